@@ -1,0 +1,54 @@
+#include "app/cli/cli.h"
+
+#include <functional>
+#include <map>
+
+namespace oblast::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: oblast-cli COMMAND ARGS\n"
+    "  tree EXPR                  the expression tree, slot by slot\n"
+    "  eval EXPR X Y              the value of EXPR at (X, Y)\n"
+    "  postfix EXPR               the postfix listing of EXPR\n"
+    "  rewrite TEXT               a condition rewritten to operator characters\n"
+    "  evalpostfix X Y [TOKEN...] the value of a postfix list at (X, Y)\n"
+    "  check [--cond TEXT] X Y    does the point belong to the region?\n"
+    "  render [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT] --out FILE\n"
+    "                             the picture of a Build, as PNG or PPM\n";
+
+using Command = std::function<void(const Args&, std::ostream&)>;
+
+const std::map<std::string, Command>& Commands() {
+  static const std::map<std::string, Command> commands = {
+      {"tree", CmdTree},       {"eval", CmdEval},   {"postfix", CmdPostfix},
+      {"rewrite", CmdRewrite}, {"evalpostfix", CmdEvalPostfix},
+      {"check", CmdCheck},     {"render", CmdRender},
+  };
+  return commands;
+}
+
+}  // namespace
+
+int RunCli(const Args& args, std::ostream& out, std::ostream& err) {
+  try {
+    if (args.empty()) throw UsageError("no command given");
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+      out << kUsage;
+      return 0;
+    }
+    const auto it = Commands().find(args[0]);
+    if (it == Commands().end()) throw UsageError("unknown command '" + args[0] + "'");
+    // A command writes its records only when its words are sound, so a usage fault leaves
+    // standard output empty.
+    it->second(Args(args.begin() + 1, args.end()), out);
+    out.flush();
+    return 0;
+  } catch (const UsageError& e) {
+    err << "oblast-cli: " << e.what() << "\n" << kUsage;
+    return 2;
+  }
+}
+
+}  // namespace oblast::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace oblast::cli {
+
+// A fault in the command line's words: exit status 2, message and usage on standard error.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using Args = std::vector<std::string>;
+
+// Runs one command line (without the program name). Returns the exit status.
+int RunCli(const Args& args, std::ostream& out, std::ostream& err);
+
+// The commands; args are the words after the command's name. They throw UsageError.
+void CmdTree(const Args& args, std::ostream& out);
+void CmdEval(const Args& args, std::ostream& out);
+void CmdPostfix(const Args& args, std::ostream& out);
+void CmdRewrite(const Args& args, std::ostream& out);
+void CmdEvalPostfix(const Args& args, std::ostream& out);
+void CmdCheck(const Args& args, std::ostream& out);
+void CmdRender(const Args& args, std::ostream& out);
+
+}  // namespace oblast::cli

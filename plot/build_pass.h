@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plot/build_host.h"
+#include "plot/plot_state.h"
+
+namespace oblast {
+
+// What the user typed: the lines of the function list and the condition field's whole text
+// (lines joined with CR LF, as a multi-line edit gives them).
+struct BuildInputs {
+  std::vector<std::string> funcLines;
+  std::string condition;
+};
+
+enum class PassEnd {
+  Finished,  // ran to the end, possibly after a reported or silent failure
+  Stopped,   // the host asked it to stop at a pumping point
+};
+
+// The build pass: background, grid, axes, arrows, graphs, region, then the copy to the screen.
+PassEnd BuildPicture(PlotState& state, const BuildInputs& inputs, BuildHost& host);
+
+}  // namespace oblast

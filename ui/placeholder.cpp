@@ -1,0 +1,2 @@
+// The window's sources live in this folder.
+namespace oblast {}

@@ -18,7 +18,17 @@ TRadioGroup::TRadioGroup(const QString& name, QWidget* parent, const QStringList
     buttons_.push_back(button);
   }
   connect(group_, &QButtonGroup::idClicked, this, [this] { emit Click(); });
+  connect(group_, &QButtonGroup::idToggled, this, [this] { UpdateTabStop(); });
   setFocusPolicy(Qt::NoFocus);
+  UpdateTabStop();
+}
+
+void TRadioGroup::UpdateTabStop() {
+  // The group is one tab stop, the selected item; the arrow keys move between the items.
+  for (QRadioButton* button : buttons_) {
+    button->setFocusPolicy(button->isChecked() || ItemIndex() < 0 ? Qt::StrongFocus
+                                                                  : Qt::ClickFocus);
+  }
 }
 
 int TRadioGroup::ItemIndex() const {

@@ -29,6 +29,7 @@ class TRadioGroup : public QWidget {
 
  private:
   void ArrangeButtons();
+  void UpdateTabStop();
 
   int columns_;
   QFrame* frame_;

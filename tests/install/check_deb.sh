@@ -2,11 +2,12 @@
 # Builds the .deb with CPack, reads its control fields, unpacks it into a scratch root with
 # dpkg -x (no root needed) and runs the packaged oblast-cli from there with no display and no
 # library path of ours: what a user gets after installing the package.
-#   check_deb.sh BUILD_DIR SCRATCH_DIR WITH_UI(ON|OFF)
+#   check_deb.sh CPACK BUILD_DIR SCRATCH_DIR WITH_UI(ON|OFF)
 set -euo pipefail
-build=$1
-scratch=$2
-withUi=$3
+cpack=$1
+build=$2
+scratch=$3
+withUi=$4
 
 fail() {
   echo "FAIL: $*" >&2
@@ -15,7 +16,7 @@ fail() {
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
 shopt -s nullglob
 debs=("$scratch"/out/*.deb)

@@ -18,7 +18,9 @@ namespace {
 using testing::MakeState;
 using testing::RecordingHost;
 
-Real6 R(long double v) { return Real6::FromExtended(v); }
+Real6 R(long double v) {
+  return Real6::FromExtended(v);
+}
 
 // What the plain evaluation gives at one point, in the prepared form's terms.
 std::string PlainOutcome(const PostfixList& list, Real6 x, Real6 y) {
@@ -56,7 +58,8 @@ void ExpectAgreement(const PostfixList& list) {
     for (int j = 0; j < 23; ++j) {
       const double lane = prepared.Result()[j * prepared.ResultStride()];
       const std::string plain = PlainOutcome(list, R(xs[j]), y);
-      ASSERT_EQ(PreparedOutcome(lane), plain) << Joined(list) << " at " << xs[j] << "," << y.Value();
+      ASSERT_EQ(PreparedOutcome(lane), plain)
+          << Joined(list) << " at " << xs[j] << "," << y.Value();
       if (plain.starts_with("value")) {
         ASSERT_EQ(lane, EvalPostfix(list, R(xs[j]), y).Value()) << Joined(list);
       }
@@ -64,11 +67,11 @@ void ExpectAgreement(const PostfixList& list) {
   }
 }
 
-const std::vector<std::string> kOperands = {"x", "X", " y ", "0", "1", "2", "0.5", "-1", "3.75",
-                                            ".", "1e38", "1E-30", "pi", "Pi", "+7"};
+const std::vector<std::string> kOperands = {"x",    "X", " y ",  "0",     "1",  "2",  "0.5", "-1",
+                                            "3.75", ".", "1e38", "1E-30", "pi", "Pi", "+7"};
 const std::vector<std::string> kBinary = {"+", "-", "*", "/", "<", ">", "=", "&", "^", "|", "!"};
-const std::vector<std::string> kFunctions = {"SQRT", "sqrt", "SIN", "COS", "TAN", "ARCTAN",
-                                             "ABS", "SQR"};
+const std::vector<std::string> kFunctions = {"SQRT", "sqrt",   "SIN", "COS",
+                                             "TAN",  "ARCTAN", "ABS", "SQR"};
 const std::vector<std::string> kOddities = {"a", "ab", "", "E", "1e39", "foo", "-", "1.2.3"};
 
 PostfixList RandomList(std::mt19937& rng) {
@@ -118,7 +121,9 @@ struct ListCase {
 
 class PreparedListTest : public ::testing::TestWithParam<ListCase> {};
 
-TEST_P(PreparedListTest, AgreesWithPlainEvaluation) { ExpectAgreement(GetParam().list); }
+TEST_P(PreparedListTest, AgreesWithPlainEvaluation) {
+  ExpectAgreement(GetParam().list);
+}
 
 PostfixList Repeated(std::size_t count, const std::string& token, std::size_t ops = 0,
                      const std::string& op = "+") {
@@ -129,25 +134,24 @@ PostfixList Repeated(std::size_t count, const std::string& token, std::size_t op
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, PreparedListTest,
-    ::testing::Values(
-        ListCase{"Empty", {}},
-        ListCase{"TwoLeft", {"x", "y"}},
-        ListCase{"DomainBeforeSyntax", {"x", "SQRT", "ab"}},
-        ListCase{"DomainBeforeLeftovers", {"x", "SQRT", "y", "SQRT"}},
-        ListCase{"FaultBeforeDomain", {"1", "x", "/", "y", "SQRT", "+"}},
-        ListCase{"UnknownOperatorDropsFailures", {"x", "SQRT", "2", "a"}},
-        ListCase{"UnderflowAfterValues", {"x", "SQRT", "+"}},
-        ListCase{"ConstantFault", {"1", "0", "/", "x", "<"}},
-        ListCase{"OverflowingLiteral", {"x", "SQRT", "1e39", "+"}},
-        ListCase{"Overflow", {"1e38", "x", "*", "1e38", "*"}},
-        ListCase{"TanOfHuge", {"1e30", "y", "*", "TAN"}},
-        ListCase{"StackFull", Repeated(1000, "x", 999)},
-        ListCase{"StackOverflow", Repeated(1001, "x", 1000)},
-        ListCase{"StackOverflowAfterDomain", [] {
-                   PostfixList l = {"y", "SQRT"};
-                   l.insert(l.end(), 1000, "x");
-                   return l;
-                 }()}),
+    ::testing::Values(ListCase{"Empty", {}}, ListCase{"TwoLeft", {"x", "y"}},
+                      ListCase{"DomainBeforeSyntax", {"x", "SQRT", "ab"}},
+                      ListCase{"DomainBeforeLeftovers", {"x", "SQRT", "y", "SQRT"}},
+                      ListCase{"FaultBeforeDomain", {"1", "x", "/", "y", "SQRT", "+"}},
+                      ListCase{"UnknownOperatorDropsFailures", {"x", "SQRT", "2", "a"}},
+                      ListCase{"UnderflowAfterValues", {"x", "SQRT", "+"}},
+                      ListCase{"ConstantFault", {"1", "0", "/", "x", "<"}},
+                      ListCase{"OverflowingLiteral", {"x", "SQRT", "1e39", "+"}},
+                      ListCase{"Overflow", {"1e38", "x", "*", "1e38", "*"}},
+                      ListCase{"TanOfHuge", {"1e30", "y", "*", "TAN"}},
+                      ListCase{"StackFull", Repeated(1000, "x", 999)},
+                      ListCase{"StackOverflow", Repeated(1001, "x", 1000)},
+                      ListCase{"StackOverflowAfterDomain",
+                               [] {
+                                 PostfixList l = {"y", "SQRT"};
+                                 l.insert(l.end(), 1000, "x");
+                                 return l;
+                               }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Random condition texts in the student's notation, some of them malformed.
@@ -157,31 +161,49 @@ class ConditionGenerator {
 
   std::string Condition(int depth) {
     switch (Roll(depth > 0 ? 9 : 3)) {
-      case 0: return "(" + Expr(2) + Pick({"<", ">", "=", "<=", ">="}) + Expr(2) + ")";
-      case 1: return "(" + Expr(1) + "<" + Expr(1) + ")";
-      case 2: return Roll(8) == 0 ? Pick({"x+", "()", "2*-x", "ab>0", "(x<foo(1))"}) : "(y>x)";
-      case 3: return Condition(depth - 1) + " and " + Condition(depth - 1);
-      case 4: return Condition(depth - 1) + "Or" + Condition(depth - 1);
-      case 5: return Condition(depth - 1) + " xor " + Condition(depth - 1);
-      case 6: return "not(" + Condition(depth - 1) + ")";
-      case 7: return Condition(depth - 1) + "\r\nand" + Condition(depth - 1);
-      default: return Expr(2);
+      case 0:
+        return "(" + Expr(2) + Pick({"<", ">", "=", "<=", ">="}) + Expr(2) + ")";
+      case 1:
+        return "(" + Expr(1) + "<" + Expr(1) + ")";
+      case 2:
+        return Roll(8) == 0 ? Pick({"x+", "()", "2*-x", "ab>0", "(x<foo(1))"}) : "(y>x)";
+      case 3:
+        return Condition(depth - 1) + " and " + Condition(depth - 1);
+      case 4:
+        return Condition(depth - 1) + "Or" + Condition(depth - 1);
+      case 5:
+        return Condition(depth - 1) + " xor " + Condition(depth - 1);
+      case 6:
+        return "not(" + Condition(depth - 1) + ")";
+      case 7:
+        return Condition(depth - 1) + "\r\nand" + Condition(depth - 1);
+      default:
+        return Expr(2);
     }
   }
 
  private:
   std::string Expr(int depth) {
     switch (Roll(depth > 0 ? 10 : 3)) {
-      case 0: return Pick({"x", "y", "X", "Y"});
-      case 1: return Pick({"0", "1", "2", "0,5", "3.25", "pi", "1e3", "1e39", "2x", "ab"});
-      case 2: return Pick({"x", "y"});
-      case 3: return "(" + Expr(depth - 1) + Pick({"+", "-", "*", "/"}) + Expr(depth - 1) + ")";
-      case 4: return Pick({"sqrt", "sin", "cos", "tan", "arctan", "abs", "sqr", "foo"}) + "(" +
-                     Expr(depth - 1) + ")";
-      case 5: return "sqrt(" + Expr(depth - 1) + ")";
-      case 6: return "1/(" + Expr(depth - 1) + ")";
-      case 7: return "-" + Expr(depth - 1);
-      default: return Expr(depth - 1) + Pick({"+", "-", "*"}) + Expr(depth - 1);
+      case 0:
+        return Pick({"x", "y", "X", "Y"});
+      case 1:
+        return Pick({"0", "1", "2", "0,5", "3.25", "pi", "1e3", "1e39", "2x", "ab"});
+      case 2:
+        return Pick({"x", "y"});
+      case 3:
+        return "(" + Expr(depth - 1) + Pick({"+", "-", "*", "/"}) + Expr(depth - 1) + ")";
+      case 4:
+        return Pick({"sqrt", "sin", "cos", "tan", "arctan", "abs", "sqr", "foo"}) + "(" +
+               Expr(depth - 1) + ")";
+      case 5:
+        return "sqrt(" + Expr(depth - 1) + ")";
+      case 6:
+        return "1/(" + Expr(depth - 1) + ")";
+      case 7:
+        return "-" + Expr(depth - 1);
+      default:
+        return Expr(depth - 1) + Pick({"+", "-", "*"}) + Expr(depth - 1);
     }
   }
   int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }

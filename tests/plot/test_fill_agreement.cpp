@@ -7,6 +7,8 @@
 
 #include "engine/errors.h"
 #include "plot/postfix_eval.h"
+#include "engine/arithmetic.h"
+#include "plot/lane_ops.h"
 #include "plot/postfix_ops.h"
 #include "plot/prepared_condition.h"
 #include "plot/region_fill.h"
@@ -284,6 +286,72 @@ TEST(RoundReal6Test, NonThrowingRoundingMatchesTheEngine) {
           << static_cast<double>(v);
     } catch (const EError&) {
       ASSERT_FALSE(ok) << static_cast<double>(v);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace oblast
+
+namespace oblast {
+namespace {
+
+// A random 6-byte real: 40-bit mantissa, exponent in the given span, either sign.
+Real6 Random6(std::mt19937_64& rng, int minExp, int maxExp) {
+  const std::uint64_t mantissa = (rng() >> 24) | (std::uint64_t{1} << 39);
+  const int e = minExp + static_cast<int>(rng() % static_cast<std::uint64_t>(maxExp - minExp + 1));
+  const long double v = std::ldexp(static_cast<long double>(mantissa), e - 39);
+  return Real6::FromExtended(rng() % 2 ? -v : v);
+}
+
+std::string EngineOutcome(char op, Real6 l, Real6 r) {
+  try {
+    return "value " + std::to_string(ApplyOperator(op, l, r).Value());
+  } catch (const EError&) {
+    return "fault";
+  }
+}
+
+// Sums, differences and products are formed without the x87 unit in the hot loop; they must
+// round exactly as the engine does, halfway cases and the ends of the range included.
+TEST(LaneArithmeticTest, MatchesTheEngineBitForBit) {
+  std::mt19937_64 rng(42);
+  const struct {
+    char op;
+    BinaryOp lane;
+  } ops[] = {{'+', BinaryOp::Add}, {'-', BinaryOp::Sub}, {'*', BinaryOp::Mul},
+             {'/', BinaryOp::Div}};
+  for (int n = 0; n < 200000; ++n) {
+    Real6 l, r;
+    switch (n % 4) {
+      case 0:  // comparable magnitudes
+        l = Random6(rng, -5, 5);
+        r = Random6(rng, -5, 5);
+        break;
+      case 1:  // far apart, so that the smaller one lands in the rounded-off bits
+        l = Random6(rng, -3, 3);
+        r = Random6(rng, -80, 3);
+        break;
+      case 2:  // near the ends of the range
+        l = Random6(rng, 100, 126);
+        r = Random6(rng, -128, 30);
+        break;
+      default: {  // a sum exactly halfway between two 6-byte reals, or just beside it
+        l = Random6(rng, 0, 0);
+        const long double half = std::ldexp(1.0L, -40 - static_cast<int>(rng() % 3));
+        const long double nudge = std::ldexp(1.0L, -64 - static_cast<int>(rng() % 40));
+        r = Real6::FromExtended(rng() % 2 ? half : half + (rng() % 2 ? nudge : -nudge));
+      }
+    }
+    for (const auto& o : ops) {
+      const double lane = LaneBinary(o.lane, l.Value(), r.Value());
+      const std::string engine = EngineOutcome(o.op, l, r);
+      ASSERT_EQ(PreparedOutcome(lane), engine) << l.Value() << o.op << r.Value();
+      if (engine != "fault") {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(lane),
+                  std::bit_cast<std::uint64_t>(ApplyOperator(o.op, l, r).Value()))
+            << l.Value() << o.op << r.Value();
+      }
     }
   }
 }

@@ -41,19 +41,22 @@ inline double Rounded(long double v) {
 // even), then to 40 bits (ties away from zero). Only a value whose double lies exactly halfway
 // between two 6-byte reals needs the rest to decide; 64-bit rounding keeps it halfway unless the
 // rest moves it by more than half a 64-bit step.
+//
+// Written without branches so that the loops over a row's lanes vectorise.
 inline double RoundExact(double s, double e) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
   const std::uint64_t sign = bits & 0x8000000000000000u;
   const std::uint64_t magnitude = bits ^ sign;
-  if (magnitude == 0) return 0.0;  // an exact zero: the rest is zero as well
-  const std::uint64_t dropped = magnitude & 0x1FFF;  // the 13 bits below the 40 kept
-  const double restOutwards = sign != 0 ? -e : e;
+  const std::uint32_t dropped = static_cast<std::uint32_t>(magnitude) & 0x1FFF;  // below the 40
+  const double restOutwards = std::bit_cast<double>(std::bit_cast<std::uint64_t>(e) ^ sign);
   const double halfStep64 = std::bit_cast<double>(((magnitude >> 52) - 63) << 52);
-  const bool up = dropped > 0x1000 || (dropped == 0x1000 && restOutwards >= -halfStep64);
+  const bool up = (dropped > 0x1000) | ((dropped == 0x1000) & (restOutwards >= -halfStep64));
   const std::uint64_t rounded = (magnitude & ~std::uint64_t{0x1FFF}) + (up ? 0x2000 : 0);
-  if (rounded >= 0x47E0000000000000u) return kFaultMark;  // 2^127 and beyond: overflow
-  if (rounded < 0x37F0000000000000u) return 0.0;          // below 2^-128: zero
-  return std::bit_cast<double>(rounded | sign);
+  const double size = std::bit_cast<double>(rounded);
+  double result = std::bit_cast<double>(rounded | sign);
+  result = size < 0x1p-128 ? 0.0 : result;         // below 2^-128: zero (an exact zero too)
+  result = size >= 0x1p127 ? kFaultMark : result;  // 2^127 and beyond: overflow
+  return result;
 }
 
 inline double ExactSum(double a, double b) {
@@ -80,17 +83,15 @@ constexpr long double kTrigLimit = 9223372036854775808.0L;  // 2^63
 // A marked operand wins, the left one first: its part of the expression is evaluated earlier,
 // so its failure is the one the plain evaluation meets first.
 template <BinaryOp op>
-inline double LaneBinary(double l, double r) {
-  if (std::isnan(l)) return l;
-  if (std::isnan(r)) return r;
+inline double LaneCompute(double l, double r) {
   if constexpr (op == BinaryOp::Less) {
     return l < r ? 1.0 : 0.0;
   } else if constexpr (op == BinaryOp::Greater) {
     return l > r ? 1.0 : 0.0;
   } else if constexpr (op == BinaryOp::And) {
-    return (l != 0.0 && r != 0.0) ? 1.0 : 0.0;
+    return ((l != 0.0) & (r != 0.0)) ? 1.0 : 0.0;
   } else if constexpr (op == BinaryOp::Or) {
-    return (l != 0.0 || r != 0.0) ? 1.0 : 0.0;
+    return ((l != 0.0) | (r != 0.0)) ? 1.0 : 0.0;
   } else if constexpr (op == BinaryOp::Xor) {
     return ((l != 0.0) != (r != 0.0)) ? 1.0 : 0.0;
   } else if constexpr (op == BinaryOp::Not) {
@@ -106,25 +107,49 @@ inline double LaneBinary(double l, double r) {
   } else if constexpr (op == BinaryOp::Mul) {
     return ExactProduct(l, r);
   } else {
+    if (std::isnan(l) || std::isnan(r)) return 0.0;
     if (r == 0.0) return kFaultMark;
     return Rounded(static_cast<long double>(l) / r);
   }
 }
 
+// A marked operand wins, the left one first: its part of the expression is evaluated earlier,
+// so its failure is the one the plain evaluation meets first. The step itself is computed on
+// marks too (harmlessly) and then discarded, which keeps the lanes free of branches.
+template <BinaryOp op>
+inline double LaneBinary(double l, double r) {
+  double v = LaneCompute<op>(l, r);
+  v = std::isnan(r) ? r : v;
+  v = std::isnan(l) ? l : v;
+  return v;
+}
+
 inline double LaneBinary(BinaryOp op, double l, double r) {
   switch (op) {
-    case BinaryOp::Add: return LaneBinary<BinaryOp::Add>(l, r);
-    case BinaryOp::Sub: return LaneBinary<BinaryOp::Sub>(l, r);
-    case BinaryOp::Mul: return LaneBinary<BinaryOp::Mul>(l, r);
-    case BinaryOp::Div: return LaneBinary<BinaryOp::Div>(l, r);
-    case BinaryOp::Less: return LaneBinary<BinaryOp::Less>(l, r);
-    case BinaryOp::Greater: return LaneBinary<BinaryOp::Greater>(l, r);
-    case BinaryOp::Equal: return LaneBinary<BinaryOp::Equal>(l, r);
-    case BinaryOp::And: return LaneBinary<BinaryOp::And>(l, r);
-    case BinaryOp::Xor: return LaneBinary<BinaryOp::Xor>(l, r);
-    case BinaryOp::Or: return LaneBinary<BinaryOp::Or>(l, r);
-    case BinaryOp::Not: return LaneBinary<BinaryOp::Not>(l, r);
-    case BinaryOp::Other: return LaneBinary<BinaryOp::Other>(l, r);
+    case BinaryOp::Add:
+      return LaneBinary<BinaryOp::Add>(l, r);
+    case BinaryOp::Sub:
+      return LaneBinary<BinaryOp::Sub>(l, r);
+    case BinaryOp::Mul:
+      return LaneBinary<BinaryOp::Mul>(l, r);
+    case BinaryOp::Div:
+      return LaneBinary<BinaryOp::Div>(l, r);
+    case BinaryOp::Less:
+      return LaneBinary<BinaryOp::Less>(l, r);
+    case BinaryOp::Greater:
+      return LaneBinary<BinaryOp::Greater>(l, r);
+    case BinaryOp::Equal:
+      return LaneBinary<BinaryOp::Equal>(l, r);
+    case BinaryOp::And:
+      return LaneBinary<BinaryOp::And>(l, r);
+    case BinaryOp::Xor:
+      return LaneBinary<BinaryOp::Xor>(l, r);
+    case BinaryOp::Or:
+      return LaneBinary<BinaryOp::Or>(l, r);
+    case BinaryOp::Not:
+      return LaneBinary<BinaryOp::Not>(l, r);
+    case BinaryOp::Other:
+      return LaneBinary<BinaryOp::Other>(l, r);
   }
   return kFaultMark;
 }
@@ -132,15 +157,18 @@ inline double LaneBinary(BinaryOp op, double l, double r) {
 inline double LaneFunction(FunctionOp op, double v) {
   if (std::isnan(v)) return v;
   switch (op) {
-    case FunctionOp::Abs: return std::fabs(v);
-    case FunctionOp::Sqr: return ExactProduct(v, v);
+    case FunctionOp::Abs:
+      return std::fabs(v);
+    case FunctionOp::Sqr:
+      return ExactProduct(v, v);
     case FunctionOp::Sqrt:
       if (v < 0.0) return kDomainMark;
       return Rounded(std::sqrt(static_cast<long double>(v)));
     case FunctionOp::Tan:
       if (std::fabs(static_cast<long double>(v)) >= kTrigLimit) return kFaultMark;
       break;
-    default: break;
+    default:
+      break;
   }
   // The trigonometric functions are the engine's own (the FPU's values); with the guard above
   // none of them can fail.
@@ -148,11 +176,12 @@ inline double LaneFunction(FunctionOp op, double v) {
 }
 
 inline double LaneFirstFault(double a, double b) {
-  if (std::isnan(a)) return a;
-  if (std::isnan(b)) return b;
-  return 0.0;
+  double v = std::isnan(b) ? b : 0.0;
+  return std::isnan(a) ? a : v;
 }
 
-inline double LaneFaultIfValue(double a) { return std::isnan(a) ? a : kFaultMark; }
+inline double LaneFaultIfValue(double a) {
+  return std::isnan(a) ? a : kFaultMark;
+}
 
 }  // namespace oblast

@@ -70,9 +70,13 @@ struct StackEntry {
 
 }  // namespace
 
-bool PreparedCondition::IsDomainMark(double v) { return oblast::IsDomainMark(v); }
+bool PreparedCondition::IsDomainMark(double v) {
+  return oblast::IsDomainMark(v);
+}
 
-bool PreparedCondition::IsFaultMark(double v) { return oblast::IsFaultMark(v); }
+bool PreparedCondition::IsFaultMark(double v) {
+  return oblast::IsFaultMark(v);
+}
 
 int PreparedCondition::NewPlace(Level level) {
   int index = 0;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <random>
 
-#include "engine/errors.h"
-#include "plot/postfix_eval.h"
 #include "engine/arithmetic.h"
+#include "engine/errors.h"
 #include "plot/lane_ops.h"
+#include "plot/postfix_eval.h"
 #include "plot/postfix_ops.h"
 #include "plot/prepared_condition.h"
 #include "plot/region_fill.h"
@@ -319,8 +319,8 @@ TEST(LaneArithmeticTest, MatchesTheEngineBitForBit) {
   const struct {
     char op;
     BinaryOp lane;
-  } ops[] = {{'+', BinaryOp::Add}, {'-', BinaryOp::Sub}, {'*', BinaryOp::Mul},
-             {'/', BinaryOp::Div}};
+  } ops[] = {
+      {'+', BinaryOp::Add}, {'-', BinaryOp::Sub}, {'*', BinaryOp::Mul}, {'/', BinaryOp::Div}};
   for (int n = 0; n < 200000; ++n) {
     Real6 l, r;
     switch (n % 4) {

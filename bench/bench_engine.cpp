@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
@@ -36,12 +37,14 @@ BENCHMARK(BM_BuildTree_DefaultCondition);
 void BM_EvalTree(benchmark::State& state) {
   TStrArray tree;
   BuildTree("2-x*x", tree, 1);
-  const Real6 y = Real6::FromExtended(0);
-  long double x = -5;
+  // Abscissas of one pass over a 400-pixel field at five samples a pixel, range -5..5.
+  std::vector<Real6> xs;
+  for (int i = 0; i < 2000; ++i) xs.push_back(Real6::FromExtended(-5.0L + i * 0.005L));
+  const Real6 y;
+  std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(EvalTree(tree, 1, Real6::FromExtended(x), y));
-    x += 0.01L;
-    if (x > 5) x = -5;
+    benchmark::DoNotOptimize(EvalTree(tree, 1, xs[i], y));
+    if (++i == xs.size()) i = 0;
   }
 }
 BENCHMARK(BM_EvalTree);

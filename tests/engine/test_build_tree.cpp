@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"NestedParentheses", "((x))", {{1, "x"}}, 1},
         TreeCase{
             "BlanksAndControlsTrimmed", " \t( \x01 x + 1 )\n", {{1, "+"}, {2, "x"}, {3, "1"}}, 3},
+        // Bytes of UTF-8 letters are above 32 however char is signed: a no-break space stays.
+        TreeCase{"NonAsciiIsNotTrimmed", "\xc2\xa0x\xc2\xa0", {{1, "\xc2\xa0x\xc2\xa0"}}, 1},
         TreeCase{"LeftGrouping", "a-b-c", {{1, "-"}, {2, "-"}, {3, "c"}, {4, "a"}, {5, "b"}}, 5},
         TreeCase{"RelationsLoosest",
                  "x<0&y>1",

@@ -161,12 +161,14 @@ std::string Repeat(const std::string& part, int n) {
   return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BuildTreeRangeError,
-                         ::testing::Values(FailureCase{"ElevenTerms", "x+x+x+x+x+x+x+x+x+x+x"},
-                                           FailureCase{"TenNestedCalls",
-                                                       Repeat("sin(", 10) + "x" + Repeat(")", 10)},
-                                           FailureCase{"MillionTerms", "1" + Repeat("+1", 500000)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BuildTreeRangeError,
+    ::testing::Values(FailureCase{"ElevenTerms", "x+x+x+x+x+x+x+x+x+x+x"},
+                      FailureCase{"TenNestedCalls", Repeat("sin(", 10) + "x" + Repeat(")", 10)},
+                      FailureCase{"MillionTerms", "1" + Repeat("+1", 500000)},
+                      FailureCase{"HundredThousandNestedCalls",
+                                  Repeat("sin(", 100000) + "x" + Repeat(")", 100000)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PutNode, TrimsAndRaisesMaxIndexOnly) {
   TStrArray tree;

@@ -59,6 +59,7 @@ class BuildRequestsTest : public QObject {
     QTest::newRow("Shift+F9") << "Shift+F9";
     QTest::newRow("Ctrl+F9 on the scale bar") << "Ctrl+F9";
     QTest::newRow("Enter in the condition") << "Enter";
+    QTest::newRow("Enter in the size group") << "Enter on SizeRB";
   }
   void triggersBuildTheWorkedExample() {
     QFETCH(QString, trigger);
@@ -76,6 +77,9 @@ class BuildRequestsTest : public QObject {
     } else if (trigger == "Ctrl+F9") {
       form.ScaleBar->setFocus();
       QTest::keyClick(form.ScaleBar, Qt::Key_F9, Qt::ControlModifier);
+    } else if (trigger == "Enter on SizeRB") {
+      form.SizeRB->Item(1)->setFocus();
+      QTest::keyClick(form.SizeRB->Item(1), Qt::Key_Enter);
     } else {
       form.LogEdit->setFocus();
       QTest::keyClick(form.LogEdit, Qt::Key_Return);

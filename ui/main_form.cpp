@@ -326,6 +326,7 @@ void TMainForm::ErrorBox(const std::string& text) {
     return;
   }
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), message, QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("ErrorBox"));
   box.exec();
 }
 

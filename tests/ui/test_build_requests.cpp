@@ -1,5 +1,6 @@
 // Every way to ask for a build, what the user then sees, and requests that arrive while a pass
 // is still running.
+#include <QMessageBox>
 #include <QtTest>
 #include <functional>
 
@@ -147,6 +148,60 @@ class BuildRequestsTest : public QObject {
     QCOMPARE(ShownWord(form, 90, 90), kWhite);   // would be filled by x<0
     QCOMPARE(ShownWord(form, 120, 50), kGridGrey);
     QVERIFY(!form.ProgrBar->isVisible());
+  }
+
+  void errorBoxIsTheCriticalBoxWithOneOk() {
+    TMainForm form;
+    guard_.Allow(QStringLiteral("ErrorBox"));
+    QVERIFY(ShowAndActivate(form));
+    form.LogEdit->setPlainText(QStringLiteral("x<"));
+    QStringList seen;
+    QTimer::singleShot(50, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      seen << box->windowTitle() << box->text();
+      if (box->icon() == QMessageBox::Critical && box->buttons().size() == 1 &&
+          box->standardButtons() == QMessageBox::Ok) {
+        seen << "critical, OK";
+      }
+      box->accept();
+    });
+    QTest::mouseClick(form.GoBtn, Qt::LeftButton);
+    QCOMPARE(seen, (QStringList{"Error", "Заливка области: неверное выражение", "critical, OK"}));
+  }
+
+  void pictureStaysCrispOnDenseScreens_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1.5: one to one") << 1.5 << 1;
+    QTest::newRow("2: doubled") << 2.0 << 2;
+    QTest::newRow("3: tripled") << 3.0 << 3;
+  }
+  void pictureStaysCrispOnDenseScreens() {
+    QFETCH(qreal, ratio);
+    QFETCH(int, scale);
+    TMainForm form;
+    Watch(form);
+    QVERIFY(ShowAndActivate(form));
+    QTest::mouseClick(form.GoBtn, Qt::LeftButton);
+    const int side = qCeil(200 * ratio);
+    QImage device(side, side, QImage::Format_RGB32);
+    device.setDevicePixelRatio(ratio);
+    device.fill(Qt::red);
+    form.PaintBox->render(&device);
+    const Picture& picture = form.State().PicBmp;
+    // Every picture pixel is a whole square of device pixels with exactly its word.
+    for (int y = 80; y < 120; ++y) {
+      for (int x = 80; x < 120; ++x) {
+        for (int dy = 0; dy < scale; ++dy) {
+          for (int dx = 0; dx < scale; ++dx) {
+            const std::uint32_t shown = device.pixel(x * scale + dx, y * scale + dy) & 0xFFFFFFu;
+            QVERIFY2(shown == picture.Pixel(x, y),
+                     qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+          }
+        }
+      }
+    }
   }
 
   void scaleChangesOnlyOnRelease() {

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStyle>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -24,8 +23,6 @@ namespace oblast {
 
 namespace {
 
-constexpr int kKeyF1 = Qt::Key_F1;
-constexpr int kKeyF9 = Qt::Key_F9;
 // The pale yellow of the function list: red 254, green 254, blue 226.
 constexpr QRgb kFuncMemoColour = qRgb(254, 254, 226);
 
@@ -201,11 +198,7 @@ void TMainForm::FormCreate() {
   LogEdit->setPlainText(QString::fromUtf8(kDefaultCondition.data(),
                                           static_cast<qsizetype>(kDefaultCondition.size())));
   connect(ScaleBar, &TTrackBar::MouseUp, this, &TMainForm::ScaleBarMouseUp);
-  try {
-    setWindowTitle(CaptionWithVersion(windowTitle(), BuildVersion()));
-  } catch (const std::exception&) {
-    // The version only decorates the caption; without it the plain caption stays.
-  }
+  setWindowTitle(CaptionWithVersion(windowTitle(), BuildVersion()));
   const QIcon icon = WindowIcon();
   if (!icon.isNull()) setWindowIcon(icon);
 }
@@ -215,8 +208,9 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::FormKeyUp(int key, Qt::KeyboardModifiers) {
-  if (key == kKeyF9) GoBtnClick();
-  if (key == kKeyF1) HelpBtnClick();
+  // Modifiers do not matter: Shift+F9 builds as F9 does.
+  if (key == Qt::Key_F9) GoBtnClick();
+  if (key == Qt::Key_F1) HelpBtnClick();
 }
 
 void TMainForm::FormResize() {

@@ -264,7 +264,7 @@ TEST(LaneArithmeticTest, MatchesTheEngineBitForBit) {
       {'+', BinaryOp::Add}, {'-', BinaryOp::Sub}, {'*', BinaryOp::Mul}, {'/', BinaryOp::Div}};
   for (int n = 0; n < 200000; ++n) {
     Real6 l, r;
-    switch (n % 4) {
+    switch (n % 5) {
       case 0:  // comparable magnitudes
         l = Random6(rng, -5, 5);
         r = Random6(rng, -5, 5);
@@ -276,6 +276,12 @@ TEST(LaneArithmeticTest, MatchesTheEngineBitForBit) {
       case 2:  // near the ends of the range
         l = Random6(rng, 100, 126);
         r = Random6(rng, -128, 30);
+        break;
+      case 3:  // products and sums around the smallest 6-byte real, 2^-128
+        l = Random6(rng, -64, -63);
+        r = Random6(rng, -66, -63);
+        if (rng() % 2) r = Real6::FromExtended(l.Ext() * r.Ext());
+        if (rng() % 2) l = Real6::FromExtended(std::ldexp(1.0L, -128));
         break;
       default: {  // a sum exactly halfway between two 6-byte reals, or just beside it
         l = Random6(rng, 0, 0);

@@ -21,7 +21,9 @@ class NullHost : public BuildHost {
   void ErrorBox(const std::string&) override {}
 };
 
-int SizeItem(int fieldSize) { return fieldSize / 100 - 1; }
+int SizeItem(int fieldSize) {
+  return fieldSize / 100 - 1;
+}
 
 BuildInputs DefaultInputs() {
   BuildInputs inputs;
@@ -102,7 +104,9 @@ void BM_FillRegion_Default(benchmark::State& bench) {
 }
 BENCHMARK(BM_FillRegion_Default)->Arg(400)->Arg(100)->Unit(benchmark::kMillisecond);
 
-void BM_FillRegion_Largest(benchmark::State& bench) { RunFill(bench, LargestCondition()); }
+void BM_FillRegion_Largest(benchmark::State& bench) {
+  RunFill(bench, LargestCondition());
+}
 BENCHMARK(BM_FillRegion_Largest)->Arg(400)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // Square root of a negative number at every pixel: each pixel is skipped, none may cost more.
@@ -110,6 +114,12 @@ void BM_FillRegion_DomainEverywhere(benchmark::State& bench) {
   RunFill(bench, "sqrt(-1-x*x-y*y)>0");
 }
 BENCHMARK(BM_FillRegion_DomainEverywhere)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// The same steps where the square root never fails: the yardstick for the one above.
+void BM_FillRegion_DomainNowhere(benchmark::State& bench) {
+  RunFill(bench, "sqrt(1+x*x+y*y)>0");
+}
+BENCHMARK(BM_FillRegion_DomainNowhere)->Arg(400)->Unit(benchmark::kMillisecond);
 
 // The plain evaluation of every pixel, for comparison only.
 void BM_FillRegion_DefaultPlain(benchmark::State& bench) {

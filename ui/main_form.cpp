@@ -121,7 +121,6 @@ void TMainForm::CreateComponents() {
   LogEdit = MakeMemo(QStringLiteral("LogEdit"), Panel3,
                      QStringLiteral("Здесь нужно ввести условие, которое задает область."));
   LogEdit->setGeometry(73, 8, 424, 73);
-  LogEdit->installEventFilter(this);
   Label4 = MakeLabel(QStringLiteral("Label4"), Panel3, 7, 97, QStringLiteral("Размер поля:"));
   SizeRB = new TRadioGroup(QStringLiteral("SizeRB"), Panel3,
                            {QStringLiteral("100x100"), QStringLiteral("200x200"),
@@ -333,17 +332,16 @@ void TMainForm::ErrorBox(const std::string& text) {
 bool TMainForm::HandleKeyRelease(QObject* watched, QKeyEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
-  if (event == lastRelease_ && lastReleaseReceiver_ != nullptr &&
+  if (event == lastRelease_ && event->key() == lastReleaseKey_ && lastReleaseReceiver_ != nullptr &&
       lastReleaseReceiver_->parentWidget() == widget) {
     lastReleaseReceiver_ = widget;  // the same release, passed on to the parent
     return false;
   }
   if (event->isAutoRepeat()) return false;  // a held key acts once, when it is let go
-  lastRelease_ = event;
-  lastReleaseReceiver_ = widget;
   FormKeyUp(event->key(), event->modifiers());
   // Handlers may have pumped other key events meanwhile; this release is still the one in transit.
   lastRelease_ = event;
+  lastReleaseKey_ = event->key();
   lastReleaseReceiver_ = widget;
   return false;
 }

@@ -115,6 +115,12 @@ void BM_FillRegion_DomainEverywhere(benchmark::State& bench) {
 }
 BENCHMARK(BM_FillRegion_DomainEverywhere)->Arg(400)->Unit(benchmark::kMillisecond);
 
+// The same steps where the square root never fails: the yardstick for the one above.
+void BM_FillRegion_DomainNowhere(benchmark::State& bench) {
+  RunFill(bench, "sqrt(1+x*x+y*y)>0");
+}
+BENCHMARK(BM_FillRegion_DomainNowhere)->Arg(400)->Unit(benchmark::kMillisecond);
+
 // The plain evaluation of every pixel, for comparison only.
 void BM_FillRegion_DefaultPlain(benchmark::State& bench) {
   const PlotState base = PictureBeforeFill(static_cast<int>(bench.range(0)));

@@ -94,8 +94,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the Qt, C++ and C libraries the programs link. The window also needs a
 # platform plugin to open on X11 or Wayland, which Qt loads at run time, so no linker sees it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Its layout names the Liberation faces (metric twins of the classic Windows fonts); Qt falls
+# back to another face without them, so they are recommended rather than required.
 if(TARGET oblast)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 endif()
 
 include(CPack)

@@ -52,9 +52,13 @@ inline double RoundExact(double s, double e) {
   const double halfStep64 = std::bit_cast<double>(((magnitude >> 52) - 63) << 52);
   const bool up = (dropped > 0x1000) | ((dropped == 0x1000) & (restOutwards >= -halfStep64));
   const std::uint64_t rounded = (magnitude & ~std::uint64_t{0x1FFF}) + (up ? 0x2000 : 0);
-  const double size = std::bit_cast<double>(rounded);
   double result = std::bit_cast<double>(rounded | sign);
-  result = size < 0x1p-128 ? 0.0 : result;         // below 2^-128: zero (an exact zero too)
+  // A magnitude below 2^-128 becomes zero, judged on the extended value before the 6-byte
+  // rounding; just under 2^-128 the rest decides whether the extended value is under it too.
+  const double before = std::bit_cast<double>(magnitude);
+  const bool lost = (before < 0x1p-128) | ((before == 0x1p-128) & (restOutwards < -0x1p-193));
+  result = lost ? 0.0 : result;
+  const double size = std::bit_cast<double>(rounded);
   result = size >= 0x1p127 ? kFaultMark : result;  // 2^127 and beyond: overflow
   return result;
 }

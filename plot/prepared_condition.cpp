@@ -14,7 +14,8 @@ namespace oblast {
 namespace {
 
 template <class F>
-void Map2(const double* a, bool av, const double* b, bool bv, double* out, int n, F f) {
+[[gnu::always_inline]] inline void Map2(const double* a, bool av, const double* b, bool bv,
+                                        double* out, int n, F f) {
   if (av && bv) {
     for (int j = 0; j < n; ++j) out[j] = f(a[j], b[j]);
   } else if (av) {
@@ -29,10 +30,16 @@ void Map2(const double* a, bool av, const double* b, bool bv, double* out, int n
 }
 
 template <BinaryOp op>
-void RunBinary(const double* a, bool av, const double* b, bool bv, double* out, int n) {
+[[gnu::always_inline]] inline void RunBinary(const double* a, bool av, const double* b, bool bv,
+                                             double* out, int n) {
   Map2(a, av, b, bv, out, n, [](double l, double r) { return LaneBinary<op>(l, r); });
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Where the processor has AVX2 the row loops run four lanes at a time. The clone must not fuse
+// multiplications and additions (the exact products depend on it): "avx2" does not include FMA.
+__attribute__((target_clones("avx2", "default")))
+#endif
 void DispatchBinary(BinaryOp op, const double* a, bool av, const double* b, bool bv, double* out,
                     int n) {
   switch (op) {

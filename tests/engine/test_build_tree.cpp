@@ -29,6 +29,11 @@ struct TreeCase {
   int maxIndex;
 };
 
+// Test listings show the row by its name.
+void PrintTo(const TreeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BuildTreeShape : public ::testing::TestWithParam<TreeCase> {};
 
 TEST_P(BuildTreeShape, FillsTheSlotsInHeapOrder) {
@@ -125,6 +130,10 @@ struct FailureCase {
   const char* name;
   std::string text;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BuildTreeSyntaxError : public ::testing::TestWithParam<FailureCase> {};
 

@@ -20,6 +20,11 @@ struct NumberCase {
   long double value;  // rounded to 6 bytes before it is compared
 };
 
+// Test listings show the row by its name.
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LeafNumber : public ::testing::TestWithParam<NumberCase> {};
 class PostfixNumber : public ::testing::TestWithParam<NumberCase> {};
 

@@ -41,6 +41,11 @@ for name in "${required[@]}"; do
   [[ "$names" == *" $name "* ]] || fail "Depends lacks $name: $depends"
 done
 
+if [ "$withUi" = ON ]; then
+  [[ " $(field Recommends) " == *" fonts-liberation "* ]] ||
+    fail "the window's fonts are not recommended: Recommends: $(field Recommends)"
+fi
+
 root=$scratch/root
 dpkg -x "$deb" "$root"
 programs=("$root/usr/bin/oblast-cli")

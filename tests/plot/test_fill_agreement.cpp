@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "condition_generator.h"
 #include "engine/arithmetic.h"
 #include "engine/errors.h"
 #include "plot/lane_ops.h"
@@ -156,66 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
                                }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Random condition texts in the student's notation, some of them malformed.
-class ConditionGenerator {
- public:
-  explicit ConditionGenerator(unsigned seed) : rng_(seed) {}
-
-  std::string Condition(int depth) {
-    switch (Roll(depth > 0 ? 9 : 3)) {
-      case 0:
-        return "(" + Expr(2) + Pick({"<", ">", "=", "<=", ">="}) + Expr(2) + ")";
-      case 1:
-        return "(" + Expr(1) + "<" + Expr(1) + ")";
-      case 2:
-        return Roll(8) == 0 ? Pick({"x+", "()", "2*-x", "ab>0", "(x<foo(1))"}) : "(y>x)";
-      case 3:
-        return Condition(depth - 1) + " and " + Condition(depth - 1);
-      case 4:
-        return Condition(depth - 1) + "Or" + Condition(depth - 1);
-      case 5:
-        return Condition(depth - 1) + " xor " + Condition(depth - 1);
-      case 6:
-        return "not(" + Condition(depth - 1) + ")";
-      case 7:
-        return Condition(depth - 1) + "\r\nand" + Condition(depth - 1);
-      default:
-        return Expr(2);
-    }
-  }
-
- private:
-  std::string Expr(int depth) {
-    switch (Roll(depth > 0 ? 10 : 3)) {
-      case 0:
-        return Pick({"x", "y", "X", "Y"});
-      case 1:
-        return Pick({"0", "1", "2", "0,5", "3.25", "pi", "1e3", "1e39", "2x", "ab"});
-      case 2:
-        return Pick({"x", "y"});
-      case 3:
-        return "(" + Expr(depth - 1) + Pick({"+", "-", "*", "/"}) + Expr(depth - 1) + ")";
-      case 4:
-        return Pick({"sqrt", "sin", "cos", "tan", "arctan", "abs", "sqr", "foo"}) + "(" +
-               Expr(depth - 1) + ")";
-      case 5:
-        return "sqrt(" + Expr(depth - 1) + ")";
-      case 6:
-        return "1/(" + Expr(depth - 1) + ")";
-      case 7:
-        return "-" + Expr(depth - 1);
-      default:
-        return Expr(depth - 1) + Pick({"+", "-", "*"}) + Expr(depth - 1);
-    }
-  }
-  int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-  std::string Pick(std::initializer_list<const char*> from) {
-    return *(from.begin() + Roll(static_cast<int>(from.size())));
-  }
-
-  std::mt19937 rng_;
-};
-
 struct FillOutcome {
   Picture picture;
   std::vector<std::string> events;
@@ -237,7 +178,7 @@ FillOutcome RunFill(const PlotState& start, const std::string& condition, FillEv
 }
 
 TEST(FillAgreementTest, PreparedFillGivesThePlainFillsPixelsMessagesAndErrors) {
-  ConditionGenerator generator(1217);
+  testing::ConditionGenerator generator(1217);
   PlotState start = MakeState(0, 0);  // 100 x 100, range -5..5
   RecordingHost quiet;
   testing::Build(start, {"y=x*x-3"}, "", quiet);  // grid, axes, arrows and a graph to skip
@@ -323,7 +264,7 @@ TEST(LaneArithmeticTest, MatchesTheEngineBitForBit) {
       {'+', BinaryOp::Add}, {'-', BinaryOp::Sub}, {'*', BinaryOp::Mul}, {'/', BinaryOp::Div}};
   for (int n = 0; n < 200000; ++n) {
     Real6 l, r;
-    switch (n % 4) {
+    switch (n % 5) {
       case 0:  // comparable magnitudes
         l = Random6(rng, -5, 5);
         r = Random6(rng, -5, 5);
@@ -335,6 +276,12 @@ TEST(LaneArithmeticTest, MatchesTheEngineBitForBit) {
       case 2:  // near the ends of the range
         l = Random6(rng, 100, 126);
         r = Random6(rng, -128, 30);
+        break;
+      case 3:  // products and sums around the smallest 6-byte real, 2^-128
+        l = Random6(rng, -64, -63);
+        r = Random6(rng, -66, -63);
+        if (rng() % 2) r = Real6::FromExtended(l.Ext() * r.Ext());
+        if (rng() % 2) l = Real6::FromExtended(std::ldexp(1.0L, -128));
         break;
       default: {  // a sum exactly halfway between two 6-byte reals, or just beside it
         l = Random6(rng, 0, 0);

@@ -93,6 +93,24 @@ class BuildRequestsTest : public QObject {
     ExpectWorkedExample200(form);
   }
 
+  void f9StillReachesTheFocusedControl() {
+    TMainForm form;
+    Watch(form);
+    QVERIFY(ShowAndActivate(form));
+    form.FuncMemo->setFocus();
+    struct ReleaseCounter : QObject {
+      int releases = 0;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) ++releases;
+        return false;
+      }
+    } counter;
+    form.FuncMemo->installEventFilter(&counter);
+    QTest::keyClick(form.FuncMemo, Qt::Key_F9);
+    QCOMPARE(counter.releases, 1);
+    QCOMPARE(form.PassCount(), 1);
+  }
+
   void enterInFunctionListAddsALine() {
     TMainForm form;
     Watch(form);

@@ -14,12 +14,30 @@ char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The user's texts are UTF-8 in our code, so a letter outside ASCII, such as the Cyrillic "х" typed
+// for the Latin "x", takes two bytes; it is still one character of the condition and is read as
+// an operator character, not as a word. A byte that starts no well-formed sequence counts alone.
+bool IsOneCharacter(std::string_view t) {
+  if (t.size() == 1) return true;
+  if (t.size() < 2 || t.size() > 4) return false;
+  const auto lead = static_cast<unsigned char>(t[0]);
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                            : 0;
+  if (length != t.size()) return false;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
 PostfixToken ClassifyUpper(std::string_view t) {
   PostfixToken token;
   if (const auto number = ParsePostfixNumber(t)) {
     token.kind = PostfixToken::Kind::Number;
     token.number = *number;
-  } else if (t.size() == 1) {
+  } else if (IsOneCharacter(t)) {
     if (t[0] == 'X') {
       token.kind = PostfixToken::Kind::X;
     } else if (t[0] == 'Y') {

@@ -2,7 +2,10 @@
 
 namespace oblast {
 
-// In UTF-8, А–П are D0 90..9F, Р–Я D0 A0..AF, а–п D0 B0..BF, р–я D1 80..8F, Ё D0 81, ё D1 91.
+// In UTF-8, А–П are D0 90..9F, Р–Я D0 A0..AF, а–п D0 B0..BF, р–я D1 80..8F. The other letters of
+// the Cyrillic code page (Ё, Ђ, Ѓ, Є, Ѕ, І, Ї, Ј, Љ, Њ, Ћ, Ќ, Ў, Џ) are D0 80..8F with their small
+// letters at D1 90..9F, and Ґ, ґ are D2 90 and D2 91; the Windows case mapping of that code page
+// changes all of them.
 
 std::string LowerCaseText(std::string_view text) {
   std::string out(text);
@@ -17,10 +20,14 @@ std::string LowerCaseText(std::string_view text) {
       } else if (d >= 0xA0 && d <= 0xAF) {
         c = 0xD1;
         d = static_cast<unsigned char>(d - 0x20);
-      } else if (d == 0x81) {
+      } else if (d >= 0x80 && d <= 0x8F) {
         c = 0xD1;
-        d = 0x91;
+        d = static_cast<unsigned char>(d + 0x10);
       }
+      ++i;
+    } else if (c == 0xD2 && i + 1 < out.size()) {
+      auto& d = reinterpret_cast<unsigned char&>(out[i + 1]);
+      if (d == 0x90) d = 0x91;
       ++i;
     } else if (c >= 0xC0) {
       ++i;  // the first continuation byte of another letter is never a lead byte
@@ -35,16 +42,18 @@ std::string UpperCaseText(std::string_view text) {
     auto& c = reinterpret_cast<unsigned char&>(out[i]);
     if (c >= 'a' && c <= 'z') {
       c = static_cast<unsigned char>(c - 'a' + 'A');
-    } else if ((c == 0xD0 || c == 0xD1) && i + 1 < out.size()) {
+    } else if ((c == 0xD0 || c == 0xD1 || c == 0xD2) && i + 1 < out.size()) {
       auto& d = reinterpret_cast<unsigned char&>(out[i + 1]);
       if (c == 0xD0 && d >= 0xB0 && d <= 0xBF) {
         d = static_cast<unsigned char>(d - 0x20);
       } else if (c == 0xD1 && d >= 0x80 && d <= 0x8F) {
         c = 0xD0;
         d = static_cast<unsigned char>(d + 0x20);
-      } else if (c == 0xD1 && d == 0x91) {
+      } else if (c == 0xD1 && d >= 0x90 && d <= 0x9F) {
         c = 0xD0;
-        d = 0x81;
+        d = static_cast<unsigned char>(d - 0x10);
+      } else if (c == 0xD2 && d == 0x91) {
+        d = 0x90;
       }
       ++i;
     } else if (c >= 0xC0) {

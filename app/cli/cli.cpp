@@ -22,9 +22,13 @@ using Command = std::function<void(const Args&, std::ostream&)>;
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
-      {"tree", CmdTree},       {"eval", CmdEval},   {"postfix", CmdPostfix},
-      {"rewrite", CmdRewrite}, {"evalpostfix", CmdEvalPostfix},
-      {"check", CmdCheck},     {"render", CmdRender},
+      {"tree", CmdTree},
+      {"eval", CmdEval},
+      {"postfix", CmdPostfix},
+      {"rewrite", CmdRewrite},
+      {"evalpostfix", CmdEvalPostfix},
+      {"check", CmdCheck},
+      {"render", CmdRender},
   };
   return commands;
 }
@@ -44,6 +48,12 @@ int RunCli(const Args& args, std::ostream& out, std::ostream& err) {
     // standard output empty.
     it->second(Args(args.begin() + 1, args.end()), out);
     out.flush();
+    // Records that never reached their reader (a closed pipe, a full disk) are no success; this
+    // is no usage fault either, so it has a status of its own.
+    if (!out) {
+      err << "oblast-cli: cannot write to standard output\n";
+      return 1;
+    }
     return 0;
   } catch (const UsageError& e) {
     err << "oblast-cli: " << e.what() << "\n" << kUsage;

@@ -1,4 +1,5 @@
 // rewrite, evalpostfix, check and render: the plotting layer without a window.
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <array>
@@ -66,7 +67,12 @@ void WritePicture(const Picture& pic, const std::string& file) {
       auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
       for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | pic.Row(y)[x];
     }
-    if (!image.save(QString::fromStdString(file), "PNG")) {
+    // The file is flushed and closed here, so that a write that fails late (a full disk) is
+    // reported, not taken for success.
+    QFile png(QString::fromStdString(file));
+    const bool written = png.open(QIODevice::WriteOnly) && image.save(&png, "PNG") && png.flush();
+    png.close();
+    if (!written || png.error() != QFileDevice::NoError) {
       throw UsageError("render: cannot write '" + Escape(file) + "'");
     }
     return;
@@ -84,6 +90,7 @@ void WritePicture(const Picture& pic, const std::string& file) {
     }
   }
   ppm.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ppm.close();
   if (!ppm) throw UsageError("render: cannot write '" + Escape(file) + "'");
 }
 

@@ -133,5 +133,14 @@ TEST(CliOutput, EscapeKeepsEveryRecordOnOneLine) {
   EXPECT_EQ(Escape(std::string("\0x", 2)), "\\x00x");
 }
 
+// Standard output that takes nothing (a closed pipe, a full disk): the records are lost, so the
+// run must not end as a success, nor as a usage fault.
+TEST(CliOutput, RecordsThatCannotBeWrittenAreNoSuccess) {
+  std::ostream out(nullptr);  // every write fails
+  std::ostringstream err;
+  EXPECT_EQ(RunCli({"tree", "x"}, out, err), 1);
+  EXPECT_EQ(err.str(), "oblast-cli: cannot write to standard output\n");
+}
+
 }  // namespace
 }  // namespace oblast::cli

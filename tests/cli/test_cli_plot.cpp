@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QImage>
 #include <QString>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -176,6 +179,21 @@ TEST(CliRenderTest, MessageBoxesBecomeRecords) {
   EXPECT_EQ(Cli({"render", "--no-funcs", "--cond", "ab>0", "--out", file}).out,
             "message\tЗаливка области: неверное выражение 'ab'\ndone\n");
   EXPECT_EQ(Cli({"render", "--no-funcs", "--cond", "", "--out", file}).out, "done\n");
+}
+
+// A picture that cannot be stored is no success, even when the failure shows only as the file is
+// flushed: a full disk, here the device that is always full.
+TEST(CliRenderTest, FullDiskIsAFailure) {
+  if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no device that is always full";
+  for (const char* name : {"full.png", "full.ppm"}) {
+    const std::string link = TempFile(name);
+    std::remove(link.c_str());
+    ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0);
+    const CliRun run = Cli({"render", "--size", "100", "--out", link});
+    EXPECT_EQ(run.status, 2) << name;
+    EXPECT_EQ(run.out, "") << name;
+    std::remove(link.c_str());
+  }
 }
 
 }  // namespace

@@ -73,5 +73,12 @@ TEST(TextCaseTest, RussianAlphabetAndLatinLetters) {
   EXPECT_EQ(LowerCaseText("Ω№"), "Ω№");  // other letters and signs are left alone
 }
 
+// The Windows code page of the Cyrillic script also holds the Ukrainian, Belarusian, Serbian and
+// Macedonian letters, and its case mapping changes them as well.
+TEST(TextCaseTest, EveryCyrillicLetterOfTheCodePage) {
+  EXPECT_EQ(LowerCaseText("ЂЃЄЅІЇЈЉЊЋЌЎЏҐ"), "ђѓєѕіїјљњћќўџґ");
+  EXPECT_EQ(UpperCaseText("ђѓєѕіїјљњћќўџґ"), "ЂЃЄЅІЇЈЉЊЋЌЎЏҐ");
+}
+
 }  // namespace
 }  // namespace oblast

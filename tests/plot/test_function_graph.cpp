@@ -104,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"YPrefixDropped", "y=2x", "Функция '2x': неверное выражение '2x'"},
         MessageCase{"BareYEqualsGoesWhole", "y=", "Функция 'y=': неверное выражение"},
         MessageCase{"CyrillicLowered", "Y=ЖЁ", "Функция 'жё': неверное выражение 'жё'"},
+        MessageCase{"UkrainianLettersLowered", "Y=ЇҐ", "Функция 'їґ': неверное выражение 'їґ'"},
         MessageCase{"InverseParseError", "x=y+", "Функция 'x=y+': неверное выражение"},
         MessageCase{"UnknownNameInInverse", "x=ab", "Функция 'x=ab': неверное выражение 'ab'"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
             "FunctionNamesInAnyCase", {"0", "Sin", "0", "sin", "+", "0", "SIN", "+"}, 0, 0, 0},
         ValueCase{"SqrAndSqrt", {"x", "SQR", "SQRT"}, -3, 0, 3},
         ValueCase{"UnknownOperatorPushesMaxInt", {"x", "2", "a"}, 7, 0, 2147483647},
+        // A Cyrillic letter is one character although UTF-8 spends two bytes on it.
+        ValueCase{"CyrillicLetterIsAnOperatorCharacter", {"x", "2", "х"}, 7, 0, 2147483647},
         ValueCase{"PiInAnyCase", {"pI", "PI", "-"}, 0, 0, 0},
         ValueCase{"SinOfHugeIsZero", {"1e30", "SIN"}, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -89,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Raises<ESyntError>(),
                   "неверное выражение 'Ab'"},
         ErrorCase{"EmptyToken", {"2", ""}, Raises<ESyntError>(), "неверное выражение ''"},
+        ErrorCase{
+            "TwoCyrillicLettersAreAWord", {"жж"}, Raises<ESyntError>(), "неверное выражение 'жж'"},
         ErrorCase{"SqrtOfNegative", {"-1", "SQRT"}, Raises<EOOError>(), ""},
         ErrorCase{"DivisionByZero", {"1", "0", "/"}, Raises<EZeroDivideError>(), "деление на ноль"},
         ErrorCase{"ZeroByZero",

@@ -117,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SyntaxCase{"UnknownFunctionLeavesTooFewOperands", "(x<foo(1))",
                                  "Заливка области: неверное выражение"},
                       SyntaxCase{"AfterDomainHoles", "sqrt(x)+ab>0",
-                                 "Заливка области: неверное выражение 'ab'"}),
+                                 "Заливка области: неверное выражение 'ab'"},
+                      // The Cyrillic "х" typed for x is a one-character token, an operator that
+                      // finds too few operands, so no name is quoted.
+                      SyntaxCase{"CyrillicXIsAnOperatorCharacter", "(х>0)",
+                                 "Заливка области: неверное выражение"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegionFillTest, ProgressRunsOncePerRowAndIsHiddenAfterwards) {

@@ -65,5 +65,6 @@ inline constexpr const char* kInvalidOpText = "недопустимая опер
 inline constexpr const char* kOverflowText = "переполнение при операции с плавающей точкой";
 inline constexpr const char* kRoundOverflowText = "переполнение при округлении";
 inline constexpr const char* kTreeRangeText = "индекс узла вне диапазона 1..1000";
+inline constexpr const char* kStackRangeText = "переполнение стека значений (1000 элементов)";
 
 }  // namespace oblast

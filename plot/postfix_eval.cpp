@@ -13,7 +13,7 @@ std::array<Real6, kValueStackSize + 1> ValueStack;
 std::int32_t ValueCount = 0;
 
 void PushValue(Real6 v) {
-  if (ValueCount >= kValueStackSize) throw ERangeError("value stack overflow");
+  if (ValueCount >= kValueStackSize) throw ERangeError(kStackRangeText);
   ValueStack[++ValueCount] = v;
 }
 

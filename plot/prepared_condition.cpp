@@ -35,7 +35,7 @@ template <BinaryOp op>
   Map2(a, av, b, bv, out, n, [](double l, double r) { return LaneBinary<op>(l, r); });
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
 // Where the processor has AVX2 the row loops run four lanes at a time. The clone must not fuse
 // multiplications and additions (the exact products depend on it): "avx2" does not include FMA.
 __attribute__((target_clones("avx2", "default")))

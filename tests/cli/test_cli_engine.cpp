@@ -6,22 +6,10 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_output.h"
+#include "tests/cli/cli_run.h"
 
 namespace oblast::cli {
 namespace {
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun RunWith(const Args& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunCli(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 struct CommandCase {
   const char* name;

@@ -10,22 +10,10 @@
 #include <sstream>
 
 #include "app/cli/cli.h"
+#include "tests/cli/cli_run.h"
 
 namespace oblast::cli {
 namespace {
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(const Args& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunCli(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 struct CliCase {
   const char* name;
@@ -36,7 +24,7 @@ struct CliCase {
 class CliPlotTest : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(CliPlotTest, PrintsItsRecords) {
-  const CliRun run = Cli(GetParam().args);
+  const CliRun run = RunWith(GetParam().args);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, GetParam().out);
 }
@@ -91,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 class CliUsageTest : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(CliUsageTest, ExitsWithTwoAndNothingOnStandardOutput) {
-  const CliRun run = Cli(GetParam().args);
+  const CliRun run = RunWith(GetParam().args);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err, "");
@@ -141,7 +129,7 @@ std::vector<std::uint32_t> ReadPpm(const std::string& file, int& size) {
 
 TEST(CliRenderTest, DefaultTaskAsPpm) {
   const std::string file = TempFile("task.ppm");
-  const CliRun run = Cli({"render", "--size", "100", "--out", file});
+  const CliRun run = RunWith({"render", "--size", "100", "--out", file});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "done\n");
   int size = 0;
@@ -158,8 +146,8 @@ TEST(CliRenderTest, DefaultTaskAsPpm) {
 
 TEST(CliRenderTest, OptionsInAnyOrderAsPng) {
   const std::string file = TempFile("range.png");
-  const CliRun run = Cli({"render", "--out", "ignored.ppm", "--cond", "x>0", "--range", "2",
-                          "--func", "y=1", "--func", "x=-1", "--size", "200", "--out", file});
+  const CliRun run = RunWith({"render", "--out", "ignored.ppm", "--cond", "x>0", "--range", "2",
+                              "--func", "y=1", "--func", "x=-1", "--size", "200", "--out", file});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "done\n");
   const QImage image(QString::fromStdString(file));
@@ -174,11 +162,11 @@ TEST(CliRenderTest, OptionsInAnyOrderAsPng) {
 
 TEST(CliRenderTest, MessageBoxesBecomeRecords) {
   const std::string file = TempFile("boxes.ppm");
-  EXPECT_EQ(Cli({"render", "--func", "x=x+1", "--out", file}).out,
+  EXPECT_EQ(RunWith({"render", "--func", "x=x+1", "--out", file}).out,
             "message\tФункция 'x=x+1': неверное выражение.\ndone\n");
-  EXPECT_EQ(Cli({"render", "--no-funcs", "--cond", "ab>0", "--out", file}).out,
+  EXPECT_EQ(RunWith({"render", "--no-funcs", "--cond", "ab>0", "--out", file}).out,
             "message\tЗаливка области: неверное выражение 'ab'\ndone\n");
-  EXPECT_EQ(Cli({"render", "--no-funcs", "--cond", "", "--out", file}).out, "done\n");
+  EXPECT_EQ(RunWith({"render", "--no-funcs", "--cond", "", "--out", file}).out, "done\n");
 }
 
 // A picture that cannot be stored is no success, even when the failure shows only as the file is
@@ -189,7 +177,7 @@ TEST(CliRenderTest, FullDiskIsAFailure) {
     const std::string link = TempFile(name);
     std::remove(link.c_str());
     ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0);
-    const CliRun run = Cli({"render", "--size", "100", "--out", link});
+    const CliRun run = RunWith({"render", "--size", "100", "--out", link});
     EXPECT_EQ(run.status, 2) << name;
     EXPECT_EQ(run.out, "") << name;
     std::remove(link.c_str());

@@ -1,8 +1,9 @@
 // Fuzz target: an expression text goes through BuildTree, TreeToPostfix and EvalTree.
 //
 // Whatever the text, the parser either builds a tree that keeps the tree's own promises or
-// raises one of the engine's errors; the listing and the evaluator then run within the tree's
-// 1000 slots and raise nothing but the engine's errors.
+// raises one of the engine's errors, and on short texts it builds exactly what the plainly
+// written rules build (reference_parser.h); the listing and the evaluator then run within the
+// tree's 1000 slots and raise nothing but the engine's errors.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +13,14 @@
 #include "engine/calc_tree.h"
 #include "engine/real6.h"
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/reference_parser.h"
 
 using namespace oblast;
 using oblast::fuzz::Check;
 
 namespace {
+
+constexpr std::size_t kReferenceLimit = 8192;
 
 bool IsTrimmed(const std::string& s) {
   return s.empty() ||
@@ -46,12 +50,37 @@ void CheckTree(const TStrArray& tree) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   auto tree = std::make_unique<TStrArray>();
+  std::string error;  // kind and message, empty when the parse succeeded
   try {
     BuildTree(text, *tree, 1);
   } catch (const EError& e) {
     oblast::fuzz::CheckErrorShape(e);
-    return 0;
+    error = std::string(e.Kind()) + ": " + (e.Kind() == std::string_view("range") ? "" : e.Message());
   }
+
+  // The plain rules recurse once per enclosing pair, which a long run's large inputs would make
+  // deep and slow; the fast parser's answer on those is checked by the invariants alone.
+  if (size <= kReferenceLimit) {
+    auto expected = std::make_unique<TStrArray>();
+    std::string expectedError;
+    try {
+      oblast::fuzz::RefBuildTree(text, *expected, 1);
+    } catch (const EError& e) {
+      expectedError =
+          std::string(e.Kind()) + ": " + (e.Kind() == std::string_view("range") ? "" : e.Message());
+    }
+    Check(error == expectedError, "BuildTree fails otherwise than the plain rules",
+          error + " / expected " + expectedError);
+    if (error.empty()) {
+      Check(tree->MaxIndex == expected->MaxIndex, "MaxIndex differs from the plain rules",
+            std::to_string(tree->MaxIndex) + " / expected " + std::to_string(expected->MaxIndex));
+      for (int k = 1; k <= kTreeSlots; ++k) {
+        Check(tree->Nodes[k] == expected->Nodes[k], "a slot differs from the plain rules",
+              std::to_string(k) + ": " + tree->Nodes[k] + " / expected " + expected->Nodes[k]);
+      }
+    }
+  }
+  if (!error.empty()) return 0;
   CheckTree(*tree);
 
   PostfixList list;

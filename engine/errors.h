@@ -59,4 +59,11 @@ class EOverflowError : public EError {
   const char* Kind() const override { return "overflow"; }
 };
 
+// The texts of the errors that no box ever shows; the command line prints them.
+inline constexpr const char* kZeroDivideText = "деление на ноль";
+inline constexpr const char* kInvalidOpText = "недопустимая операция с плавающей точкой";
+inline constexpr const char* kOverflowText = "переполнение при операции с плавающей точкой";
+inline constexpr const char* kRoundOverflowText = "переполнение при округлении";
+inline constexpr const char* kTreeRangeText = "индекс узла вне диапазона 1..1000";
+
 }  // namespace oblast

@@ -42,8 +42,8 @@ std::int32_t Round(long double v);
 Real6 Pi6();
 
 // Number syntax of an expression leaf: digits, optionally "." and digits, optionally "E"/"e" and
-// at least one digit; no sign; a missing whole or fraction part counts as 0 («5.», «.5», «.», «e5»).
-// nullopt when the whole text is not such a number; EOverflowError when it does not fit.
+// at least one digit; no sign; a missing whole or fraction part counts as 0 («5.», «.5», «.»,
+// «e5»). nullopt when the whole text is not such a number; EOverflowError when it does not fit.
 std::optional<Real6> ParseLeafNumber(std::string_view text);
 
 // Number syntax of a postfix token and of the command line's X and Y: an optional sign, then the

@@ -1,9 +1,65 @@
+// tree, eval and postfix: the expression engine on its own. Records are collected first and
+// written only when the command succeeds, so a failure prints its one error record alone.
+#include <sstream>
+
 #include "app/cli/cli.h"
+#include "app/cli/cli_output.h"
+#include "engine/calc_tree.h"
+#include "engine/errors.h"
 
 namespace oblast::cli {
 
-void CmdTree(const Args&, std::ostream&) { throw UsageError("tree: not built yet"); }
-void CmdEval(const Args&, std::ostream&) { throw UsageError("eval: not built yet"); }
-void CmdPostfix(const Args&, std::ostream&) { throw UsageError("postfix: not built yet"); }
+namespace {
+
+void ExpectArgs(const Args& args, std::size_t count, const char* usage) {
+  if (args.size() != count) throw UsageError(std::string("expected ") + usage);
+}
+
+}  // namespace
+
+void CmdTree(const Args& args, std::ostream& out) {
+  ExpectArgs(args, 1, "tree EXPR");
+  std::ostringstream records;
+  try {
+    TStrArray tree;
+    BuildTree(args[0], tree, 1);
+    for (int k = 1; k <= kTreeSlots; ++k) {
+      if (!tree.Node(k).empty()) records << k << '\t' << Escape(tree.Node(k)) << '\n';
+    }
+    records << "MaxIndex\t" << tree.MaxIndex << '\n';
+  } catch (const EError& e) {
+    WriteError(out, e);
+    return;
+  }
+  out << records.str();
+}
+
+void CmdEval(const Args& args, std::ostream& out) {
+  ExpectArgs(args, 3, "eval EXPR X Y");
+  const Real6 x = ParseCoordinate(args[1], "X");
+  const Real6 y = ParseCoordinate(args[2], "Y");
+  try {
+    TStrArray tree;
+    BuildTree(args[0], tree, 1);
+    WriteValue(out, EvalTree(tree, 1, x, y));
+  } catch (const EError& e) {
+    WriteError(out, e);
+  }
+}
+
+void CmdPostfix(const Args& args, std::ostream& out) {
+  ExpectArgs(args, 1, "postfix EXPR");
+  PostfixList list;
+  try {
+    TStrArray tree;
+    BuildTree(args[0], tree, 1);
+    TreeToPostfix(tree, 1, list);
+  } catch (const EError& e) {
+    WriteError(out, e);
+    return;
+  }
+  for (const std::string& entry : list) out << "entry\t" << Escape(entry) << '\n';
+  out << "count\t" << list.size() << '\n';
+}
 
 }  // namespace oblast::cli

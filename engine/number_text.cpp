@@ -1,0 +1,131 @@
+// Decimal number texts of expression leaves and postfix tokens. Reading them must not depend on
+// the process locale (the window program runs under the user's locale, where the separator may
+// be a comma), so the digits are handled here and only a normalised, short text reaches
+// std::from_chars, which always reads "." as the point.
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include "engine/errors.h"
+#include "engine/real6.h"
+
+namespace oblast {
+
+namespace {
+
+// Digits beyond these are folded into one sticky digit: a halfway point between two extended
+// values of the 6-byte range has fewer than 200 significant decimal digits, so the rounding
+// is decided by the first 400 digits and whether anything non-zero follows.
+constexpr std::size_t kKeptDigits = 400;
+// A leading digit at 10^40 or above is beyond 2^127; one at 10^-50 or below is far under 2^-128.
+constexpr std::int64_t kOverflowExponent = 40;
+constexpr std::int64_t kZeroExponent = -50;
+constexpr std::int64_t kExponentCap = 1'000'000'000;
+
+struct DecimalText {
+  bool negative = false;
+  std::string_view whole;
+  std::string_view fraction;
+  bool exponentNegative = false;
+  std::string_view exponent;
+};
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::string_view TakeDigits(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
+  while (pos < text.size() && IsDigit(text[pos])) ++pos;
+  return text.substr(start, pos - start);
+}
+
+// [sign] digits [. digits] [E [sign] digits]; signs only where allowed.
+std::optional<DecimalText> Scan(std::string_view text, bool signs) {
+  DecimalText d;
+  std::size_t pos = 0;
+  if (signs && pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    d.negative = text[pos] == '-';
+    ++pos;
+  }
+  // A postfix token needs something after its sign; «» and «-» are no numbers there.
+  if (signs && pos == text.size()) return std::nullopt;
+  d.whole = TakeDigits(text, pos);
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    d.fraction = TakeDigits(text, pos);
+  }
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    if (signs && pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+      d.exponentNegative = text[pos] == '-';
+      ++pos;
+    }
+    d.exponent = TakeDigits(text, pos);
+    if (d.exponent.empty()) return std::nullopt;
+  }
+  if (pos != text.size()) return std::nullopt;
+  return d;
+}
+
+Real6 ToReal6(const DecimalText& d) {
+  // The mantissa digits are whole followed by fraction, with the point after whole.
+  const std::size_t total = d.whole.size() + d.fraction.size();
+  auto digitAt = [&](std::size_t i) {
+    return i < d.whole.size() ? d.whole[i] : d.fraction[i - d.whole.size()];
+  };
+  std::size_t first = 0;
+  while (first < total && digitAt(first) == '0') ++first;
+  if (first == total) return Real6();  // also «.», «e5» and «0e99999»
+
+  std::int64_t exponent = 0;
+  for (char c : d.exponent) {
+    exponent = exponent * 10 + (c - '0');
+    if (exponent > kExponentCap) exponent = kExponentCap;
+  }
+  if (d.exponentNegative) exponent = -exponent;
+  // The decimal exponent of the leading significant digit.
+  const std::int64_t lead =
+      static_cast<std::int64_t>(d.whole.size()) - static_cast<std::int64_t>(first) - 1 + exponent;
+  if (lead >= kOverflowExponent) throw EOverflowError(kOverflowText);
+  if (lead <= kZeroExponent) return Real6();
+
+  std::string digits;
+  const std::size_t kept = std::min(total - first, kKeptDigits);
+  digits.reserve(kept + 32);
+  for (std::size_t i = first; i < first + kept; ++i) digits.push_back(digitAt(i));
+  for (std::size_t i = first + kept; i < total; ++i) {
+    if (digitAt(i) != '0') {
+      digits.push_back('1');
+      break;
+    }
+  }
+  const std::int64_t scale = lead - static_cast<std::int64_t>(digits.size()) + 1;
+  digits += 'e';
+  digits += std::to_string(scale);
+
+  long double value = 0.0L;
+  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                      std::chars_format::scientific);
+  if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
+    // Cannot happen for the normalised text; a loud failure beats a silent wrong value.
+    throw EInvalidOpError(kInvalidOpText);
+  }
+  return Real6::FromExtended(d.negative ? -value : value);
+}
+
+}  // namespace
+
+std::optional<Real6> ParseLeafNumber(std::string_view text) {
+  const auto d = Scan(text, false);
+  if (!d) return std::nullopt;
+  return ToReal6(*d);
+}
+
+std::optional<Real6> ParsePostfixNumber(std::string_view text) {
+  const auto d = Scan(text, true);
+  if (!d) return std::nullopt;
+  return ToReal6(*d);
+}
+
+}  // namespace oblast

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BuildTree(text, *tree, 1);
   } catch (const EError& e) {
     oblast::fuzz::CheckErrorShape(e);
-    error = std::string(e.Kind()) + ": " + (e.Kind() == std::string_view("range") ? "" : e.Message());
+    error =
+        std::string(e.Kind()) + ": " + (e.Kind() == std::string_view("range") ? "" : e.Message());
   }
 
   // The plain rules recurse once per enclosing pair, which a long run's large inputs would make
@@ -90,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(static_cast<int>(list.size()) <= filled, "more postfix entries than filled slots");
   for (const auto& entry : list) Check(!entry.empty(), "an empty postfix entry");
 
-  static const long double kPoints[][2] = {
-      {0.0L, 0.0L}, {0.5L, 0.25L}, {-1.0L, 2.0L}, {1.0L, 1.0000005L}, {-20.0L, 20.0L}, {1e30L, -1e-30L}};
+  static const long double kPoints[][2] = {{0.0L, 0.0L},       {0.5L, 0.25L},   {-1.0L, 2.0L},
+                                           {1.0L, 1.0000005L}, {-20.0L, 20.0L}, {1e30L, -1e-30L}};
   for (const auto& p : kPoints) {
     const Real6 x = Real6::FromExtended(p[0]);
     const Real6 y = Real6::FromExtended(p[1]);

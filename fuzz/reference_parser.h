@@ -22,11 +22,23 @@ inline std::string_view RefTrim(std::string_view t) {
 
 inline int RefPriority(char c) {
   switch (c) {
-    case '!': return 4;
-    case '&': case '*': case '/': return 3;
-    case '+': case '-': case '^': case '|': return 2;
-    case '<': case '=': case '>': return 1;
-    default: return 100;
+    case '!':
+      return 4;
+    case '&':
+    case '*':
+    case '/':
+      return 3;
+    case '+':
+    case '-':
+    case '^':
+    case '|':
+      return 2;
+    case '<':
+    case '=':
+    case '>':
+      return 1;
+    default:
+      return 100;
   }
 }
 
@@ -73,8 +85,8 @@ inline void RefBuildTree(std::string_view text, TStrArray& tree, std::int64_t k)
     for (char& c : name) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    static constexpr std::array<std::string_view, 7> kNames = {"SIN", "COS",  "SQRT",  "SQR",
-                                                               "ABS", "TAN",  "ARCTAN"};
+    static constexpr std::array<std::string_view, 7> kNames = {"SIN", "COS", "SQRT",  "SQR",
+                                                               "ABS", "TAN", "ARCTAN"};
     for (std::string_view known : kNames) {
       if (name == known) {
         RefPutNode(name, tree, k);

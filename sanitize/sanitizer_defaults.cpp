@@ -10,9 +10,13 @@ const char* __asan_default_options() {
          "detect_leaks=1:abort_on_error=0";
 }
 
-const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+const char* __ubsan_default_options() {
+  return "print_stacktrace=1:halt_on_error=1";
+}
 
 // The suppressions are only for leaks that belong to libraries we do not build; see the file.
-const char* __lsan_default_options() { return "suppressions=" OBLAST_LSAN_SUPPRESSIONS; }
+const char* __lsan_default_options() {
+  return "suppressions=" OBLAST_LSAN_SUPPRESSIONS;
+}
 
 }  // extern "C"

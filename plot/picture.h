@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "plot/glyph.h"
+
 namespace oblast {
 
 // Pixel words are 0x00RRGGBB.
@@ -24,6 +26,15 @@ class Picture {
   // Single pixels; a pixel outside the picture is ignored (Pixel reads it as white).
   std::uint32_t Pixel(int x, int y) const;
   void SetPixel(int x, int y, std::uint32_t word);
+
+  // The canvas operations of the build pass. Everything is clipped to the picture.
+  // Fills the rectangle from (x0, y0) up to, but not including, (x1, y1).
+  void FillRect(int x0, int y0, int x1, int y1, std::uint32_t word);
+  // A solid one-pixel line that covers its start point and stops just before its end point.
+  void DrawLine(int x0, int y0, int x1, int y1, std::uint32_t word);
+  // Copies the glyph opaque with its top-left corner at (x, y): white pixels replace what lies
+  // beneath as well.
+  void DrawGlyph(int x, int y, const Glyph& glyph);
 
  private:
   int width_ = 0;

@@ -1,0 +1,46 @@
+#include "plot/build_pass.h"
+
+#include "engine/errors.h"
+#include "plot/function_graph.h"
+#include "plot/glyph.h"
+#include "plot/pass_stop.h"
+#include "plot/region_fill.h"
+
+namespace oblast {
+
+PassEnd BuildPicture(PlotState& state, const BuildInputs& inputs, BuildHost& host) {
+  Picture& pic = state.PicBmp;
+  const Real6 k = Real6::FromExtended(state.OriginX / -state.XMin.Ext());
+  const long double xMin = state.XMin.Ext();
+  const long double yMin = state.YMin.Ext();
+
+  pic.FillRect(0, 0, pic.Width(), pic.Height(), kWhite);
+
+  // One grid line per unit; the last ones fall just outside the picture.
+  for (std::int32_t i = Round(xMin); i <= -xMin; ++i) {
+    const std::int32_t column = Round(k.Ext() * i + state.OriginX);
+    pic.DrawLine(column, 0, column, pic.Height(), kGridGrey);
+  }
+  for (std::int32_t j = -Round(yMin); j >= yMin; --j) {
+    const std::int32_t row = Round(state.OriginY - k.Ext() * j);
+    pic.DrawLine(0, row, pic.Width(), row, kGridGrey);
+  }
+
+  pic.DrawLine(0, state.OriginY, pic.Width(), state.OriginY, kBlack);
+  pic.DrawLine(state.OriginX, 0, state.OriginX, pic.Height(), kBlack);
+  pic.DrawGlyph(state.OriginX - 3, 1, YArrowGlyph());
+  pic.DrawGlyph(pic.Width() - 9, state.OriginY - 3, XArrowGlyph());
+
+  try {
+    PlotFunctions(state, inputs.funcLines, host);
+    FillCondition(state, inputs.condition, host);
+  } catch (const EError&) {
+    // The stages have shown their one message already; the picture so far is still shown.
+  } catch (const PassStopped&) {
+    return PassEnd::Stopped;
+  }
+  host.PaintBoxPaint();
+  return PassEnd::Finished;
+}
+
+}  // namespace oblast

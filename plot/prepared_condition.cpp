@@ -1,0 +1,299 @@
+#include "plot/prepared_condition.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "engine/errors.h"
+#include "plot/postfix_eval.h"
+#include "plot/postfix_token.h"
+
+namespace oblast {
+
+namespace {
+
+// Failures travel through the lanes as quiet NaNs with a payload; the values themselves are
+// always finite 6-byte reals, so the marks can never be mistaken for one.
+const double kDomainMark = std::bit_cast<double>(std::uint64_t{0x7FF8000000000001});
+const double kFaultMark = std::bit_cast<double>(std::uint64_t{0x7FF8000000000002});
+
+double MarkFor(StepFault fault) { return fault == StepFault::Domain ? kDomainMark : kFaultMark; }
+
+double Rounded(long double v) {
+  double out;
+  return TryRoundReal6(v, out) ? out : kFaultMark;
+}
+
+// One step at one lane. A marked operand wins, the left one first: its tokens come earlier in
+// the list, so its failure is the one the plain evaluation meets first.
+template <BinaryOp op>
+inline double LaneBinary(double l, double r) {
+  if (std::isnan(l)) return l;
+  if (std::isnan(r)) return r;
+  if constexpr (op == BinaryOp::Less) {
+    return l < r ? 1.0 : 0.0;
+  } else if constexpr (op == BinaryOp::Greater) {
+    return l > r ? 1.0 : 0.0;
+  } else if constexpr (op == BinaryOp::And) {
+    return (l != 0.0 && r != 0.0) ? 1.0 : 0.0;
+  } else if constexpr (op == BinaryOp::Or) {
+    return (l != 0.0 || r != 0.0) ? 1.0 : 0.0;
+  } else if constexpr (op == BinaryOp::Xor) {
+    return ((l != 0.0) != (r != 0.0)) ? 1.0 : 0.0;
+  } else if constexpr (op == BinaryOp::Not) {
+    return r == 0.0 ? 1.0 : 0.0;
+  } else if constexpr (op == BinaryOp::Other) {
+    return 2147483647.0;
+  } else {
+    StepFault fault;
+    const long double v = ApplyBinary(op, l, r, fault);
+    return fault == StepFault::None ? Rounded(v) : MarkFor(fault);
+  }
+}
+
+inline double LaneFunction(FunctionOp op, double v) {
+  if (std::isnan(v)) return v;
+  StepFault fault;
+  const long double result = ApplyFunction(op, v, fault);
+  return fault == StepFault::None ? Rounded(result) : MarkFor(fault);
+}
+
+inline double LaneFirstFault(double a, double b) {
+  if (std::isnan(a)) return a;
+  if (std::isnan(b)) return b;
+  return 0.0;
+}
+
+inline double LaneFaultIfValue(double a) { return std::isnan(a) ? a : kFaultMark; }
+
+template <class F>
+void Map2(const double* a, bool av, const double* b, bool bv, double* out, int n, F f) {
+  if (av && bv) {
+    for (int j = 0; j < n; ++j) out[j] = f(a[j], b[j]);
+  } else if (av) {
+    const double r = b[0];
+    for (int j = 0; j < n; ++j) out[j] = f(a[j], r);
+  } else if (bv) {
+    const double l = a[0];
+    for (int j = 0; j < n; ++j) out[j] = f(l, b[j]);
+  } else {
+    out[0] = f(a[0], b[0]);
+  }
+}
+
+template <BinaryOp op>
+void RunBinary(const double* a, bool av, const double* b, bool bv, double* out, int n) {
+  Map2(a, av, b, bv, out, n, [](double l, double r) { return LaneBinary<op>(l, r); });
+}
+
+void DispatchBinary(BinaryOp op, const double* a, bool av, const double* b, bool bv,
+                    double* out, int n) {
+  switch (op) {
+    case BinaryOp::Add: return RunBinary<BinaryOp::Add>(a, av, b, bv, out, n);
+    case BinaryOp::Sub: return RunBinary<BinaryOp::Sub>(a, av, b, bv, out, n);
+    case BinaryOp::Mul: return RunBinary<BinaryOp::Mul>(a, av, b, bv, out, n);
+    case BinaryOp::Div: return RunBinary<BinaryOp::Div>(a, av, b, bv, out, n);
+    case BinaryOp::Less: return RunBinary<BinaryOp::Less>(a, av, b, bv, out, n);
+    case BinaryOp::Greater: return RunBinary<BinaryOp::Greater>(a, av, b, bv, out, n);
+    case BinaryOp::Equal: return RunBinary<BinaryOp::Equal>(a, av, b, bv, out, n);
+    case BinaryOp::And: return RunBinary<BinaryOp::And>(a, av, b, bv, out, n);
+    case BinaryOp::Xor: return RunBinary<BinaryOp::Xor>(a, av, b, bv, out, n);
+    case BinaryOp::Or: return RunBinary<BinaryOp::Or>(a, av, b, bv, out, n);
+    case BinaryOp::Not: return RunBinary<BinaryOp::Not>(a, av, b, bv, out, n);
+    case BinaryOp::Other: return RunBinary<BinaryOp::Other>(a, av, b, bv, out, n);
+  }
+}
+
+struct StackEntry {
+  int place;
+  unsigned deps;  // bit 0: x, bit 1: y
+};
+
+}  // namespace
+
+bool PreparedCondition::IsDomainMark(double v) {
+  return std::bit_cast<std::uint64_t>(v) == std::bit_cast<std::uint64_t>(kDomainMark);
+}
+
+bool PreparedCondition::IsFaultMark(double v) {
+  return std::bit_cast<std::uint64_t>(v) == std::bit_cast<std::uint64_t>(kFaultMark);
+}
+
+int PreparedCondition::NewPlace(Level level) {
+  int index = 0;
+  switch (level) {
+    case Level::Fill:
+    case Level::Row: index = static_cast<int>(scalars_.size()); scalars_.push_back(0.0); break;
+    case Level::Column: index = columnTables_++; break;
+    case Level::Pixel: index = pixelBuffers_++; break;
+  }
+  places_.push_back({level, index});
+  return static_cast<int>(places_.size()) - 1;
+}
+
+PreparedCondition::PreparedCondition(const PostfixList& list) {
+  static constexpr Level kLevelOf[4] = {Level::Fill, Level::Column, Level::Row, Level::Pixel};
+  xPlace_ = NewPlace(Level::Column);
+  yPlace_ = NewPlace(Level::Row);
+
+  // Values that mix x and y live in per-depth row buffers: a stack slot is reused only after
+  // its value has been consumed, exactly as in ValueStack.
+  std::vector<int> pixelPlaceAtDepth;
+  auto placeFor = [&](unsigned deps, std::size_t depth) {
+    const Level level = kLevelOf[deps];
+    if (level != Level::Pixel) return NewPlace(level);
+    while (pixelPlaceAtDepth.size() <= depth) pixelPlaceAtDepth.push_back(-1);
+    if (pixelPlaceAtDepth[depth] < 0) pixelPlaceAtDepth[depth] = NewPlace(Level::Pixel);
+    return pixelPlaceAtDepth[depth];
+  };
+  auto addStep = [&](unsigned deps, Step step) {
+    switch (kLevelOf[deps]) {
+      case Level::Fill: fillSteps_.push_back(step); break;
+      case Level::Column: columnSteps_.push_back(step); break;
+      case Level::Row: rowSteps_.push_back(step); break;
+      case Level::Pixel: pixelSteps_.push_back(step); break;
+    }
+  };
+  auto constant = [&](double value) {
+    const int place = NewPlace(Level::Fill);
+    scalars_[places_[place].index] = value;
+    return place;
+  };
+
+  std::vector<StackEntry> stack;
+  bool staticFault = false;
+  for (const std::string& text : list) {
+    // Failures that depend only on the list itself end the list here; the lanes keep what came
+    // before them, since an earlier failure at a pixel is met first.
+    PostfixToken token;
+    try {
+      token = ClassifyToken(text);
+    } catch (const EError&) {
+      staticFault = true;  // a number too large for a 6-byte real
+      break;
+    }
+    using Kind = PostfixToken::Kind;
+    const bool pushes = token.kind == Kind::Number || token.kind == Kind::X ||
+                        token.kind == Kind::Y || token.kind == Kind::Pi;
+    if (token.kind == Kind::Unknown || (pushes && stack.size() >= kValueStackSize) ||
+        (token.kind == Kind::Binary && stack.size() < 2) ||
+        (token.kind == Kind::Function && stack.empty())) {
+      staticFault = true;
+      break;
+    }
+    switch (token.kind) {
+      case Kind::Number: stack.push_back({constant(token.number.Value()), 0}); break;
+      case Kind::Pi: stack.push_back({constant(Pi6().Value()), 0}); break;
+      case Kind::X: stack.push_back({xPlace_, 1}); break;
+      case Kind::Y: stack.push_back({yPlace_, 2}); break;
+      case Kind::Binary: {
+        const StackEntry r = stack.back();
+        stack.pop_back();
+        const StackEntry l = stack.back();
+        stack.pop_back();
+        const unsigned deps = l.deps | r.deps;
+        const int out = placeFor(deps, stack.size());
+        addStep(deps, {StepKind::Binary, token.binary, FunctionOp::Abs, l.place, r.place, out});
+        stack.push_back({out, deps});
+        break;
+      }
+      case Kind::Function: {
+        const StackEntry v = stack.back();
+        stack.pop_back();
+        const int out = placeFor(v.deps, stack.size());
+        addStep(v.deps, {StepKind::Function, BinaryOp::Other, token.function, v.place, v.place,
+                         out});
+        stack.push_back({out, v.deps});
+        break;
+      }
+      case Kind::Unknown: break;
+    }
+  }
+
+  if (!staticFault && stack.size() == 1) {
+    resultPlace_ = stack[0].place;
+  } else if (stack.empty()) {
+    resultPlace_ = constant(kFaultMark);
+  } else {
+    // The list fails as a whole, unless a value still held failed before that.
+    StackEntry acc = stack[0];
+    for (std::size_t i = 1; i < stack.size(); ++i) {
+      const unsigned deps = acc.deps | stack[i].deps;
+      const int out = placeFor(deps, 0);
+      addStep(deps, {StepKind::FirstFault, BinaryOp::Other, FunctionOp::Abs, acc.place,
+                     stack[i].place, out});
+      acc = {out, deps};
+    }
+    const int out = placeFor(acc.deps, 0);
+    addStep(acc.deps,
+            {StepKind::FaultIfValue, BinaryOp::Other, FunctionOp::Abs, acc.place, acc.place, out});
+    resultPlace_ = out;
+  }
+
+  refs_.resize(places_.size());
+  for (std::size_t p = 0; p < places_.size(); ++p) refs_[p] = RefOf(static_cast<int>(p));
+  Run(fillSteps_, 1);
+}
+
+PreparedCondition::Ref PreparedCondition::RefOf(int place) const {
+  const Place& p = places_[place];
+  switch (p.level) {
+    case Level::Fill:
+    case Level::Row:
+      return {false, const_cast<double*>(scalars_.data()) + p.index};
+    case Level::Column:
+      return {true, columnStore_.empty() ? nullptr
+                                         : const_cast<double*>(columnStore_.data()) +
+                                               static_cast<std::size_t>(p.index) * lanes_};
+    case Level::Pixel:
+      return {true, pixelStore_.empty() ? nullptr
+                                        : const_cast<double*>(pixelStore_.data()) +
+                                              static_cast<std::size_t>(p.index) * lanes_};
+  }
+  return {};
+}
+
+void PreparedCondition::BeginFill(const std::vector<double>& xs) {
+  lanes_ = static_cast<int>(xs.size());
+  columnStore_.assign(static_cast<std::size_t>(columnTables_) * lanes_, 0.0);
+  pixelStore_.assign(static_cast<std::size_t>(pixelBuffers_) * lanes_, 0.0);
+  for (std::size_t p = 0; p < places_.size(); ++p) refs_[p] = RefOf(static_cast<int>(p));
+  std::memcpy(refs_[xPlace_].ptr, xs.data(), xs.size() * sizeof(double));
+  Run(columnSteps_, lanes_);
+  result_ = refs_[resultPlace_];
+}
+
+void PreparedCondition::EvaluateRow(double y) {
+  *refs_[yPlace_].ptr = y;
+  Run(rowSteps_, 1);
+  Run(pixelSteps_, lanes_);
+}
+
+void PreparedCondition::Run(const std::vector<Step>& steps, int lanes) {
+  for (const Step& step : steps) {
+    const Ref& a = refs_[step.a];
+    const Ref& b = refs_[step.b];
+    const Ref& o = refs_[step.out];
+    const int n = o.vector ? lanes : 1;
+    switch (step.kind) {
+      case StepKind::Binary:
+        DispatchBinary(step.binary, a.ptr, a.vector, b.ptr, b.vector, o.ptr, n);
+        break;
+      case StepKind::Function: {
+        const FunctionOp op = step.function;
+        Map2(a.ptr, a.vector, a.ptr, a.vector, o.ptr, n,
+             [op](double v, double) { return LaneFunction(op, v); });
+        break;
+      }
+      case StepKind::FirstFault:
+        Map2(a.ptr, a.vector, b.ptr, b.vector, o.ptr, n, LaneFirstFault);
+        break;
+      case StepKind::FaultIfValue:
+        Map2(a.ptr, a.vector, a.ptr, a.vector, o.ptr, n,
+             [](double v, double) { return LaneFaultIfValue(v); });
+        break;
+    }
+  }
+}
+
+}  // namespace oblast

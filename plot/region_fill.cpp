@@ -1,0 +1,117 @@
+#include "plot/region_fill.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/calc_tree.h"
+#include "engine/errors.h"
+#include "plot/condition_rewrite.h"
+#include "plot/pass_stop.h"
+#include "plot/postfix_eval.h"
+#include "plot/prepared_condition.h"
+
+namespace oblast {
+
+namespace {
+
+constexpr std::string_view kMessagePrefix = "Заливка области: ";
+
+// Hides the progress bar and shows the picture as filled, however the scan ends.
+class ProgressShown {
+ public:
+  explicit ProgressShown(BuildHost& host) : host_(host) {
+    host_.SetProgress(0);
+    host_.SetProgressVisible(true);
+  }
+  ~ProgressShown() {
+    host_.SetProgressVisible(false);
+    host_.PaintBoxPaint();
+  }
+  ProgressShown(const ProgressShown&) = delete;
+  ProgressShown& operator=(const ProgressShown&) = delete;
+
+ private:
+  BuildHost& host_;
+};
+
+// One white pixel, the plain way: a square root of a negative number leaves it as it is.
+void FillPixelPlain(std::uint32_t& word, const PostfixList& list, Real6 x, Real6 y) {
+  try {
+    if (EvalPostfix(list, x, y).Value() == 1.0) word = kFillGrey;
+  } catch (const EOOError&) {
+  }
+}
+
+Real6 ColumnX(const PlotState& state, Real6 k, int j) {
+  return Real6::FromExtended(static_cast<long double>(j - state.OriginX) / k.Ext());
+}
+
+}  // namespace
+
+void FillCondition(PlotState& state, std::string_view conditionText, BuildHost& host,
+                   FillEvaluator evaluator) {
+  const std::string condition = RewriteCondition(conditionText);
+  if (!TrimText(condition).empty()) FillRegion(state, condition, host, evaluator);
+}
+
+void FillRegion(PlotState& state, std::string_view condition, BuildHost& host,
+                FillEvaluator evaluator) {
+  try {
+    const Real6 k = Real6::FromExtended(state.OriginX / -state.XMin.Ext());
+    PostfixList list;
+    {
+      const auto tree = std::make_unique<TStrArray>();
+      BuildTree(condition, *tree, 1);
+      TreeToPostfix(*tree, 1, list);
+    }
+    std::optional<PreparedCondition> prepared;
+    if (evaluator == FillEvaluator::Prepared) prepared.emplace(list);
+    std::vector<double> xs;
+
+    const ProgressShown progress(host);
+    const int height = state.PicBmp.Height();
+    for (int i = 0; i < height; ++i) {
+      // The picture is not resized during a pass, but a row that is gone is never touched.
+      if (i < state.PicBmp.Height()) {
+        std::uint32_t* row = state.PicBmp.Row(i);
+        const Real6 y = Real6::FromExtended(static_cast<long double>(state.OriginY - i) / k.Ext());
+        const int width = state.PicBmp.Width();
+        if (prepared) {
+          if (static_cast<int>(xs.size()) != width) {
+            xs.resize(width);
+            for (int j = 0; j < width; ++j) xs[j] = ColumnX(state, k, j).Value();
+            prepared->BeginFill(xs);
+          }
+          prepared->EvaluateRow(y.Value());
+          const double* result = prepared->Result();
+          const int stride = prepared->ResultStride();
+          for (int j = 0; j < width; ++j) {
+            if (row[j] != kWhite) continue;
+            const double v = result[j * stride];
+            if (v == 1.0) {
+              row[j] = kFillGrey;
+            } else if (PreparedCondition::IsFaultMark(v)) {
+              // The plain evaluation raises the error itself, with its own class and text.
+              FillPixelPlain(row[j], list, Real6::FromExtended(xs[j]), y);
+            }
+          }
+        } else {
+          for (int j = 0; j < width; ++j) {
+            const Real6 x = ColumnX(state, k, j);
+            if (row[j] == kWhite) FillPixelPlain(row[j], list, x, y);
+          }
+        }
+      }
+      host.SetProgress(i);
+      PumpEvents(host);
+      host.PaintBoxPaint();
+    }
+  } catch (const ESyntError& e) {
+    host.ErrorBox(std::string(kMessagePrefix) + e.Message());
+    throw;
+  }
+}
+
+}  // namespace oblast

@@ -17,7 +17,9 @@ constexpr int kExponentBias = 129;
 Real6 Real6::FromExtended(long double v) {
   if (std::isnan(v)) throw EInvalidOpError(kInvalidOpText);
   if (std::isinf(v)) throw EOverflowError(kOverflowText);
-  if (v == 0.0L) return Real6();
+  // Below the smallest stored magnitude the value is lost without an error, before rounding:
+  // the format has no room for it, not even as the smallest step.
+  if (std::fabs(v) < std::ldexp(1.0L, -128)) return Real6();
 
   // v = m * 2^e with 0.5 <= |m| < 1; m * 2^40 is exact in the 64-bit mantissa, and so is the
   // rounding of it, which goes away from zero on a tie as the format has always done.
@@ -30,7 +32,6 @@ Real6 Real6::FromExtended(long double v) {
   }
   // The value is now mantissa * 2^(e-40) with mantissa in [2^39, 2^40): it is at least 2^(e-1).
   if (e - 1 >= 127) throw EOverflowError(kOverflowText);
-  if (e - 1 < -128) return Real6();
   const double magnitude = static_cast<double>(std::ldexp(mantissa, e - kMantissaBits));
   return Real6(v < 0 ? -magnitude : magnitude);
 }

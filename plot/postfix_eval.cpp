@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/arithmetic.h"
 #include "engine/errors.h"
 #include "plot/postfix_ops.h"
 #include "plot/postfix_token.h"
@@ -21,39 +22,39 @@ Real6 PopValue() {
   return ValueStack[ValueCount--];
 }
 
-namespace {
-
-void PushResult(long double value, StepFault fault) {
-  if (fault != StepFault::None) ThrowStepFault(fault);
-  PushValue(Real6::FromExtended(value));
-}
-
-}  // namespace
-
 Real6 EvalPostfix(const PostfixList& list, Real6 x, Real6 y) {
   ValueCount = 0;
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
     const PostfixToken token = ClassifyToken(list[i]);
-    StepFault fault = StepFault::None;
     switch (token.kind) {
-      case PostfixToken::Kind::Number: PushValue(token.number); break;
-      case PostfixToken::Kind::X: PushValue(x); break;
-      case PostfixToken::Kind::Y: PushValue(y); break;
-      case PostfixToken::Kind::Pi: PushValue(Pi6()); break;
+      case PostfixToken::Kind::Number:
+        PushValue(token.number);
+        break;
+      case PostfixToken::Kind::X:
+        PushValue(x);
+        break;
+      case PostfixToken::Kind::Y:
+        PushValue(y);
+        break;
+      case PostfixToken::Kind::Pi:
+        PushValue(Pi6());
+        break;
       case PostfixToken::Kind::Binary: {
         const Real6 r = PopValue();
         const Real6 l = PopValue();
-        const long double v = ApplyBinary(token.binary, l.Ext(), r.Ext(), fault);
-        PushResult(v, fault);
+        // An unknown one-character operator drops its operands and pushes 2147483647.
+        const char op = OperatorChar(token.binary);
+        PushValue(op != '\0' ? ApplyOperator(op, l, r) : Real6::FromExtended(2147483647.0L));
         break;
       }
       case PostfixToken::Kind::Function: {
         const Real6 v = PopValue();
-        PushResult(ApplyFunction(token.function, v.Ext(), fault), fault);
+        PushValue(ApplyFunction(FunctionName(token.function), v));
         break;
       }
-      case PostfixToken::Kind::Unknown: ThrowUnknownToken(list[i]);
+      case PostfixToken::Kind::Unknown:
+        ThrowUnknownToken(list[i]);
     }
   }
   if (ValueCount != 1) throw ESyntError("неверное выражение");

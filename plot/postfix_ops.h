@@ -1,38 +1,73 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
-
-#include "engine/real6.h"
 
 namespace oblast {
 
-// The operators and functions of the postfix condition language, shared by the plain evaluator
-// and the prepared one of the region fill, so that both compute every value the same way.
+// The operators and functions of the postfix condition language, as the prepared evaluator of
+// the region fill dispatches them. The arithmetic itself is the engine's (engine/arithmetic.h).
 
 enum class BinaryOp : std::uint8_t {
-  Add, Sub, Mul, Div, Less, Greater, Equal, And, Xor, Or, Not,
+  Add,
+  Sub,
+  Mul,
+  Div,
+  Less,
+  Greater,
+  Equal,
+  And,
+  Xor,
+  Or,
+  Not,
   Other,  // any other one-character token: pushes 2147483647
 };
 
 enum class FunctionOp : std::uint8_t { Abs, Sin, Cos, Sqr, Sqrt, Tan, Arctan };
 
-// What went wrong in one step, before the result is rounded to a 6-byte real.
-enum class StepFault : std::uint8_t { None, Domain, ZeroDivide, InvalidOp };
-
 BinaryOp BinaryOpFor(char c);
+char OperatorChar(BinaryOp op);  // '\0' for Other
 // The function named by an upper-cased token, if it names one.
 bool FunctionOpFor(std::string_view upper, FunctionOp& op);
-
-// One step in extended precision. On a fault the result is meaningless.
-long double ApplyBinary(BinaryOp op, long double l, long double r, StepFault& fault);
-long double ApplyFunction(FunctionOp op, long double v, StepFault& fault);
-
-// Throws the error that a step fault stands for (EOOError, EZeroDivideError, EInvalidOpError).
-[[noreturn]] void ThrowStepFault(StepFault fault);
+std::string_view FunctionName(FunctionOp op);
 
 // The non-throwing twin of Real6::FromExtended for the hot loop: false where FromExtended would
-// raise the overflow error; otherwise the same value.
-bool TryRoundReal6(long double v, double& out);
+// raise an error; otherwise out is the same value. Works on the bits of the x87 extended
+// format: 64-bit mantissa with explicit leading bit, 15-bit exponent biased by 16383.
+inline bool TryRoundReal6(long double v, double& out) {
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &v, sizeof bytes);
+  std::uint64_t mantissa;
+  std::uint16_t signExp;
+  std::memcpy(&mantissa, bytes, 8);
+  std::memcpy(&signExp, bytes + 8, 2);
+  const int biased = signExp & 0x7FFF;
+  const std::uint64_t sign = static_cast<std::uint64_t>(signExp >> 15) << 63;
+  if (biased == 0x7FFF) return false;  // infinity or NaN
+  if (biased == 0 || mantissa == 0) {  // zero, or far below 2^-128
+    out = 0.0;
+    return true;
+  }
+  // v = mantissa * 2^(e - 64) with e the exponent of frexp; keep 40 bits, a tie away from zero.
+  int e = biased - 16383 + 1;
+  std::uint64_t rounded = mantissa + (std::uint64_t{1} << 23);
+  if (rounded < mantissa) {  // carried out of the top: the value became 2^e
+    rounded = std::uint64_t{1} << 63;
+    ++e;
+  }
+  const std::uint64_t mantissa40 = rounded >> 24;
+  if (e - 1 >= 127) return false;
+  if (e - 1 < -128) {
+    out = 0.0;
+    return true;
+  }
+  // A double holds the 40 bits exactly: drop the leading one, place the 39 below it.
+  const std::uint64_t fraction = (mantissa40 & ((std::uint64_t{1} << 39) - 1)) << 13;
+  const std::uint64_t exponent = static_cast<std::uint64_t>(e - 1 + 1023) << 52;
+  out = std::bit_cast<double>(sign | exponent | fraction);
+  return true;
+}
 
 }  // namespace oblast

@@ -10,7 +10,9 @@ namespace oblast {
 
 namespace {
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 PostfixToken ClassifyUpper(std::string_view t) {
   PostfixToken token;

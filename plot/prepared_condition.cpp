@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/arithmetic.h"
 #include "engine/errors.h"
 #include "plot/postfix_eval.h"
 #include "plot/postfix_token.h"
@@ -17,15 +18,16 @@ namespace {
 const double kDomainMark = std::bit_cast<double>(std::uint64_t{0x7FF8000000000001});
 const double kFaultMark = std::bit_cast<double>(std::uint64_t{0x7FF8000000000002});
 
-double MarkFor(StepFault fault) { return fault == StepFault::Domain ? kDomainMark : kFaultMark; }
-
 double Rounded(long double v) {
   double out;
   return TryRoundReal6(v, out) ? out : kFaultMark;
 }
 
+constexpr long double kTwo63 = 9223372036854775808.0L;
+
 // One step at one lane. A marked operand wins, the left one first: its tokens come earlier in
-// the list, so its failure is the one the plain evaluation meets first.
+// the list, so its failure is the one the plain evaluation meets first. Where a step can fail
+// the failure is decided here, before anything could throw.
 template <BinaryOp op>
 inline double LaneBinary(double l, double r) {
   if (std::isnan(l)) return l;
@@ -44,18 +46,39 @@ inline double LaneBinary(double l, double r) {
     return r == 0.0 ? 1.0 : 0.0;
   } else if constexpr (op == BinaryOp::Other) {
     return 2147483647.0;
+  } else if constexpr (op == BinaryOp::Equal) {
+    return std::fabs(static_cast<long double>(l) - r) < 1e-6L ? 1.0 : 0.0;
+  } else if constexpr (op == BinaryOp::Add) {
+    return Rounded(static_cast<long double>(l) + r);
+  } else if constexpr (op == BinaryOp::Sub) {
+    return Rounded(static_cast<long double>(l) - r);
+  } else if constexpr (op == BinaryOp::Mul) {
+    return Rounded(static_cast<long double>(l) * r);
   } else {
-    StepFault fault;
-    const long double v = ApplyBinary(op, l, r, fault);
-    return fault == StepFault::None ? Rounded(v) : MarkFor(fault);
+    if (r == 0.0) return kFaultMark;
+    return Rounded(static_cast<long double>(l) / r);
   }
 }
 
 inline double LaneFunction(FunctionOp op, double v) {
   if (std::isnan(v)) return v;
-  StepFault fault;
-  const long double result = ApplyFunction(op, v, fault);
-  return fault == StepFault::None ? Rounded(result) : MarkFor(fault);
+  switch (op) {
+    case FunctionOp::Abs:
+      return std::fabs(v);
+    case FunctionOp::Sqr:
+      return Rounded(static_cast<long double>(v) * v);
+    case FunctionOp::Sqrt:
+      if (v < 0.0) return kDomainMark;
+      return Rounded(std::sqrt(static_cast<long double>(v)));
+    case FunctionOp::Tan:
+      if (std::fabs(v) >= kTwo63) return kFaultMark;
+      break;
+    default:
+      break;
+  }
+  // The trigonometric functions are the engine's own (the FPU's values); with the guard above
+  // none of them can fail.
+  return ApplyFunction(FunctionName(op), Real6::FromExtended(v)).Value();
 }
 
 inline double LaneFirstFault(double a, double b) {
@@ -64,7 +87,9 @@ inline double LaneFirstFault(double a, double b) {
   return 0.0;
 }
 
-inline double LaneFaultIfValue(double a) { return std::isnan(a) ? a : kFaultMark; }
+inline double LaneFaultIfValue(double a) {
+  return std::isnan(a) ? a : kFaultMark;
+}
 
 template <class F>
 void Map2(const double* a, bool av, const double* b, bool bv, double* out, int n, F f) {
@@ -86,21 +111,33 @@ void RunBinary(const double* a, bool av, const double* b, bool bv, double* out, 
   Map2(a, av, b, bv, out, n, [](double l, double r) { return LaneBinary<op>(l, r); });
 }
 
-void DispatchBinary(BinaryOp op, const double* a, bool av, const double* b, bool bv,
-                    double* out, int n) {
+void DispatchBinary(BinaryOp op, const double* a, bool av, const double* b, bool bv, double* out,
+                    int n) {
   switch (op) {
-    case BinaryOp::Add: return RunBinary<BinaryOp::Add>(a, av, b, bv, out, n);
-    case BinaryOp::Sub: return RunBinary<BinaryOp::Sub>(a, av, b, bv, out, n);
-    case BinaryOp::Mul: return RunBinary<BinaryOp::Mul>(a, av, b, bv, out, n);
-    case BinaryOp::Div: return RunBinary<BinaryOp::Div>(a, av, b, bv, out, n);
-    case BinaryOp::Less: return RunBinary<BinaryOp::Less>(a, av, b, bv, out, n);
-    case BinaryOp::Greater: return RunBinary<BinaryOp::Greater>(a, av, b, bv, out, n);
-    case BinaryOp::Equal: return RunBinary<BinaryOp::Equal>(a, av, b, bv, out, n);
-    case BinaryOp::And: return RunBinary<BinaryOp::And>(a, av, b, bv, out, n);
-    case BinaryOp::Xor: return RunBinary<BinaryOp::Xor>(a, av, b, bv, out, n);
-    case BinaryOp::Or: return RunBinary<BinaryOp::Or>(a, av, b, bv, out, n);
-    case BinaryOp::Not: return RunBinary<BinaryOp::Not>(a, av, b, bv, out, n);
-    case BinaryOp::Other: return RunBinary<BinaryOp::Other>(a, av, b, bv, out, n);
+    case BinaryOp::Add:
+      return RunBinary<BinaryOp::Add>(a, av, b, bv, out, n);
+    case BinaryOp::Sub:
+      return RunBinary<BinaryOp::Sub>(a, av, b, bv, out, n);
+    case BinaryOp::Mul:
+      return RunBinary<BinaryOp::Mul>(a, av, b, bv, out, n);
+    case BinaryOp::Div:
+      return RunBinary<BinaryOp::Div>(a, av, b, bv, out, n);
+    case BinaryOp::Less:
+      return RunBinary<BinaryOp::Less>(a, av, b, bv, out, n);
+    case BinaryOp::Greater:
+      return RunBinary<BinaryOp::Greater>(a, av, b, bv, out, n);
+    case BinaryOp::Equal:
+      return RunBinary<BinaryOp::Equal>(a, av, b, bv, out, n);
+    case BinaryOp::And:
+      return RunBinary<BinaryOp::And>(a, av, b, bv, out, n);
+    case BinaryOp::Xor:
+      return RunBinary<BinaryOp::Xor>(a, av, b, bv, out, n);
+    case BinaryOp::Or:
+      return RunBinary<BinaryOp::Or>(a, av, b, bv, out, n);
+    case BinaryOp::Not:
+      return RunBinary<BinaryOp::Not>(a, av, b, bv, out, n);
+    case BinaryOp::Other:
+      return RunBinary<BinaryOp::Other>(a, av, b, bv, out, n);
   }
 }
 
@@ -123,9 +160,16 @@ int PreparedCondition::NewPlace(Level level) {
   int index = 0;
   switch (level) {
     case Level::Fill:
-    case Level::Row: index = static_cast<int>(scalars_.size()); scalars_.push_back(0.0); break;
-    case Level::Column: index = columnTables_++; break;
-    case Level::Pixel: index = pixelBuffers_++; break;
+    case Level::Row:
+      index = static_cast<int>(scalars_.size());
+      scalars_.push_back(0.0);
+      break;
+    case Level::Column:
+      index = columnTables_++;
+      break;
+    case Level::Pixel:
+      index = pixelBuffers_++;
+      break;
   }
   places_.push_back({level, index});
   return static_cast<int>(places_.size()) - 1;
@@ -148,10 +192,18 @@ PreparedCondition::PreparedCondition(const PostfixList& list) {
   };
   auto addStep = [&](unsigned deps, Step step) {
     switch (kLevelOf[deps]) {
-      case Level::Fill: fillSteps_.push_back(step); break;
-      case Level::Column: columnSteps_.push_back(step); break;
-      case Level::Row: rowSteps_.push_back(step); break;
-      case Level::Pixel: pixelSteps_.push_back(step); break;
+      case Level::Fill:
+        fillSteps_.push_back(step);
+        break;
+      case Level::Column:
+        columnSteps_.push_back(step);
+        break;
+      case Level::Row:
+        rowSteps_.push_back(step);
+        break;
+      case Level::Pixel:
+        pixelSteps_.push_back(step);
+        break;
     }
   };
   auto constant = [&](double value) {
@@ -182,10 +234,18 @@ PreparedCondition::PreparedCondition(const PostfixList& list) {
       break;
     }
     switch (token.kind) {
-      case Kind::Number: stack.push_back({constant(token.number.Value()), 0}); break;
-      case Kind::Pi: stack.push_back({constant(Pi6().Value()), 0}); break;
-      case Kind::X: stack.push_back({xPlace_, 1}); break;
-      case Kind::Y: stack.push_back({yPlace_, 2}); break;
+      case Kind::Number:
+        stack.push_back({constant(token.number.Value()), 0});
+        break;
+      case Kind::Pi:
+        stack.push_back({constant(Pi6().Value()), 0});
+        break;
+      case Kind::X:
+        stack.push_back({xPlace_, 1});
+        break;
+      case Kind::Y:
+        stack.push_back({yPlace_, 2});
+        break;
       case Kind::Binary: {
         const StackEntry r = stack.back();
         stack.pop_back();
@@ -201,12 +261,13 @@ PreparedCondition::PreparedCondition(const PostfixList& list) {
         const StackEntry v = stack.back();
         stack.pop_back();
         const int out = placeFor(v.deps, stack.size());
-        addStep(v.deps, {StepKind::Function, BinaryOp::Other, token.function, v.place, v.place,
-                         out});
+        addStep(v.deps,
+                {StepKind::Function, BinaryOp::Other, token.function, v.place, v.place, out});
         stack.push_back({out, v.deps});
         break;
       }
-      case Kind::Unknown: break;
+      case Kind::Unknown:
+        break;
     }
   }
 

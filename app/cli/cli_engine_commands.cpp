@@ -1,6 +1,7 @@
 // tree, eval and postfix: the expression engine on its own. Records are collected first and
 // written only when the command succeeds, so a failure prints its one error record alone.
-#include <sstream>
+// Integers go through std::to_string, which no stream locale can group into "1 000".
+#include <string>
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_output.h"
@@ -19,19 +20,21 @@ void ExpectArgs(const Args& args, std::size_t count, const char* usage) {
 
 void CmdTree(const Args& args, std::ostream& out) {
   ExpectArgs(args, 1, "tree EXPR");
-  std::ostringstream records;
+  std::string records;
   try {
     TStrArray tree;
     BuildTree(args[0], tree, 1);
     for (int k = 1; k <= kTreeSlots; ++k) {
-      if (!tree.Node(k).empty()) records << k << '\t' << Escape(tree.Node(k)) << '\n';
+      if (!tree.Node(k).empty()) {
+        records += std::to_string(k) + '\t' + Escape(tree.Node(k)) + '\n';
+      }
     }
-    records << "MaxIndex\t" << tree.MaxIndex << '\n';
+    records += "MaxIndex\t" + std::to_string(tree.MaxIndex) + '\n';
   } catch (const EError& e) {
     WriteError(out, e);
     return;
   }
-  out << records.str();
+  out << records;
 }
 
 void CmdEval(const Args& args, std::ostream& out) {
@@ -59,7 +62,7 @@ void CmdPostfix(const Args& args, std::ostream& out) {
     return;
   }
   for (const std::string& entry : list) out << "entry\t" << Escape(entry) << '\n';
-  out << "count\t" << list.size() << '\n';
+  out << "count\t" << std::to_string(list.size()) << '\n';
 }
 
 }  // namespace oblast::cli

@@ -1,10 +1,204 @@
+// rewrite, evalpostfix, check and render: the plotting layer without a window.
+#include <QImage>
+#include <QString>
+#include <array>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
 #include "app/cli/cli.h"
+#include "app/cli/cli_output.h"
+#include "engine/calc_tree.h"
+#include "engine/errors.h"
+#include "plot/build_pass.h"
+#include "plot/condition_rewrite.h"
+#include "plot/defaults.h"
+#include "plot/postfix_eval.h"
 
 namespace oblast::cli {
 
-void CmdRewrite(const Args&, std::ostream&) { throw UsageError("rewrite: not built yet"); }
-void CmdEvalPostfix(const Args&, std::ostream&) { throw UsageError("evalpostfix: not built yet"); }
-void CmdCheck(const Args&, std::ostream&) { throw UsageError("check: not built yet"); }
-void CmdRender(const Args&, std::ostream&) { throw UsageError("render: not built yet"); }
+namespace {
+
+// The build pass's host on the command line: nothing to pump or to paint; every error box
+// becomes a message record.
+class CliHost : public BuildHost {
+ public:
+  explicit CliHost(std::ostream& out) : out_(out) {}
+  bool ProcessEvents() override { return true; }
+  void PaintBoxPaint() override {}
+  void SetProgressVisible(bool) override {}
+  void SetProgress(int) override {}
+  void ErrorBox(const std::string& text) override { out_ << "message\t" << Escape(text) << '\n'; }
+
+ private:
+  std::ostream& out_;
+};
+
+// A line break typed into the condition field reaches the pass as CR LF.
+std::string AsTypedInField(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+bool EndsWith(const std::string& text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+int ParseChoice(const std::string& option, const std::string& text, const int* choices,
+                std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (text == std::to_string(choices[i])) return static_cast<int>(i);
+  }
+  throw UsageError(option + ": not one of the allowed values: '" + Escape(text) + "'");
+}
+
+void WritePicture(const Picture& pic, const std::string& file) {
+  const int w = pic.Width();
+  const int h = pic.Height();
+  if (EndsWith(file, ".png")) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | pic.Row(y)[x];
+    }
+    if (!image.save(QString::fromStdString(file), "PNG")) {
+      throw UsageError("render: cannot write '" + Escape(file) + "'");
+    }
+    return;
+  }
+  std::ofstream ppm(file, std::ios::binary);
+  ppm << "P6\n" << w << ' ' << h << "\n255\n";
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t word = pic.Row(y)[x];
+      bytes += static_cast<char>((word >> 16) & 0xFF);
+      bytes += static_cast<char>((word >> 8) & 0xFF);
+      bytes += static_cast<char>(word & 0xFF);
+    }
+  }
+  ppm.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!ppm) throw UsageError("render: cannot write '" + Escape(file) + "'");
+}
+
+}  // namespace
+
+void CmdRewrite(const Args& args, std::ostream& out) {
+  if (args.size() != 1) throw UsageError("expected rewrite TEXT");
+  out << "text\t" << Escape(RewriteCondition(args[0])) << '\n';
+}
+
+void CmdEvalPostfix(const Args& args, std::ostream& out) {
+  if (args.size() < 2) throw UsageError("expected evalpostfix X Y [TOKEN ...]");
+  const Real6 x = ParseCoordinate(args[0], "X");
+  const Real6 y = ParseCoordinate(args[1], "Y");
+  const PostfixList list(args.begin() + 2, args.end());
+  try {
+    WriteValue(out, EvalPostfix(list, x, y));
+  } catch (const EError& e) {
+    WriteError(out, e);
+  }
+}
+
+void CmdCheck(const Args& args, std::ostream& out) {
+  std::string condition(kDefaultCondition);
+  Args point;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--cond") {
+      if (i + 1 >= args.size()) throw UsageError("check: --cond needs a text");
+      condition = args[++i];
+    } else {
+      point.push_back(args[i]);
+    }
+  }
+  if (point.size() != 2) throw UsageError("expected check [--cond TEXT] X Y");
+  const Real6 x = ParseCoordinate(point[0], "X");
+  const Real6 y = ParseCoordinate(point[1], "Y");
+  try {
+    // The way the region fill takes the condition.
+    const std::string rewritten = RewriteCondition(AsTypedInField(condition));
+    if (TrimText(rewritten).empty()) throw ESyntError("неверное выражение");
+    TStrArray tree;
+    BuildTree(rewritten, tree, 1);
+    PostfixList list;
+    TreeToPostfix(tree, 1, list);
+    bool inside = false;
+    try {
+      inside = EvalPostfix(list, x, y).Value() == 1.0;
+    } catch (const EOOError&) {
+      // outside the domain: the fill leaves such a pixel unpainted
+    }
+    out << (inside ? "принадлежит" : "не принадлежит") << '\n';
+  } catch (const EError& e) {
+    WriteError(out, e);
+  }
+}
+
+void CmdRender(const Args& args, std::ostream& out) {
+  static constexpr int kSizes[] = {100, 200, 300, 400};
+  // The visible ranges of the scale bar's positions -4..4.
+  static constexpr int kRanges[] = {1, 2, 3, 4, 5, 7, 10, 15, 20};
+  int sizeItem = kDefaultSizeItem;
+  int scalePosition = kDefaultScalePosition;
+  std::vector<std::string> funcs;
+  bool funcGiven = false;
+  bool noFuncs = false;
+  std::string condition(kDefaultCondition);
+  std::optional<std::string> file;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError("render: " + option + " needs a value");
+      return args[++i];
+    };
+    if (option == "--size") {
+      sizeItem = ParseChoice(option, value(), kSizes, std::size(kSizes));
+    } else if (option == "--range") {
+      scalePosition = ParseChoice(option, value(), kRanges, std::size(kRanges)) - 4;
+    } else if (option == "--func") {
+      funcs.push_back(value());
+      funcGiven = true;
+    } else if (option == "--no-funcs") {
+      noFuncs = true;
+    } else if (option == "--cond") {
+      condition = value();
+    } else if (option == "--out") {
+      file = value();
+    } else {
+      throw UsageError("render: unknown option '" + Escape(option) + "'");
+    }
+  }
+  if (funcGiven && noFuncs) throw UsageError("render: --func and --no-funcs exclude each other");
+  if (!file) throw UsageError("render: --out FILE is required");
+  if (!EndsWith(*file, ".png") && !EndsWith(*file, ".ppm")) {
+    throw UsageError("render: --out must end in .png or .ppm");
+  }
+
+  PlotState state;
+  ApplyFieldSize(state, sizeItem);
+  state.XMin = ScaleBoundForPosition(scalePosition);
+  state.YMin = state.XMin;
+  BuildInputs inputs;
+  if (funcGiven) {
+    inputs.funcLines = funcs;
+  } else if (!noFuncs) {
+    inputs.funcLines.assign(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
+  }
+  inputs.condition = AsTypedInField(condition);
+
+  // The records wait until the picture is written, so a file that cannot be written is a
+  // usage fault with nothing on standard output.
+  std::ostringstream records;
+  CliHost host(records);
+  BuildPicture(state, inputs, host);
+  WritePicture(state.PicBmp, *file);
+  out << records.str() << "done\n";
+}
 
 }  // namespace oblast::cli

@@ -1,0 +1,128 @@
+// The engine's commands as a script sees them: exact records, escaping and exit status.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/cli/cli.h"
+#include "app/cli/cli_output.h"
+
+namespace oblast::cli {
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliRun RunWith(const Args& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunCli(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+struct CommandCase {
+  const char* name;
+  Args args;
+  std::string out;
+};
+
+class EngineCommand : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(EngineCommand, PrintsExactRecords) {
+  const CliRun run = RunWith(GetParam().args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, GetParam().out);
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EngineCommand,
+    ::testing::Values(
+        CommandCase{"EvalParabola", {"eval", "2-x*x", "0.5", "0"}, "value\t810000000060\t1.75\n"},
+        CommandCase{
+            "EvalPi", {"eval", "pi", "0", "0"}, "value\t8221a2da0f49\t3.1415926535883045\n"},
+        CommandCase{"EvalZero", {"eval", "x", "-0", "0"}, "value\t000000000000\t0\n"},
+        CommandCase{
+            "EvalNegativeCoordinate", {"eval", "x", "-1", "2"}, "value\t810000000080\t-1\n"},
+        CommandCase{"EvalSmallCoordinate",
+                    {"eval", "x", "1E-3", "0"},
+                    "value\t778d976e1203\t0.00099999999999944578\n"},
+        CommandCase{"EvalOverflow",
+                    {"eval", "1e30*1e30", "0", "0"},
+                    "error\toverflow\tпереполнение при операции с плавающей точкой\n"},
+        CommandCase{"EvalEmptyLeftChild",
+                    {"eval", "foo(x)+1", "0", "0"},
+                    "error\tsyntax\tневерное выражение '+'\n"},
+        CommandCase{
+            "EvalLeafQuoted", {"eval", "2x", "0", "0"}, "error\tsyntax\tневерное выражение '2x'\n"},
+        CommandCase{
+            "EvalDomainHasEmptyMessage", {"eval", "sqrt(x)", "-1", "0"}, "error\tdomain\t\n"},
+        CommandCase{
+            "EvalZeroDivide", {"eval", "1/x", "0", "0"}, "error\tzero-divide\tделение на ноль\n"},
+        CommandCase{"EvalInvalidOp",
+                    {"eval", "x/y", "0", "0"},
+                    "error\tinvalid-op\tнедопустимая операция с плавающей точкой\n"},
+        CommandCase{"EvalLeafWithControlsEscaped",
+                    {"eval", "a\x01\tb\\c\rd\ne", "0", "0"},
+                    "error\tsyntax\tневерное выражение 'a\\x01\\tb\\\\c\\rd\\ne'\n"},
+        CommandCase{
+            "TreeParabola", {"tree", "2-x*x"}, "1\t-\n2\t2\n3\t*\n6\tx\n7\tx\nMaxIndex\t7\n"},
+        CommandCase{"TreeEmpty", {"tree", "foo(x)"}, "MaxIndex\t0\n"},
+        CommandCase{
+            "TreeOptionLikeArgument", {"tree", "--x"}, "error\tsyntax\tневерное выражение\n"},
+        CommandCase{"TreeElevenTerms",
+                    {"tree", "x+x+x+x+x+x+x+x+x+x+x"},
+                    "error\trange\tиндекс узла вне диапазона 1..1000\n"},
+        CommandCase{"TreeLeafKeepsInnerTab", {"tree", "a\tb"}, "1\ta\\tb\nMaxIndex\t1\n"},
+        CommandCase{
+            "PostfixUnknownCall", {"postfix", "(x<foo(1))"}, "entry\tx\nentry\t<\ncount\t2\n"},
+        CommandCase{"PostfixEmpty", {"postfix", "foo(x)"}, "count\t0\n"},
+        CommandCase{"PostfixError", {"postfix", "x+"}, "error\tsyntax\tневерное выражение\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineCommand, TangentNearThePole) {
+  const CliRun run = RunWith({"eval", "tan(pi/2)", "0", "0"});
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.out.rfind("value\t", 0), 0u) << run.out;
+  const std::string decimal = run.out.substr(run.out.rfind('\t') + 1);
+  EXPECT_NEAR(std::stod(decimal), 1.3434e12, 0.0001e12) << run.out;
+}
+
+struct UsageCase {
+  const char* name;
+  Args args;
+};
+
+class EngineUsageFault : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(EngineUsageFault, ExitsWithTwoAndPrintsNothing) {
+  const CliRun run = RunWith(GetParam().args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EngineUsageFault,
+    ::testing::Values(
+        UsageCase{"TreeWithoutText", {"tree"}}, UsageCase{"TreeWithTwoTexts", {"tree", "x", "y"}},
+        UsageCase{"PostfixWithoutText", {"postfix"}}, UsageCase{"EvalWithoutY", {"eval", "x", "1"}},
+        UsageCase{"EvalWithExtraWord", {"eval", "x", "1", "2", "3"}},
+        UsageCase{"EvalCommaDecimal", {"eval", "x", "0,5", "0"}},
+        UsageCase{"EvalBlankAroundNumber", {"eval", "x", " 1", "0"}},
+        UsageCase{"EvalEmptyCoordinate", {"eval", "x", "1", ""}},
+        UsageCase{"EvalSignOnly", {"eval", "x", "-", "0"}},
+        UsageCase{"EvalCoordinateTooLarge", {"eval", "x", "0", "1e39"}},
+        UsageCase{"EvalMalformedCoordinateBeforeBadExpression", {"eval", "x+", "a", "0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliOutput, EscapeKeepsEveryRecordOnOneLine) {
+  EXPECT_EQ(Escape("a\\b\tc\nd\re\x1f\x7f\xd0\xb0"), "a\\\\b\\tc\\nd\\re\\x1f\x7f\xd0\xb0");
+  EXPECT_EQ(Escape(std::string("\0x", 2)), "\\x00x");
+}
+
+}  // namespace
+}  // namespace oblast::cli

@@ -1,0 +1,270 @@
+// The region fill evaluates a prepared form of the postfix list. These tests hold it to the plain
+// EvalPostfix on many generated lists and conditions, errors and domain holes included.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "engine/errors.h"
+#include "plot/postfix_eval.h"
+#include "plot/postfix_ops.h"
+#include "plot/prepared_condition.h"
+#include "plot/region_fill.h"
+#include "recording_host.h"
+
+namespace oblast {
+namespace {
+
+using testing::MakeState;
+using testing::RecordingHost;
+
+Real6 R(long double v) { return Real6::FromExtended(v); }
+
+// What the plain evaluation gives at one point, in the prepared form's terms.
+std::string PlainOutcome(const PostfixList& list, Real6 x, Real6 y) {
+  try {
+    return "value " + std::to_string(EvalPostfix(list, x, y).Value());
+  } catch (const EOOError&) {
+    return "domain";
+  } catch (const EError&) {
+    return "fault";
+  }
+}
+
+std::string PreparedOutcome(double v) {
+  if (PreparedCondition::IsDomainMark(v)) return "domain";
+  if (PreparedCondition::IsFaultMark(v)) return "fault";
+  if (std::isnan(v)) return "stray NaN";
+  return "value " + std::to_string(v);
+}
+
+std::string Joined(const PostfixList& list) {
+  std::string s;
+  for (const std::string& t : list) s += "[" + t + "]";
+  return s;
+}
+
+// Checks every point of a small grid, values compared exactly.
+void ExpectAgreement(const PostfixList& list) {
+  std::vector<double> xs;
+  for (int j = 0; j < 23; ++j) xs.push_back(R((j - 11) / 2.5L).Value());
+  PreparedCondition prepared(list);
+  prepared.BeginFill(xs);
+  for (int i = 0; i < 23; ++i) {
+    const Real6 y = R((11 - i) / 2.5L);
+    prepared.EvaluateRow(y.Value());
+    for (int j = 0; j < 23; ++j) {
+      const double lane = prepared.Result()[j * prepared.ResultStride()];
+      const std::string plain = PlainOutcome(list, R(xs[j]), y);
+      ASSERT_EQ(PreparedOutcome(lane), plain) << Joined(list) << " at " << xs[j] << "," << y.Value();
+      if (plain.starts_with("value")) {
+        ASSERT_EQ(lane, EvalPostfix(list, R(xs[j]), y).Value()) << Joined(list);
+      }
+    }
+  }
+}
+
+const std::vector<std::string> kOperands = {"x", "X", " y ", "0", "1", "2", "0.5", "-1", "3.75",
+                                            ".", "1e38", "1E-30", "pi", "Pi", "+7"};
+const std::vector<std::string> kBinary = {"+", "-", "*", "/", "<", ">", "=", "&", "^", "|", "!"};
+const std::vector<std::string> kFunctions = {"SQRT", "sqrt", "SIN", "COS", "TAN", "ARCTAN",
+                                             "ABS", "SQR"};
+const std::vector<std::string> kOddities = {"a", "ab", "", "E", "1e39", "foo", "-", "1.2.3"};
+
+PostfixList RandomList(std::mt19937& rng) {
+  auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+  };
+  std::uniform_int_distribution<int> percent(0, 99);
+  const int length = std::uniform_int_distribution<int>(1, 25)(rng);
+  PostfixList list;
+  int depth = 0;
+  for (int i = 0; i < length; ++i) {
+    const int p = percent(rng);
+    if (p < 3) {
+      list.push_back(pick(kOddities));
+    } else if (depth < 2 || p < 45) {
+      list.push_back(pick(kOperands));
+      ++depth;
+    } else if (p < 80) {
+      list.push_back(pick(kBinary));
+      --depth;
+    } else {
+      list.push_back(pick(kFunctions));
+    }
+  }
+  // Mostly close the list properly, so that the values themselves get compared.
+  if (percent(rng) < 85) {
+    while (depth > 1) {
+      list.push_back(pick(kBinary));
+      --depth;
+    }
+  }
+  return list;
+}
+
+TEST(PreparedConditionTest, AgreesWithPlainEvaluationOnGeneratedLists) {
+  std::mt19937 rng(20261217);
+  for (int n = 0; n < 400; ++n) {
+    ExpectAgreement(RandomList(rng));
+    if (HasFatalFailure()) return;
+  }
+}
+
+struct ListCase {
+  const char* name;
+  PostfixList list;
+};
+
+class PreparedListTest : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(PreparedListTest, AgreesWithPlainEvaluation) { ExpectAgreement(GetParam().list); }
+
+PostfixList Repeated(std::size_t count, const std::string& token, std::size_t ops = 0,
+                     const std::string& op = "+") {
+  PostfixList list(count, token);
+  list.insert(list.end(), ops, op);
+  return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, PreparedListTest,
+    ::testing::Values(
+        ListCase{"Empty", {}},
+        ListCase{"TwoLeft", {"x", "y"}},
+        ListCase{"DomainBeforeSyntax", {"x", "SQRT", "ab"}},
+        ListCase{"DomainBeforeLeftovers", {"x", "SQRT", "y", "SQRT"}},
+        ListCase{"FaultBeforeDomain", {"1", "x", "/", "y", "SQRT", "+"}},
+        ListCase{"UnknownOperatorDropsFailures", {"x", "SQRT", "2", "a"}},
+        ListCase{"UnderflowAfterValues", {"x", "SQRT", "+"}},
+        ListCase{"ConstantFault", {"1", "0", "/", "x", "<"}},
+        ListCase{"OverflowingLiteral", {"x", "SQRT", "1e39", "+"}},
+        ListCase{"Overflow", {"1e38", "x", "*", "1e38", "*"}},
+        ListCase{"TanOfHuge", {"1e30", "y", "*", "TAN"}},
+        ListCase{"StackFull", Repeated(1000, "x", 999)},
+        ListCase{"StackOverflow", Repeated(1001, "x", 1000)},
+        ListCase{"StackOverflowAfterDomain", [] {
+                   PostfixList l = {"y", "SQRT"};
+                   l.insert(l.end(), 1000, "x");
+                   return l;
+                 }()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Random condition texts in the student's notation, some of them malformed.
+class ConditionGenerator {
+ public:
+  explicit ConditionGenerator(unsigned seed) : rng_(seed) {}
+
+  std::string Condition(int depth) {
+    switch (Roll(depth > 0 ? 9 : 3)) {
+      case 0: return "(" + Expr(2) + Pick({"<", ">", "=", "<=", ">="}) + Expr(2) + ")";
+      case 1: return "(" + Expr(1) + "<" + Expr(1) + ")";
+      case 2: return Roll(8) == 0 ? Pick({"x+", "()", "2*-x", "ab>0", "(x<foo(1))"}) : "(y>x)";
+      case 3: return Condition(depth - 1) + " and " + Condition(depth - 1);
+      case 4: return Condition(depth - 1) + "Or" + Condition(depth - 1);
+      case 5: return Condition(depth - 1) + " xor " + Condition(depth - 1);
+      case 6: return "not(" + Condition(depth - 1) + ")";
+      case 7: return Condition(depth - 1) + "\r\nand" + Condition(depth - 1);
+      default: return Expr(2);
+    }
+  }
+
+ private:
+  std::string Expr(int depth) {
+    switch (Roll(depth > 0 ? 10 : 3)) {
+      case 0: return Pick({"x", "y", "X", "Y"});
+      case 1: return Pick({"0", "1", "2", "0,5", "3.25", "pi", "1e3", "1e39", "2x", "ab"});
+      case 2: return Pick({"x", "y"});
+      case 3: return "(" + Expr(depth - 1) + Pick({"+", "-", "*", "/"}) + Expr(depth - 1) + ")";
+      case 4: return Pick({"sqrt", "sin", "cos", "tan", "arctan", "abs", "sqr", "foo"}) + "(" +
+                     Expr(depth - 1) + ")";
+      case 5: return "sqrt(" + Expr(depth - 1) + ")";
+      case 6: return "1/(" + Expr(depth - 1) + ")";
+      case 7: return "-" + Expr(depth - 1);
+      default: return Expr(depth - 1) + Pick({"+", "-", "*"}) + Expr(depth - 1);
+    }
+  }
+  int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  std::string Pick(std::initializer_list<const char*> from) {
+    return *(from.begin() + Roll(static_cast<int>(from.size())));
+  }
+
+  std::mt19937 rng_;
+};
+
+struct FillOutcome {
+  Picture picture;
+  std::vector<std::string> events;
+  std::string error;
+};
+
+FillOutcome RunFill(const PlotState& start, const std::string& condition, FillEvaluator how) {
+  PlotState state = start;
+  RecordingHost host;
+  FillOutcome outcome;
+  try {
+    FillCondition(state, condition, host, how);
+  } catch (const EError& e) {
+    outcome.error = std::string(e.Kind()) + ": " + e.Message();
+  }
+  outcome.picture = state.PicBmp;
+  outcome.events = host.events;
+  return outcome;
+}
+
+TEST(FillAgreementTest, PreparedFillGivesThePlainFillsPixelsMessagesAndErrors) {
+  ConditionGenerator generator(1217);
+  PlotState start = MakeState(0, 0);  // 100 x 100, range -5..5
+  RecordingHost quiet;
+  testing::Build(start, {"y=x*x-3"}, "", quiet);  // grid, axes, arrows and a graph to skip
+  int errors = 0;
+  int filled = 0;
+  for (int n = 0; n < 150; ++n) {
+    const std::string condition = generator.Condition(3);
+    const FillOutcome plain = RunFill(start, condition, FillEvaluator::Plain);
+    const FillOutcome fast = RunFill(start, condition, FillEvaluator::Prepared);
+    ASSERT_EQ(fast.error, plain.error) << condition;
+    ASSERT_EQ(fast.events, plain.events) << condition;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        ASSERT_EQ(fast.picture.Pixel(x, y), plain.picture.Pixel(x, y))
+            << condition << " at " << x << "," << y;
+        filled += plain.picture.Pixel(x, y) == kFillGrey;
+      }
+    }
+    errors += !plain.error.empty();
+  }
+  // The generator must exercise both sides: fills that fail and fills that paint.
+  EXPECT_GT(errors, 10);
+  EXPECT_GT(filled, 10000);
+}
+
+TEST(RoundReal6Test, NonThrowingRoundingMatchesTheEngine) {
+  std::mt19937_64 rng(7);
+  std::vector<long double> values = {0.0L, -0.0L, 1.0L, 0.1L, 1e-6L, 2147483647.0L};
+  for (int e : {-129, -128, -127, 0, 1, 126, 127}) {
+    const long double p = std::ldexp(1.0L, e);
+    values.insert(values.end(), {p, -p, p * (1 - 0x1p-41L), p * (1 - 0x1p-40L), p * (1 + 0x1p-40L),
+                                 p * (1 + 0x1p-41L), p * (1 + 3 * 0x1p-41L)});
+  }
+  for (int n = 0; n < 20000; ++n) {
+    const long double m = 1.0L + static_cast<long double>(rng() >> 1) * 0x1p-63L;
+    const int e = static_cast<int>(rng() % 300) - 150;
+    values.push_back((n % 2 ? -1 : 1) * std::ldexp(m, e));
+  }
+  for (long double v : values) {
+    double fast = 0;
+    const bool ok = TryRoundReal6(v, fast);
+    try {
+      const Real6 engine = Real6::FromExtended(v);
+      ASSERT_TRUE(ok) << static_cast<double>(v);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(engine.Value()))
+          << static_cast<double>(v);
+    } catch (const EError&) {
+      ASSERT_FALSE(ok) << static_cast<double>(v);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace oblast

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "plot/build_host.h"
+#include "plot/build_pass.h"
+#include "plot/plot_state.h"
+#include "ui/dock.h"
+#include "ui/help_form.h"
+#include "ui/paint_box.h"
+#include "ui/radio_group.h"
+#include "ui/splitter.h"
+#include "ui/track_bar.h"
+#include "ui/vz_url_label.h"
+
+namespace oblast {
+
+// The main window: function list, condition, Build, field size, scale, the picture and help.
+// It hosts the build pass: every trigger (button, F9, Enter, field size, scale release) only
+// queues a request, and one loop runs the passes one after another, never nested. A request that
+// arrives while a pass runs stops that pass at its next pumping point; the loop then applies a
+// new field size or scale and runs one pass for all that queued up meanwhile.
+class TMainForm : public QWidget, public BuildHost {
+  Q_OBJECT
+
+ public:
+  // The layout's window is 640 x 501 with a frame of 4 on each side and a caption of 19; Qt sizes
+  // the inside, so the outer sizes of the layout's rules become these client sizes.
+  static constexpr int kFrameWidth = 8;
+  static constexpr int kFrameHeight = 27;
+  static constexpr int kClientWidth = 640 - kFrameWidth;
+  static constexpr int kClientHeight = 501 - kFrameHeight;
+
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  using TErrorBox = std::function<void(const QString& text)>;
+  // Where error texts go; by default a modal critical box with caption "Error" and one OK.
+  void SetErrorBox(TErrorBox errorBox) { errorBox_ = std::move(errorBox); }
+
+  const PlotState& State() const { return state_; }
+  int PassCount() const { return passCount_; }
+  std::optional<PassEnd> LastPassEnd() const { return lastPassEnd_; }
+  bool Building() const { return building_; }
+
+  // Handlers.
+  void FormCreate();
+  void FormShow();
+  void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+  void FormResize();
+  void GoBtnClick();
+  void SizeRBClick();
+  void HelpBtnClick();
+  void ScaleBarMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+  void ScaleBarChange();
+
+  // BuildHost.
+  bool ProcessEvents() override;
+  void PaintBoxPaint() override;
+  void SetProgressVisible(bool visible) override;
+  void SetProgress(int position) override;
+  void ErrorBox(const std::string& text) override;
+
+  TPanel* Panel1;
+  TPanel* Panel6;
+  QLabel* Label3;
+  TPanel* Panel11;
+  QToolButton* HelpBtn;
+  QPlainTextEdit* FuncMemo;
+  TSplitter* Splitter1;
+  TPanel* Panel2;
+  TPanel* Panel3;
+  QLabel* Label1;
+  QPlainTextEdit* LogEdit;
+  QLabel* Label4;
+  TRadioGroup* SizeRB;
+  TPanel* Panel4;
+  QPushButton* GoBtn;
+  TPanel* Panel5;
+  QLabel* Label2;
+  TTrackBar* ScaleBar;
+  TPanel* Panel9;
+  QLabel* Label6;
+  TPanel* Panel10;
+  TvzURLLabel* vzURLLabel2;
+  TPanel* Panel7;
+  TPanel* Panel8;
+  QProgressBar* ProgrBar;
+  QScrollArea* ScrollBox1;
+  TPaintBox* PaintBox;
+  THelpForm* HelpForm;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  struct Requests {
+    bool build = false;
+    bool fieldSize = false;
+    std::optional<Real6> scale;
+    bool Any() const { return build || fieldSize || scale.has_value(); }
+  };
+
+  void CreateComponents();
+  void RunRequests();
+  void ApplyFieldSizeNow();
+  BuildInputs ReadInputs() const;
+  bool HandleKeyRelease(QObject* watched, QKeyEvent* event);
+
+  PlotState state_;
+  QWidget* scrollContent_ = nullptr;
+  TErrorBox errorBox_;
+  Requests requests_;
+  bool building_ = false;
+  bool closing_ = false;
+  bool centred_ = false;
+  int passCount_ = 0;
+  std::optional<PassEnd> lastPassEnd_;
+  // A key release travels up from the focused control to the window through the same filter;
+  // these recognise the later steps of one release so that it acts once.
+  const QEvent* lastRelease_ = nullptr;
+  QPointer<QWidget> lastReleaseReceiver_;
+};
+
+}  // namespace oblast

@@ -1,0 +1,33 @@
+#include "ui/paint_box.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace oblast {
+
+TPaintBox::TPaintBox(const QString& name, QWidget* parent, const Picture& picture)
+    : QWidget(parent), picture_(picture) {
+  setObjectName(name);
+}
+
+int TPaintBox::WholePixelScale(qreal devicePixelRatio) {
+  return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 1e-6)));
+}
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int width = std::min(picture_.Width(), this->width());
+  const int height = std::min(picture_.Height(), this->height());
+  if (width <= 0 || height <= 0) return;
+  // Pixel words are 0x00RRGGBB; RGB32 reads them as they are and ignores the top byte.
+  QImage image(reinterpret_cast<const uchar*>(picture_.Row(0)), width, height,
+               static_cast<qsizetype>(picture_.Width()) * 4, QImage::Format_RGB32);
+  const qreal ratio = devicePixelRatioF();
+  image.setDevicePixelRatio(ratio / WholePixelScale(ratio));
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(QPointF(0, 0), image);
+}
+
+}  // namespace oblast

@@ -1,2 +1,0 @@
-// The window's sources live in this folder.
-namespace oblast {}

@@ -1,10 +1,17 @@
 #include <QApplication>
 
 #include "ui/main_form.h"
+#include "ui/window_icon.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("oblast"));
+#ifdef OBLAST_VERSION
+  QApplication::setApplicationVersion(QStringLiteral(OBLAST_VERSION));
+#endif
+  // Lets the desktop match the running window with the installed launcher and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.oblast"));
+  QApplication::setWindowIcon(oblast::WindowIcon());
   oblast::TMainForm mainForm;
   mainForm.show();
   return QApplication::exec();

@@ -33,8 +33,13 @@ Stripped StripEnclosingPairs(std::string_view text) {
 
   // Level m is the text after m strips, [begin[m], end[m]) of text; the last level is the first
   // one that is empty or not enclosed, where the plain rules would stop for want of a pair.
-  std::vector<std::size_t> begin{0};
-  std::vector<std::size_t> end{text.size()};
+  std::vector<std::size_t> begin;
+  std::vector<std::size_t> end;
+  // Every level is two characters shorter than the one before.
+  begin.reserve(text.size() / 2 + 1);
+  end.reserve(text.size() / 2 + 1);
+  begin.push_back(0);
+  end.push_back(text.size());
   while (Wrapped(text.substr(begin.back(), end.back() - begin.back()))) {
     const std::string_view inner =
         TrimText(text.substr(begin.back() + 1, end.back() - begin.back() - 2));

@@ -2,6 +2,7 @@
 // the process locale (the window program runs under the user's locale, where the separator may
 // be a comma), so the digits are handled here and only a normalised, short text reaches
 // std::from_chars, which always reads "." as the point.
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,19 @@ constexpr std::size_t kKeptDigits = 400;
 constexpr std::int64_t kOverflowExponent = 40;
 constexpr std::int64_t kZeroExponent = -50;
 constexpr std::int64_t kExponentCap = 1'000'000'000;
+
+constexpr std::size_t kExactDigits = 19;
+constexpr std::int64_t kExactPower = 27;  // 5^27 < 2^64
+
+long double PowerOfTen(int n) {
+  static const auto table = [] {
+    std::array<long double, kExactPower + 1> t{};
+    t[0] = 1.0L;
+    for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10.0L;
+    return t;
+  }();
+  return table[static_cast<std::size_t>(n)];
+}
 
 struct DecimalText {
   bool negative = false;
@@ -89,6 +103,21 @@ Real6 ToReal6(const DecimalText& d) {
       static_cast<std::int64_t>(d.whole.size()) - static_cast<std::int64_t>(first) - 1 + exponent;
   if (lead >= kOverflowExponent) throw EOverflowError(kOverflowText);
   if (lead <= kZeroExponent) return Real6();
+
+  // Short numbers, the usual case, take the fast exact road: up to 19 digits are an exact
+  // integer, a power of ten up to 10^27 is exact, and one multiplication or division of two
+  // exact values rounds correctly, as the long road does.
+  const std::size_t significant = total - first;
+  const std::int64_t scale10 = exponent - static_cast<std::int64_t>(d.fraction.size());
+  if (significant <= kExactDigits && scale10 >= -kExactPower && scale10 <= kExactPower) {
+    std::uint64_t n = 0;
+    for (std::size_t i = first; i < total; ++i)
+      n = n * 10 + static_cast<unsigned>(digitAt(i) - '0');
+    const long double power = PowerOfTen(static_cast<int>(scale10 < 0 ? -scale10 : scale10));
+    const long double value =
+        scale10 < 0 ? static_cast<long double>(n) / power : static_cast<long double>(n) * power;
+    return Real6::FromExtended(d.negative ? -value : value);
+  }
 
   std::string digits;
   const std::size_t kept = std::min(total - first, kKeptDigits);

@@ -1,6 +1,7 @@
 #include "engine/real6.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/errors.h"
 
@@ -14,15 +15,48 @@ constexpr int kExponentBias = 129;
 
 }  // namespace
 
+// Every value the program computes passes through here, millions of times per region fill,
+// so on x87 the rounding works on the bits of the extended value instead of library calls.
 Real6 Real6::FromExtended(long double v) {
+#if defined(__x86_64__) || defined(__i386__)
+  std::uint64_t mantissa = 0;  // explicit integer bit at the top
+  std::uint16_t signAndExponent = 0;
+  std::memcpy(&mantissa, &v, sizeof mantissa);
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&v) + sizeof mantissa,
+              sizeof signAndExponent);
+  const bool negative = (signAndExponent & 0x8000) != 0;
+  const int biased = signAndExponent & 0x7fff;
+  if (biased == 0x7fff) {
+    if ((mantissa << 1) == 0) throw EOverflowError(kOverflowText);
+    throw EInvalidOpError(kInvalidOpText);
+  }
+  // Zeros and denormals, and every magnitude below 2^-128, are lost without an error, judged
+  // before rounding: the format has no room for them, not even as its smallest step.
+  int e = biased - 16383;  // the value lies in [2^e, 2^(e+1))
+  if (biased == 0 || e < -128) return Real6();
+  if ((mantissa >> 63) == 0) throw EInvalidOpError(kInvalidOpText);  // an unnormal
+
+  // Keep 40 of the 64 mantissa bits; a dropped part of exactly one half goes away from zero.
+  std::uint64_t kept = (mantissa >> 24) + ((mantissa >> 23) & 1);
+  if (kept == (std::uint64_t{1} << kMantissaBits)) {
+    kept >>= 1;
+    ++e;
+  }
+  if (e >= 127) throw EOverflowError(kOverflowText);
+  const std::uint64_t bits = (std::uint64_t{negative} << 63) |
+                             (static_cast<std::uint64_t>(e + 1023) << 52) |
+                             ((kept & ((std::uint64_t{1} << 39) - 1)) << 13);
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return Real6(value);
+#else
   if (std::isnan(v)) throw EInvalidOpError(kInvalidOpText);
   if (std::isinf(v)) throw EOverflowError(kOverflowText);
-  // Below the smallest stored magnitude the value is lost without an error, before rounding:
-  // the format has no room for it, not even as the smallest step.
+  // Below the smallest stored magnitude the value is lost without an error, before rounding.
   if (std::fabs(v) < std::ldexp(1.0L, -128)) return Real6();
 
   // v = m * 2^e with 0.5 <= |m| < 1; m * 2^40 is exact in the 64-bit mantissa, and so is the
-  // rounding of it, which goes away from zero on a tie as the format has always done.
+  // rounding of it, which goes away from zero on a tie.
   int e = 0;
   const long double m = std::frexp(std::fabs(v), &e);
   long double mantissa = std::round(std::ldexp(m, kMantissaBits));
@@ -30,10 +64,10 @@ Real6 Real6::FromExtended(long double v) {
     mantissa = std::ldexp(1.0L, kMantissaBits - 1);
     ++e;
   }
-  // The value is now mantissa * 2^(e-40) with mantissa in [2^39, 2^40): it is at least 2^(e-1).
   if (e - 1 >= 127) throw EOverflowError(kOverflowText);
   const double magnitude = static_cast<double>(std::ldexp(mantissa, e - kMantissaBits));
   return Real6(v < 0 ? -magnitude : magnitude);
+#endif
 }
 
 Real6 Real6::FromBytes(const std::array<std::uint8_t, 6>& bytes) {

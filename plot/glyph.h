@@ -18,8 +18,9 @@ struct Glyph {
   }
 };
 
-// The arrow head at the positive end of the x axis (11 x 7, points right) and of the y axis
-// (7 x 11, points up). Their data is generated at build time from resources/glyphs/*.pgm.
+// The arrow heads LARR, at the positive end of the x axis (11 x 7, points right), and UARR, at
+// the positive end of the y axis (7 x 11, points up). Their grey levels are kept in
+// resources/glyphs/larr.pgm and uarr.pgm and compiled into the program at build time.
 const Glyph& XArrowGlyph();
 const Glyph& YArrowGlyph();
 

@@ -46,23 +46,20 @@ inline bool TryRoundReal6(long double v, double& out) {
   const int biased = signExp & 0x7FFF;
   const std::uint64_t sign = static_cast<std::uint64_t>(signExp >> 15) << 63;
   if (biased == 0x7FFF) return false;  // infinity or NaN
-  if (biased == 0 || mantissa == 0) {  // zero, or far below 2^-128
+  // Every magnitude below 2^-128 is lost without an error, judged before rounding.
+  int e = biased - 16383 + 1;  // the value lies in [2^(e-1), 2^e)
+  if (biased == 0 || e - 1 < -128) {
     out = 0.0;
     return true;
   }
-  // v = mantissa * 2^(e - 64) with e the exponent of frexp; keep 40 bits, a tie away from zero.
-  int e = biased - 16383 + 1;
-  std::uint64_t rounded = mantissa + (std::uint64_t{1} << 23);
-  if (rounded < mantissa) {  // carried out of the top: the value became 2^e
-    rounded = std::uint64_t{1} << 63;
+  if ((mantissa >> 63) == 0) return false;  // an unnormal: the invalid-operation error
+  // Keep 40 bits; a dropped part of exactly one half goes away from zero.
+  std::uint64_t mantissa40 = (mantissa >> 24) + ((mantissa >> 23) & 1);
+  if (mantissa40 == (std::uint64_t{1} << 40)) {
+    mantissa40 >>= 1;
     ++e;
   }
-  const std::uint64_t mantissa40 = rounded >> 24;
   if (e - 1 >= 127) return false;
-  if (e - 1 < -128) {
-    out = 0.0;
-    return true;
-  }
   // A double holds the 40 bits exactly: drop the leading one, place the 39 below it.
   const std::uint64_t fraction = (mantissa40 & ((std::uint64_t{1} << 39) - 1)) << 13;
   const std::uint64_t exponent = static_cast<std::uint64_t>(e - 1 + 1023) << 52;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/arithmetic.h"
 #include "engine/errors.h"
+#include "plot/lane_ops.h"
 #include "plot/postfix_eval.h"
 #include "plot/postfix_token.h"
 
@@ -13,86 +13,9 @@ namespace oblast {
 
 namespace {
 
-// Failures travel through the lanes as quiet NaNs with a payload; the values themselves are
-// always finite 6-byte reals, so the marks can never be mistaken for one.
-const double kDomainMark = std::bit_cast<double>(std::uint64_t{0x7FF8000000000001});
-const double kFaultMark = std::bit_cast<double>(std::uint64_t{0x7FF8000000000002});
-
-double Rounded(long double v) {
-  double out;
-  return TryRoundReal6(v, out) ? out : kFaultMark;
-}
-
-constexpr long double kTwo63 = 9223372036854775808.0L;
-
-// One step at one lane. A marked operand wins, the left one first: its tokens come earlier in
-// the list, so its failure is the one the plain evaluation meets first. Where a step can fail
-// the failure is decided here, before anything could throw.
-template <BinaryOp op>
-inline double LaneBinary(double l, double r) {
-  if (std::isnan(l)) return l;
-  if (std::isnan(r)) return r;
-  if constexpr (op == BinaryOp::Less) {
-    return l < r ? 1.0 : 0.0;
-  } else if constexpr (op == BinaryOp::Greater) {
-    return l > r ? 1.0 : 0.0;
-  } else if constexpr (op == BinaryOp::And) {
-    return (l != 0.0 && r != 0.0) ? 1.0 : 0.0;
-  } else if constexpr (op == BinaryOp::Or) {
-    return (l != 0.0 || r != 0.0) ? 1.0 : 0.0;
-  } else if constexpr (op == BinaryOp::Xor) {
-    return ((l != 0.0) != (r != 0.0)) ? 1.0 : 0.0;
-  } else if constexpr (op == BinaryOp::Not) {
-    return r == 0.0 ? 1.0 : 0.0;
-  } else if constexpr (op == BinaryOp::Other) {
-    return 2147483647.0;
-  } else if constexpr (op == BinaryOp::Equal) {
-    return std::fabs(static_cast<long double>(l) - r) < 1e-6L ? 1.0 : 0.0;
-  } else if constexpr (op == BinaryOp::Add) {
-    return Rounded(static_cast<long double>(l) + r);
-  } else if constexpr (op == BinaryOp::Sub) {
-    return Rounded(static_cast<long double>(l) - r);
-  } else if constexpr (op == BinaryOp::Mul) {
-    return Rounded(static_cast<long double>(l) * r);
-  } else {
-    if (r == 0.0) return kFaultMark;
-    return Rounded(static_cast<long double>(l) / r);
-  }
-}
-
-inline double LaneFunction(FunctionOp op, double v) {
-  if (std::isnan(v)) return v;
-  switch (op) {
-    case FunctionOp::Abs:
-      return std::fabs(v);
-    case FunctionOp::Sqr:
-      return Rounded(static_cast<long double>(v) * v);
-    case FunctionOp::Sqrt:
-      if (v < 0.0) return kDomainMark;
-      return Rounded(std::sqrt(static_cast<long double>(v)));
-    case FunctionOp::Tan:
-      if (std::fabs(v) >= kTwo63) return kFaultMark;
-      break;
-    default:
-      break;
-  }
-  // The trigonometric functions are the engine's own (the FPU's values); with the guard above
-  // none of them can fail.
-  return ApplyFunction(FunctionName(op), Real6::FromExtended(v)).Value();
-}
-
-inline double LaneFirstFault(double a, double b) {
-  if (std::isnan(a)) return a;
-  if (std::isnan(b)) return b;
-  return 0.0;
-}
-
-inline double LaneFaultIfValue(double a) {
-  return std::isnan(a) ? a : kFaultMark;
-}
-
 template <class F>
-void Map2(const double* a, bool av, const double* b, bool bv, double* out, int n, F f) {
+[[gnu::always_inline]] inline void Map2(const double* a, bool av, const double* b, bool bv,
+                                        double* out, int n, F f) {
   if (av && bv) {
     for (int j = 0; j < n; ++j) out[j] = f(a[j], b[j]);
   } else if (av) {
@@ -107,10 +30,16 @@ void Map2(const double* a, bool av, const double* b, bool bv, double* out, int n
 }
 
 template <BinaryOp op>
-void RunBinary(const double* a, bool av, const double* b, bool bv, double* out, int n) {
+[[gnu::always_inline]] inline void RunBinary(const double* a, bool av, const double* b, bool bv,
+                                             double* out, int n) {
   Map2(a, av, b, bv, out, n, [](double l, double r) { return LaneBinary<op>(l, r); });
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Where the processor has AVX2 the row loops run four lanes at a time. The clone must not fuse
+// multiplications and additions (the exact products depend on it): "avx2" does not include FMA.
+__attribute__((target_clones("avx2", "default")))
+#endif
 void DispatchBinary(BinaryOp op, const double* a, bool av, const double* b, bool bv, double* out,
                     int n) {
   switch (op) {
@@ -149,11 +78,11 @@ struct StackEntry {
 }  // namespace
 
 bool PreparedCondition::IsDomainMark(double v) {
-  return std::bit_cast<std::uint64_t>(v) == std::bit_cast<std::uint64_t>(kDomainMark);
+  return oblast::IsDomainMark(v);
 }
 
 bool PreparedCondition::IsFaultMark(double v) {
-  return std::bit_cast<std::uint64_t>(v) == std::bit_cast<std::uint64_t>(kFaultMark);
+  return oblast::IsFaultMark(v);
 }
 
 int PreparedCondition::NewPlace(Level level) {

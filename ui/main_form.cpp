@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStyle>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -24,8 +23,6 @@ namespace oblast {
 
 namespace {
 
-constexpr int kKeyF1 = Qt::Key_F1;
-constexpr int kKeyF9 = Qt::Key_F9;
 // The pale yellow of the function list: red 254, green 254, blue 226.
 constexpr QRgb kFuncMemoColour = qRgb(254, 254, 226);
 
@@ -121,7 +118,6 @@ void TMainForm::CreateComponents() {
   LogEdit = MakeMemo(QStringLiteral("LogEdit"), Panel3,
                      QStringLiteral("Здесь нужно ввести условие, которое задает область."));
   LogEdit->setGeometry(73, 8, 424, 73);
-  LogEdit->installEventFilter(this);
   Label4 = MakeLabel(QStringLiteral("Label4"), Panel3, 7, 97, QStringLiteral("Размер поля:"));
   SizeRB = new TRadioGroup(QStringLiteral("SizeRB"), Panel3,
                            {QStringLiteral("100x100"), QStringLiteral("200x200"),
@@ -202,11 +198,7 @@ void TMainForm::FormCreate() {
   LogEdit->setPlainText(QString::fromUtf8(kDefaultCondition.data(),
                                           static_cast<qsizetype>(kDefaultCondition.size())));
   connect(ScaleBar, &TTrackBar::MouseUp, this, &TMainForm::ScaleBarMouseUp);
-  try {
-    setWindowTitle(CaptionWithVersion(windowTitle(), BuildVersion()));
-  } catch (const std::exception&) {
-    // The version only decorates the caption; without it the plain caption stays.
-  }
+  setWindowTitle(CaptionWithVersion(windowTitle(), BuildVersion()));
   const QIcon icon = WindowIcon();
   if (!icon.isNull()) setWindowIcon(icon);
 }
@@ -216,8 +208,9 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::FormKeyUp(int key, Qt::KeyboardModifiers) {
-  if (key == kKeyF9) GoBtnClick();
-  if (key == kKeyF1) HelpBtnClick();
+  // Modifiers do not matter: Shift+F9 builds as F9 does.
+  if (key == Qt::Key_F9) GoBtnClick();
+  if (key == Qt::Key_F1) HelpBtnClick();
 }
 
 void TMainForm::FormResize() {
@@ -327,6 +320,7 @@ void TMainForm::ErrorBox(const std::string& text) {
     return;
   }
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), message, QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("ErrorBox"));
   box.exec();
 }
 
@@ -335,17 +329,16 @@ bool TMainForm::HandleKeyRelease(QObject* watched, QKeyEvent* event) {
   if (widget == nullptr || widget->window() != this) return false;
   // LogEdit has this filter twice (its own and the application's), so the same release can also
   // come again to the same control.
-  if (event == lastRelease_ && lastReleaseReceiver_ != nullptr &&
+  if (event == lastRelease_ && event->key() == lastReleaseKey_ && lastReleaseReceiver_ != nullptr &&
       (lastReleaseReceiver_ == widget || lastReleaseReceiver_->parentWidget() == widget)) {
     lastReleaseReceiver_ = widget;  // the same release, passed on to the parent
     return false;
   }
   if (event->isAutoRepeat()) return false;  // a held key acts once, when it is let go
-  lastRelease_ = event;
-  lastReleaseReceiver_ = widget;
   FormKeyUp(event->key(), event->modifiers());
   // Handlers may have pumped other key events meanwhile; this release is still the one in transit.
   lastRelease_ = event;
+  lastReleaseKey_ = event->key();
   lastReleaseReceiver_ = widget;
   return false;
 }

@@ -132,6 +132,7 @@ class TMainForm : public QWidget, public BuildHost {
   // A key release travels up from the focused control to the window through the same filter;
   // these recognise the later steps of one release so that it acts once.
   const QEvent* lastRelease_ = nullptr;
+  int lastReleaseKey_ = 0;
   QPointer<QWidget> lastReleaseReceiver_;
 };
 

@@ -24,7 +24,9 @@ void TPaintBox::paintEvent(QPaintEvent*) {
   // Pixel words are 0x00RRGGBB; RGB32 reads them as they are and ignores the top byte.
   QImage image(reinterpret_cast<const uchar*>(picture_.Row(0)), width, height,
                static_cast<qsizetype>(picture_.Width()) * 4, QImage::Format_RGB32);
-  const qreal ratio = devicePixelRatioF();
+  // Device pixels per layout pixel of wherever this paint lands: the screen, or an image of its
+  // own resolution when the box is rendered elsewhere.
+  const qreal ratio = painter.deviceTransform().m11();
   image.setDevicePixelRatio(ratio / WholePixelScale(ratio));
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(QPointF(0, 0), image);

@@ -72,21 +72,15 @@ void TvzHideRichEdit::ScrollLines(int lines) {
       tops.push_back(static_cast<int>(blockRect.top() + textLayout->lineAt(i).y()));
     }
   }
+  if (tops.empty()) return;
   QScrollBar* bar = verticalScrollBar();
-  int target = bar->value();
-  for (; lines > 0; --lines) {
-    auto next = std::upper_bound(tops.begin(), tops.end(), target);
-    if (next == tops.end()) break;
-    target = *next;
-  }
-  for (; lines < 0; ++lines) {
-    auto next = std::lower_bound(tops.begin(), tops.end(), target);
-    if (next == tops.begin()) {
-      target = 0;
-      break;
-    }
-    target = *(next - 1);
-  }
+  // The line at the top of the view: the last one that starts at or above the view's top.
+  auto top = std::upper_bound(tops.begin(), tops.end(), bar->value());
+  std::ptrdiff_t current = std::max<std::ptrdiff_t>(0, (top - tops.begin()) - 1);
+  current =
+      std::clamp<std::ptrdiff_t>(current + lines, 0, static_cast<std::ptrdiff_t>(tops.size()) - 1);
+  // Back at the first line the view shows the document's top margin as well.
+  const int target = current == 0 ? 0 : tops[static_cast<std::size_t>(current)];
   bar->setValue(target);
 }
 

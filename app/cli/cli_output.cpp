@@ -1,7 +1,6 @@
 #include "app/cli/cli_output.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "app/cli/cli.h"
 

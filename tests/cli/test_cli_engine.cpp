@@ -29,6 +29,11 @@ struct CommandCase {
   std::string out;
 };
 
+// Test listings show the row by its name.
+void PrintTo(const CommandCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EngineCommand : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(EngineCommand, PrintsExactRecords) {
@@ -95,6 +100,10 @@ struct UsageCase {
   const char* name;
   Args args;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EngineUsageFault : public ::testing::TestWithParam<UsageCase> {};
 

@@ -29,6 +29,11 @@ struct TreeCase {
   int maxIndex;
 };
 
+// Test listings show the row by its name.
+void PrintTo(const TreeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BuildTreeShape : public ::testing::TestWithParam<TreeCase> {};
 
 TEST_P(BuildTreeShape, FillsTheSlotsInHeapOrder) {
@@ -59,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"NestedParentheses", "((x))", {{1, "x"}}, 1},
         TreeCase{
             "BlanksAndControlsTrimmed", " \t( \x01 x + 1 )\n", {{1, "+"}, {2, "x"}, {3, "1"}}, 3},
+        // Bytes of UTF-8 letters are above 32 however char is signed: a no-break space stays.
+        TreeCase{"NonAsciiIsNotTrimmed", "\xc2\xa0x\xc2\xa0", {{1, "\xc2\xa0x\xc2\xa0"}}, 1},
         TreeCase{"LeftGrouping", "a-b-c", {{1, "-"}, {2, "-"}, {3, "c"}, {4, "a"}, {5, "b"}}, 5},
         TreeCase{"RelationsLoosest",
                  "x<0&y>1",
@@ -124,6 +131,10 @@ struct FailureCase {
   std::string text;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BuildTreeSyntaxError : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(BuildTreeSyntaxError, SaysOnlyMalformedExpression) {
@@ -159,12 +170,14 @@ std::string Repeat(const std::string& part, int n) {
   return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BuildTreeRangeError,
-                         ::testing::Values(FailureCase{"ElevenTerms", "x+x+x+x+x+x+x+x+x+x+x"},
-                                           FailureCase{"TenNestedCalls",
-                                                       Repeat("sin(", 10) + "x" + Repeat(")", 10)},
-                                           FailureCase{"MillionTerms", "1" + Repeat("+1", 500000)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BuildTreeRangeError,
+    ::testing::Values(FailureCase{"ElevenTerms", "x+x+x+x+x+x+x+x+x+x+x"},
+                      FailureCase{"TenNestedCalls", Repeat("sin(", 10) + "x" + Repeat(")", 10)},
+                      FailureCase{"MillionTerms", "1" + Repeat("+1", 500000)},
+                      FailureCase{"HundredThousandNestedCalls",
+                                  Repeat("sin(", 100000) + "x" + Repeat(")", 100000)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PutNode, TrimsAndRaisesMaxIndexOnly) {
   TStrArray tree;

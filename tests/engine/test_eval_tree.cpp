@@ -30,6 +30,11 @@ struct ValueCase {
   Real6 expected;
 };
 
+// Test listings show the row by its name.
+void PrintTo(const ValueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EvalTreeValue : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(EvalTreeValue, GivesTheStoredValue) {
@@ -106,6 +111,10 @@ struct ErrorCase {
   std::string kind;
   std::string message;  // checked for syntax errors only
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EvalTreeError : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <random>
 #include <string>
 
 #include "engine/errors.h"
@@ -18,6 +19,11 @@ struct NumberCase {
   bool isNumber;
   long double value;  // rounded to 6 bytes before it is compared
 };
+
+// Test listings show the row by its name.
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LeafNumber : public ::testing::TestWithParam<NumberCase> {};
 class PostfixNumber : public ::testing::TestWithParam<NumberCase> {};
@@ -92,6 +98,29 @@ TEST(NumberText, LongDigitStringsKeepTheirValue) {
   EXPECT_EQ(*ParseLeafNumber(big), Real6::FromExtended(1e30L));
   const std::string small = "." + std::string(30, '0') + "25" + std::string(50000, '0') + "e2";
   EXPECT_EQ(*ParseLeafNumber(small), Real6::FromExtended(2.5e-29L));
+}
+
+TEST(NumberText, ShortAndLongSpellingsOfOneNumberAgree) {
+  // Short numbers are read on a fast road and long ones on a general one; trailing zeros send
+  // the same number down the other road, and both must round it alike.
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> count(1, 19);
+  std::uniform_int_distribution<int> exponent(0, 48);  // stays below 10^38
+  for (int i = 0; i < 20000; ++i) {
+    std::string whole, fraction;
+    for (int n = count(rng); n > 0; --n) whole += static_cast<char>('0' + digit(rng));
+    const std::size_t split = static_cast<std::size_t>(digit(rng)) % whole.size();
+    fraction = whole.substr(split);
+    whole.resize(split);
+    const std::string e = "e" + std::to_string(exponent(rng) - 30);
+    const std::string shortText = whole + "." + fraction + e;
+    const std::string longText = whole + "." + fraction + std::string(30, '0') + e;
+    const auto a = ParsePostfixNumber(shortText);
+    const auto b = ParsePostfixNumber(longText);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(*a, *b) << shortText;
+  }
 }
 
 TEST(NumberText, TheLocaleDoesNotChangeThePoint) {

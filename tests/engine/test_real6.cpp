@@ -16,6 +16,11 @@ struct RoundingCase {
   const char* bytes;  // storage order
 };
 
+// Test listings show the row by its name.
+void PrintTo(const RoundingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Real6Rounding : public ::testing::TestWithParam<RoundingCase> {};
 
 TEST_P(Real6Rounding, StoresTheNearestValueWithTiesAwayFromZero) {
@@ -72,6 +77,10 @@ struct RoundCase {
   long double input;
   std::int32_t expected;
 };
+
+void PrintTo(const RoundCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RoundToInt : public ::testing::TestWithParam<RoundCase> {};
 

@@ -15,6 +15,11 @@ struct PostfixCase {
   PostfixList expected;
 };
 
+// Test listings show the row by its name.
+void PrintTo(const PostfixCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TreeToPostfixListing : public ::testing::TestWithParam<PostfixCase> {};
 
 TEST_P(TreeToPostfixListing, OperandsComeBeforeTheirNode) {

@@ -50,13 +50,13 @@ TEST_P(GridTest, HorizontalLinesFallOnRoundedRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     ScaleExamples, GridTest,
-    ::testing::Values(
-        GridCase{"Size200Range5", 1, 0, 30, {0, 20, 40, 60, 80, 120, 140, 160, 180}},
-        GridCase{"Size100Range4HalvesToEven", 0, -1, 30, {0, 12, 25, 38, 62, 75, 88}},
-        GridCase{"Size300Range4", 2, -1, 20, {0, 38, 75, 112, 188, 225, 262}},
-        GridCase{"Size100Range20", 0, 4, 13,
-                 {0,  2,  5,  8,  10, 12, 15, 18, 20, 22, 25, 28, 30, 32, 35, 38, 40, 42, 45, 48,
-                  52, 55, 58, 60, 62, 65, 68, 70, 72, 75, 78, 80, 82, 85, 88, 90, 92, 95, 98}}),
+    ::testing::Values(GridCase{"Size200Range5", 1, 0, 30, {0, 20, 40, 60, 80, 120, 140, 160, 180}},
+                      GridCase{"Size100Range4HalvesToEven", 0, -1, 30, {0, 12, 25, 38, 62, 75, 88}},
+                      GridCase{"Size300Range4", 2, -1, 20, {0, 38, 75, 112, 188, 225, 262}},
+                      GridCase{"Size100Range20", 0, 4, 13, {0,  2,  5,  8,  10, 12, 15, 18, 20, 22,
+                                                            25, 28, 30, 32, 35, 38, 40, 42, 45, 48,
+                                                            52, 55, 58, 60, 62, 65, 68, 70, 72, 75,
+                                                            78, 80, 82, 85, 88, 90, 92, 95, 98}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildPassTest, AxesAndArrowHeadsAtTheirPlaces) {
@@ -111,7 +111,7 @@ TEST(BuildPassTest, FailingFunctionLineStopsThePassButShowsThePicture) {
   RecordingHost host;
   EXPECT_EQ(Build(state, {"y=1", "x=x+1", "y=-1"}, "x=x", host), PassEnd::Finished);
   EXPECT_EQ(host.boxes, std::vector<std::string>{"Функция 'x=x+1': неверное выражение."});
-  EXPECT_EQ(state.PicBmp.Pixel(110, 80), kBlack);  // y=1, drawn before the failure
+  EXPECT_EQ(state.PicBmp.Pixel(110, 80), kBlack);      // y=1, drawn before the failure
   EXPECT_EQ(state.PicBmp.Pixel(110, 120), kGridGrey);  // y=-1 not drawn
   EXPECT_EQ(state.PicBmp.Pixel(110, 130), kWhite);     // region not filled
   EXPECT_EQ(host.events.back(), "paint");

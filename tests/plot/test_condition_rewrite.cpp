@@ -56,15 +56,15 @@ TEST_P(ReplaceTextTest, ReplacesLeftToRight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, ReplaceTextTest,
-    ::testing::Values(
-        ReplaceCase{"Both", "aXax", "x", "y", {true, true}, "ayay"},
-        ReplaceCase{"IgnoreCaseAlone", "aXax", "x", "y", {false, true}, "ayax"},
-        ReplaceCase{"ReplaceAllAlone", "aXax", "x", "y", {true, false}, "aXay"},
-        ReplaceCase{"Neither", "aXax", "x", "y", {false, false}, "aXay"},
-        ReplaceCase{"NoOverlap", "aaa", "aa", "b", {true, true}, "ba"},
-        ReplaceCase{"ReplacementNotSearchedAgain", "ab", "a", "aa", {true, true}, "aab"},
-        ReplaceCase{"EmptyText", "", "a", "b", {true, true}, ""},
-        ReplaceCase{"CyrillicIgnoringCase", "жЖёЁ", "ЖЁ", "-", {true, true}, "ж-Ё"}),
+    ::testing::Values(ReplaceCase{"Both", "aXax", "x", "y", {true, true}, "ayay"},
+                      ReplaceCase{"IgnoreCaseAlone", "aXax", "x", "y", {false, true}, "ayax"},
+                      ReplaceCase{"ReplaceAllAlone", "aXax", "x", "y", {true, false}, "aXay"},
+                      ReplaceCase{"Neither", "aXax", "x", "y", {false, false}, "aXay"},
+                      ReplaceCase{"NoOverlap", "aaa", "aa", "b", {true, true}, "ba"},
+                      ReplaceCase{
+                          "ReplacementNotSearchedAgain", "ab", "a", "aa", {true, true}, "aab"},
+                      ReplaceCase{"EmptyText", "", "a", "b", {true, true}, ""},
+                      ReplaceCase{"CyrillicIgnoringCase", "жЖёЁ", "ЖЁ", "-", {true, true}, "ж-Ё"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextCaseTest, RussianAlphabetAndLatinLetters) {

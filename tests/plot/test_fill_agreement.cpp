@@ -5,7 +5,10 @@
 #include <cmath>
 #include <random>
 
+#include "condition_generator.h"
+#include "engine/arithmetic.h"
 #include "engine/errors.h"
+#include "plot/lane_ops.h"
 #include "plot/postfix_eval.h"
 #include "plot/postfix_ops.h"
 #include "plot/prepared_condition.h"
@@ -18,7 +21,9 @@ namespace {
 using testing::MakeState;
 using testing::RecordingHost;
 
-Real6 R(long double v) { return Real6::FromExtended(v); }
+Real6 R(long double v) {
+  return Real6::FromExtended(v);
+}
 
 // What the plain evaluation gives at one point, in the prepared form's terms.
 std::string PlainOutcome(const PostfixList& list, Real6 x, Real6 y) {
@@ -56,7 +61,8 @@ void ExpectAgreement(const PostfixList& list) {
     for (int j = 0; j < 23; ++j) {
       const double lane = prepared.Result()[j * prepared.ResultStride()];
       const std::string plain = PlainOutcome(list, R(xs[j]), y);
-      ASSERT_EQ(PreparedOutcome(lane), plain) << Joined(list) << " at " << xs[j] << "," << y.Value();
+      ASSERT_EQ(PreparedOutcome(lane), plain)
+          << Joined(list) << " at " << xs[j] << "," << y.Value();
       if (plain.starts_with("value")) {
         ASSERT_EQ(lane, EvalPostfix(list, R(xs[j]), y).Value()) << Joined(list);
       }
@@ -64,11 +70,11 @@ void ExpectAgreement(const PostfixList& list) {
   }
 }
 
-const std::vector<std::string> kOperands = {"x", "X", " y ", "0", "1", "2", "0.5", "-1", "3.75",
-                                            ".", "1e38", "1E-30", "pi", "Pi", "+7"};
+const std::vector<std::string> kOperands = {"x",    "X", " y ",  "0",     "1",  "2",  "0.5", "-1",
+                                            "3.75", ".", "1e38", "1E-30", "pi", "Pi", "+7"};
 const std::vector<std::string> kBinary = {"+", "-", "*", "/", "<", ">", "=", "&", "^", "|", "!"};
-const std::vector<std::string> kFunctions = {"SQRT", "sqrt", "SIN", "COS", "TAN", "ARCTAN",
-                                             "ABS", "SQR"};
+const std::vector<std::string> kFunctions = {"SQRT", "sqrt",   "SIN", "COS",
+                                             "TAN",  "ARCTAN", "ABS", "SQR"};
 const std::vector<std::string> kOddities = {"a", "ab", "", "E", "1e39", "foo", "-", "1.2.3"};
 
 PostfixList RandomList(std::mt19937& rng) {
@@ -118,7 +124,9 @@ struct ListCase {
 
 class PreparedListTest : public ::testing::TestWithParam<ListCase> {};
 
-TEST_P(PreparedListTest, AgreesWithPlainEvaluation) { ExpectAgreement(GetParam().list); }
+TEST_P(PreparedListTest, AgreesWithPlainEvaluation) {
+  ExpectAgreement(GetParam().list);
+}
 
 PostfixList Repeated(std::size_t count, const std::string& token, std::size_t ops = 0,
                      const std::string& op = "+") {
@@ -129,68 +137,25 @@ PostfixList Repeated(std::size_t count, const std::string& token, std::size_t op
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, PreparedListTest,
-    ::testing::Values(
-        ListCase{"Empty", {}},
-        ListCase{"TwoLeft", {"x", "y"}},
-        ListCase{"DomainBeforeSyntax", {"x", "SQRT", "ab"}},
-        ListCase{"DomainBeforeLeftovers", {"x", "SQRT", "y", "SQRT"}},
-        ListCase{"FaultBeforeDomain", {"1", "x", "/", "y", "SQRT", "+"}},
-        ListCase{"UnknownOperatorDropsFailures", {"x", "SQRT", "2", "a"}},
-        ListCase{"UnderflowAfterValues", {"x", "SQRT", "+"}},
-        ListCase{"ConstantFault", {"1", "0", "/", "x", "<"}},
-        ListCase{"OverflowingLiteral", {"x", "SQRT", "1e39", "+"}},
-        ListCase{"Overflow", {"1e38", "x", "*", "1e38", "*"}},
-        ListCase{"TanOfHuge", {"1e30", "y", "*", "TAN"}},
-        ListCase{"StackFull", Repeated(1000, "x", 999)},
-        ListCase{"StackOverflow", Repeated(1001, "x", 1000)},
-        ListCase{"StackOverflowAfterDomain", [] {
-                   PostfixList l = {"y", "SQRT"};
-                   l.insert(l.end(), 1000, "x");
-                   return l;
-                 }()}),
+    ::testing::Values(ListCase{"Empty", {}}, ListCase{"TwoLeft", {"x", "y"}},
+                      ListCase{"DomainBeforeSyntax", {"x", "SQRT", "ab"}},
+                      ListCase{"DomainBeforeLeftovers", {"x", "SQRT", "y", "SQRT"}},
+                      ListCase{"FaultBeforeDomain", {"1", "x", "/", "y", "SQRT", "+"}},
+                      ListCase{"UnknownOperatorDropsFailures", {"x", "SQRT", "2", "a"}},
+                      ListCase{"UnderflowAfterValues", {"x", "SQRT", "+"}},
+                      ListCase{"ConstantFault", {"1", "0", "/", "x", "<"}},
+                      ListCase{"OverflowingLiteral", {"x", "SQRT", "1e39", "+"}},
+                      ListCase{"Overflow", {"1e38", "x", "*", "1e38", "*"}},
+                      ListCase{"TanOfHuge", {"1e30", "y", "*", "TAN"}},
+                      ListCase{"StackFull", Repeated(1000, "x", 999)},
+                      ListCase{"StackOverflow", Repeated(1001, "x", 1000)},
+                      ListCase{"StackOverflowAfterDomain",
+                               [] {
+                                 PostfixList l = {"y", "SQRT"};
+                                 l.insert(l.end(), 1000, "x");
+                                 return l;
+                               }()}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Random condition texts in the student's notation, some of them malformed.
-class ConditionGenerator {
- public:
-  explicit ConditionGenerator(unsigned seed) : rng_(seed) {}
-
-  std::string Condition(int depth) {
-    switch (Roll(depth > 0 ? 9 : 3)) {
-      case 0: return "(" + Expr(2) + Pick({"<", ">", "=", "<=", ">="}) + Expr(2) + ")";
-      case 1: return "(" + Expr(1) + "<" + Expr(1) + ")";
-      case 2: return Roll(8) == 0 ? Pick({"x+", "()", "2*-x", "ab>0", "(x<foo(1))"}) : "(y>x)";
-      case 3: return Condition(depth - 1) + " and " + Condition(depth - 1);
-      case 4: return Condition(depth - 1) + "Or" + Condition(depth - 1);
-      case 5: return Condition(depth - 1) + " xor " + Condition(depth - 1);
-      case 6: return "not(" + Condition(depth - 1) + ")";
-      case 7: return Condition(depth - 1) + "\r\nand" + Condition(depth - 1);
-      default: return Expr(2);
-    }
-  }
-
- private:
-  std::string Expr(int depth) {
-    switch (Roll(depth > 0 ? 10 : 3)) {
-      case 0: return Pick({"x", "y", "X", "Y"});
-      case 1: return Pick({"0", "1", "2", "0,5", "3.25", "pi", "1e3", "1e39", "2x", "ab"});
-      case 2: return Pick({"x", "y"});
-      case 3: return "(" + Expr(depth - 1) + Pick({"+", "-", "*", "/"}) + Expr(depth - 1) + ")";
-      case 4: return Pick({"sqrt", "sin", "cos", "tan", "arctan", "abs", "sqr", "foo"}) + "(" +
-                     Expr(depth - 1) + ")";
-      case 5: return "sqrt(" + Expr(depth - 1) + ")";
-      case 6: return "1/(" + Expr(depth - 1) + ")";
-      case 7: return "-" + Expr(depth - 1);
-      default: return Expr(depth - 1) + Pick({"+", "-", "*"}) + Expr(depth - 1);
-    }
-  }
-  int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-  std::string Pick(std::initializer_list<const char*> from) {
-    return *(from.begin() + Roll(static_cast<int>(from.size())));
-  }
-
-  std::mt19937 rng_;
-};
 
 struct FillOutcome {
   Picture picture;
@@ -213,7 +178,7 @@ FillOutcome RunFill(const PlotState& start, const std::string& condition, FillEv
 }
 
 TEST(FillAgreementTest, PreparedFillGivesThePlainFillsPixelsMessagesAndErrors) {
-  ConditionGenerator generator(1217);
+  testing::ConditionGenerator generator(1217);
   PlotState start = MakeState(0, 0);  // 100 x 100, range -5..5
   RecordingHost quiet;
   testing::Build(start, {"y=x*x-3"}, "", quiet);  // grid, axes, arrows and a graph to skip
@@ -262,6 +227,78 @@ TEST(RoundReal6Test, NonThrowingRoundingMatchesTheEngine) {
           << static_cast<double>(v);
     } catch (const EError&) {
       ASSERT_FALSE(ok) << static_cast<double>(v);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace oblast
+
+namespace oblast {
+namespace {
+
+// A random 6-byte real: 40-bit mantissa, exponent in the given span, either sign.
+Real6 Random6(std::mt19937_64& rng, int minExp, int maxExp) {
+  const std::uint64_t mantissa = (rng() >> 24) | (std::uint64_t{1} << 39);
+  const int e = minExp + static_cast<int>(rng() % static_cast<std::uint64_t>(maxExp - minExp + 1));
+  const long double v = std::ldexp(static_cast<long double>(mantissa), e - 39);
+  return Real6::FromExtended(rng() % 2 ? -v : v);
+}
+
+std::string EngineOutcome(char op, Real6 l, Real6 r) {
+  try {
+    return "value " + std::to_string(ApplyOperator(op, l, r).Value());
+  } catch (const EError&) {
+    return "fault";
+  }
+}
+
+// Sums, differences and products are formed without the x87 unit in the hot loop; they must
+// round exactly as the engine does, halfway cases and the ends of the range included.
+TEST(LaneArithmeticTest, MatchesTheEngineBitForBit) {
+  std::mt19937_64 rng(42);
+  const struct {
+    char op;
+    BinaryOp lane;
+  } ops[] = {
+      {'+', BinaryOp::Add}, {'-', BinaryOp::Sub}, {'*', BinaryOp::Mul}, {'/', BinaryOp::Div}};
+  for (int n = 0; n < 200000; ++n) {
+    Real6 l, r;
+    switch (n % 5) {
+      case 0:  // comparable magnitudes
+        l = Random6(rng, -5, 5);
+        r = Random6(rng, -5, 5);
+        break;
+      case 1:  // far apart, so that the smaller one lands in the rounded-off bits
+        l = Random6(rng, -3, 3);
+        r = Random6(rng, -80, 3);
+        break;
+      case 2:  // near the ends of the range
+        l = Random6(rng, 100, 126);
+        r = Random6(rng, -128, 30);
+        break;
+      case 3:  // products and sums around the smallest 6-byte real, 2^-128
+        l = Random6(rng, -64, -63);
+        r = Random6(rng, -66, -63);
+        if (rng() % 2) r = Real6::FromExtended(l.Ext() * r.Ext());
+        if (rng() % 2) l = Real6::FromExtended(std::ldexp(1.0L, -128));
+        break;
+      default: {  // a sum exactly halfway between two 6-byte reals, or just beside it
+        l = Random6(rng, 0, 0);
+        const long double half = std::ldexp(1.0L, -40 - static_cast<int>(rng() % 3));
+        const long double nudge = std::ldexp(1.0L, -64 - static_cast<int>(rng() % 40));
+        r = Real6::FromExtended(rng() % 2 ? half : half + (rng() % 2 ? nudge : -nudge));
+      }
+    }
+    for (const auto& o : ops) {
+      const double lane = LaneBinary(o.lane, l.Value(), r.Value());
+      const std::string engine = EngineOutcome(o.op, l, r);
+      ASSERT_EQ(PreparedOutcome(lane), engine) << l.Value() << o.op << r.Value();
+      if (engine != "fault") {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(lane),
+                  std::bit_cast<std::uint64_t>(ApplyOperator(o.op, l, r).Value()))
+            << l.Value() << o.op << r.Value();
+      }
     }
   }
 }

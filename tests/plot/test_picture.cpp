@@ -73,9 +73,7 @@ TEST(ArrowGlyphTest, UpArrowIsTheRightArrowTurnedCounterClockwise) {
 }
 
 TEST(PlotStateTest, FieldSizeSetsPictureAndOrigin) {
-  const struct {
-    int item, size;
-  } cases[] = {{0, 100}, {1, 200}, {2, 300}, {3, 400}};
+  const struct { int item, size; } cases[] = {{0, 100}, {1, 200}, {2, 300}, {3, 400}};
   for (const auto& c : cases) {
     PlotState state;
     ApplyFieldSize(state, c.item);

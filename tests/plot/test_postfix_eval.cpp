@@ -9,7 +9,9 @@
 namespace oblast {
 namespace {
 
-Real6 R(long double v) { return Real6::FromExtended(v); }
+Real6 R(long double v) {
+  return Real6::FromExtended(v);
+}
 
 struct ValueCase {
   const char* name;
@@ -29,8 +31,7 @@ TEST_P(PostfixValueTest, GivesItsValue) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, PostfixValueTest,
     ::testing::Values(
-        ValueCase{"Single", {"2"}, 0, 0, 2},
-        ValueCase{"LessAtMinusOne", {"X", "0", "<"}, -1, 0, 1},
+        ValueCase{"Single", {"2"}, 0, 0, 2}, ValueCase{"LessAtMinusOne", {"X", "0", "<"}, -1, 0, 1},
         ValueCase{"LessIsStrict", {"X", "0", "<"}, 0, 0, 0},
         ValueCase{"WorkedExample", {"x", "0", "<", "y", "0", ">", "&"}, -1, 2, 1},
         ValueCase{"EqualWithinTolerance", {"x", "1.0000005", "="}, 1, 0, 1},
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"BlanksAroundX", {" x ", "\tX", "+"}, 0.5, 0, 1},
         ValueCase{"LonePointIsZero", {"."}, 0, 0, 0},
         ValueCase{"SignedNumbersAndExponents", {"-1.5e+1", "+2", "*"}, 0, 0, -30},
-        ValueCase{"FunctionNamesInAnyCase", {"0", "Sin", "0", "sin", "+", "0", "SIN", "+"}, 0, 0, 0},
+        ValueCase{
+            "FunctionNamesInAnyCase", {"0", "Sin", "0", "sin", "+", "0", "SIN", "+"}, 0, 0, 0},
         ValueCase{"SqrAndSqrt", {"x", "SQR", "SQRT"}, -3, 0, 3},
         ValueCase{"UnknownOperatorPushesMaxInt", {"x", "2", "a"}, 7, 0, 2147483647},
         ValueCase{"PiInAnyCase", {"pI", "PI", "-"}, 0, 0, 0},
@@ -59,9 +61,7 @@ struct ErrorCase {
 
 template <class E>
 std::function<void(const PostfixList&)> Raises() {
-  return [](const PostfixList& list) {
-    EXPECT_THROW(EvalPostfix(list, R(-1), R(2)), E);
-  };
+  return [](const PostfixList& list) { EXPECT_THROW(EvalPostfix(list, R(-1), R(2)), E); };
 }
 
 class PostfixErrorTest : public ::testing::TestWithParam<ErrorCase> {};
@@ -82,22 +82,30 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Empty", {}, Raises<ESyntError>(), "неверное выражение"},
         ErrorCase{"TwoValuesLeft", {"2", "3"}, Raises<ESyntError>(), "неверное выражение"},
         ErrorCase{"TooFewOperands", {"2", "+"}, Raises<ESyntError>(), "неверное выражение"},
-        ErrorCase{"FunctionWithoutArgument", {"SQRT"}, Raises<ESyntError>(),
-                  "неверное выражение"},
+        ErrorCase{"FunctionWithoutArgument", {"SQRT"}, Raises<ESyntError>(), "неверное выражение"},
         ErrorCase{"UnknownName", {"ab"}, Raises<ESyntError>(), "неверное выражение 'ab'"},
-        ErrorCase{"UnknownNameKeepsItsCase", {"2", " Ab "}, Raises<ESyntError>(),
+        ErrorCase{"UnknownNameKeepsItsCase",
+                  {"2", " Ab "},
+                  Raises<ESyntError>(),
                   "неверное выражение 'Ab'"},
         ErrorCase{"EmptyToken", {"2", ""}, Raises<ESyntError>(), "неверное выражение ''"},
         ErrorCase{"SqrtOfNegative", {"-1", "SQRT"}, Raises<EOOError>(), ""},
-        ErrorCase{"DivisionByZero", {"1", "0", "/"}, Raises<EZeroDivideError>(),
-                  "деление на ноль"},
-        ErrorCase{"ZeroByZero", {"0", "0", "/"}, Raises<EInvalidOpError>(),
+        ErrorCase{"DivisionByZero", {"1", "0", "/"}, Raises<EZeroDivideError>(), "деление на ноль"},
+        ErrorCase{"ZeroByZero",
+                  {"0", "0", "/"},
+                  Raises<EInvalidOpError>(),
                   "недопустимая операция с плавающей точкой"},
-        ErrorCase{"Overflow", {"1e30", "1e30", "*"}, Raises<EOverflowError>(),
+        ErrorCase{"Overflow",
+                  {"1e30", "1e30", "*"},
+                  Raises<EOverflowError>(),
                   "переполнение при операции с плавающей точкой"},
-        ErrorCase{"TanOfHuge", {"1e30", "TAN"}, Raises<EInvalidOpError>(),
+        ErrorCase{"TanOfHuge",
+                  {"1e30", "TAN"},
+                  Raises<EInvalidOpError>(),
                   "недопустимая операция с плавающей точкой"},
-        ErrorCase{"ErrorEndsTheList", {"1", "0", "/", "ab"}, Raises<EZeroDivideError>(),
+        ErrorCase{"ErrorEndsTheList",
+                  {"1", "0", "/", "ab"},
+                  Raises<EZeroDivideError>(),
                   "деление на ноль"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -29,8 +29,8 @@ TEST_F(RegionFillTest, TrueEverywhereFillsEveryWhitePixelOnly) {
     for (int x = 0; x < 200; ++x) ASSERT_NE(At(x, y), kWhite) << x << "," << y;
   }
   EXPECT_EQ(At(110, 110), kFillGrey);
-  EXPECT_EQ(At(97, 1), kFillGrey);      // a white pixel of the up arrow
-  EXPECT_EQ(At(99, 3), 0x00e4e4e4u);    // a darker one keeps its grey
+  EXPECT_EQ(At(97, 1), kFillGrey);    // a white pixel of the up arrow
+  EXPECT_EQ(At(99, 3), 0x00e4e4e4u);  // a darker one keeps its grey
   EXPECT_EQ(At(20, 30), kGridGrey);
   EXPECT_EQ(At(100, 30), kBlack);
   EXPECT_TRUE(host.boxes.empty());
@@ -39,13 +39,13 @@ TEST_F(RegionFillTest, TrueEverywhereFillsEveryWhitePixelOnly) {
 TEST_F(RegionFillTest, DefaultConditionFillsTheWorkedExample) {
   Build(state, {"y=2-x*x", "y=x", "x=0.5-y"},
         "(x<0)and(y<=2-x*x)and(y>=x)or(x>=0)and(y>=0)and(y<=2-x*x)and(x<0.5-y)", host);
-  EXPECT_EQ(At(90, 90), kFillGrey);    // (-0.5, 0.5): left part
-  EXPECT_EQ(At(85, 95), kFillGrey);    // (-0.75, 0.25)
-  EXPECT_EQ(At(104, 98), kFillGrey);   // (0.2, 0.1): the small triangle right of the axis
-  EXPECT_EQ(At(110, 95), kWhite);      // (0.5, 0.25): beyond x = 0.5 - y
-  EXPECT_EQ(At(90, 130), kWhite);      // (-0.5, -1.5): below y = x
+  EXPECT_EQ(At(90, 90), kFillGrey);   // (-0.5, 0.5): left part
+  EXPECT_EQ(At(85, 95), kFillGrey);   // (-0.75, 0.25)
+  EXPECT_EQ(At(104, 98), kFillGrey);  // (0.2, 0.1): the small triangle right of the axis
+  EXPECT_EQ(At(110, 95), kWhite);     // (0.5, 0.25): beyond x = 0.5 - y
+  EXPECT_EQ(At(90, 130), kWhite);     // (-0.5, -1.5): below y = x
   EXPECT_EQ(At(150, 30), kWhite);
-  EXPECT_EQ(At(120, 80), kBlack);      // graph points stay on top
+  EXPECT_EQ(At(120, 80), kBlack);  // graph points stay on top
   EXPECT_TRUE(host.boxes.empty());
 }
 
@@ -112,13 +112,12 @@ TEST_P(FillSyntaxTest, ShowsOneBoxAfterTheCleanUpAndFillsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, FillSyntaxTest,
-    ::testing::Values(
-        SyntaxCase{"UnknownName", "ab>0", "Заливка области: неверное выражение 'ab'"},
-        SyntaxCase{"ParserError", "(x<0)and", "Заливка области: неверное выражение"},
-        SyntaxCase{"UnknownFunctionLeavesTooFewOperands", "(x<foo(1))",
-                   "Заливка области: неверное выражение"},
-        SyntaxCase{"AfterDomainHoles", "sqrt(x)+ab>0",
-                   "Заливка области: неверное выражение 'ab'"}),
+    ::testing::Values(SyntaxCase{"UnknownName", "ab>0", "Заливка области: неверное выражение 'ab'"},
+                      SyntaxCase{"ParserError", "(x<0)and", "Заливка области: неверное выражение"},
+                      SyntaxCase{"UnknownFunctionLeavesTooFewOperands", "(x<foo(1))",
+                                 "Заливка области: неверное выражение"},
+                      SyntaxCase{"AfterDomainHoles", "sqrt(x)+ab>0",
+                                 "Заливка области: неверное выражение 'ab'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegionFillTest, ProgressRunsOncePerRowAndIsHiddenAfterwards) {

@@ -38,6 +38,7 @@ class MainFormTest : public QObject {
     QCOMPARE(form.ProgrBar->width(), 200);
     QCOMPARE(QApplication::focusWidget(), form.GoBtn);
     QCOMPARE(form.PassCount(), 0);
+    QVERIFY(!form.windowIcon().availableSizes().isEmpty());
 
     // No build at start-up: a blank 200 x 200 picture.
     QCOMPARE(form.PaintBox->size(), QSize(200, 200));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/real6.h"
+
+namespace oblast {
+
+// Round for the pixel positions of the graphs' samples: nearest, an exact half to the even
+// neighbour. The common case goes through the FPU's own rounding (the program never leaves the
+// default round-to-nearest-even mode); anything far from the picture goes to the engine's Round,
+// which raises the overflow error where the value does not fit.
+inline std::int32_t RoundPixel(long double v) {
+  if (v > -1073741824.0L && v < 1073741824.0L) return static_cast<std::int32_t>(std::llrint(v));
+  return Round(v);
+}
+
+}  // namespace oblast

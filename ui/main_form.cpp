@@ -246,7 +246,12 @@ void TMainForm::ScaleBarChange() {
   const Real6 current = requests_.scale.value_or(state_.XMin);
   if (bound == current) return;
   requests_.scale = bound;
+  // Qt hands the focus of a widget it disables to the next one in the tab chain; the bar takes it
+  // back afterwards unless the user has put it somewhere else meanwhile.
+  const bool hadFocus = ScaleBar->hasFocus();
   ScaleBar->setEnabled(false);
+  if (hadFocus) focusAfterScaleBar_ = QApplication::focusWidget();
+  scaleBarHadFocus_ = scaleBarHadFocus_ || hadFocus;
   RunRequests();
 }
 
@@ -274,6 +279,11 @@ void TMainForm::RunRequests() {
   requests_ = Requests{};
   building_ = false;
   ScaleBar->setEnabled(true);
+  if (std::exchange(scaleBarHadFocus_, false) &&
+      QApplication::focusWidget() == focusAfterScaleBar_) {
+    ScaleBar->setFocus();
+  }
+  focusAfterScaleBar_ = nullptr;
 }
 
 void TMainForm::ApplyFieldSizeNow() {

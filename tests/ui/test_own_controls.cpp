@@ -172,6 +172,11 @@ class OwnControlsTest : public QObject {
     QCOMPARE(help.windowTitle(),
              QStringLiteral("Справка: программа-тренажёр для задания Q5 (ЖЮК-2012)"));
     QCOMPARE(help.size(), QSize(764, 469));
+    // The caption buttons of an ordinary window, as the main window has.
+    for (Qt::WindowType button :
+         {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
+      QVERIFY(help.windowFlags().testFlag(button));
+    }
     const QTextDocument* document = help.vzHideRichEdit1->document();
     const QTextBlock title = document->begin();
     QCOMPARE(title.text(), QStringLiteral("Тренажёр для задачи Q5 (ЖЮК-2012)"));

@@ -7,7 +7,8 @@
 // with is the one a fresh pass makes from the final inputs, and that closing the window during
 // a pass shuts it down cleanly.
 //
-// STORM_SEED and STORM_EVENTS override the seed and the number of events for a run by hand.
+// STORM_SEED and STORM_EVENTS (default 5000) override the seed and the number of events for a
+// run by hand.
 
 #include <QApplication>
 #include <QElapsedTimer>

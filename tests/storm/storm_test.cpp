@@ -7,7 +7,8 @@
 // with is the one a fresh pass makes from the final inputs, and that closing the window during
 // a pass shuts it down cleanly.
 //
-// STORM_SEED and STORM_EVENTS override the seed and the number of events for a run by hand.
+// STORM_SEED and STORM_EVENTS (default 5000) override the seed and the number of events for a
+// run by hand.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,10 +77,12 @@ class Storm {
  public:
   Storm(StormForm& form, unsigned seed) : form_(form), rng_(seed) {}
 
-  // One random event; inside a pass only now and then, and never from inside another event.
-  void FireOne() {
-    if (firing_) return;
-    firing_ = true;
+  // One random event. A pass runs inside the event that requested it, so an event fired at its
+  // pumping point is one level down; one fired from there again would be two, which the window
+  // never sees (its own handlers run one after another).
+  bool FireOne() {
+    if (depth_ >= 2) return false;
+    ++depth_;
     ++fired;
     switch (Pick(15)) {
       case 0:
@@ -128,7 +131,8 @@ class Storm {
         QCoreApplication::processEvents();
         break;
     }
-    firing_ = false;
+    --depth_;
+    return true;
   }
 
   int fired = 0;
@@ -235,7 +239,7 @@ class Storm {
 
   StormForm& form_;
   std::mt19937 rng_;
-  bool firing_ = false;
+  int depth_ = 0;
 };
 
 // Counts the showings of the help window.
@@ -316,7 +320,7 @@ class StormTest : public QObject {
 
   void stormOfEvents() {
     const unsigned seed = EnvOr("STORM_SEED", 20121217);
-    const unsigned events = EnvOr("STORM_EVENTS", 3000);
+    const unsigned events = EnvOr("STORM_EVENTS", 5000);
     auto form = std::make_unique<StormForm>();
     std::vector<std::pair<int, std::string>> messages;  // pass number, text
     form->SetErrorBox(
@@ -350,9 +354,8 @@ class StormTest : public QObject {
     std::mt19937 pumpRng(seed + 1);
     int firedInPasses = 0;
     form->onPump = [&] {
-      if (storm.fired < static_cast<int>(events) && pumpRng() % 8 == 0) {
+      if (storm.fired < static_cast<int>(events) && pumpRng() % 8 == 0 && storm.FireOne()) {
         ++firedInPasses;
-        storm.FireOne();
       }
     };
     while (storm.fired < static_cast<int>(events)) storm.FireOne();
@@ -366,6 +369,9 @@ class StormTest : public QObject {
     QCOMPARE(helpShows, storm.f1Presses);
     QCOMPARE(form->deepestPump, 1);
     QVERIFY(!form->Building());
+    // A field size chosen during a pass was applied after it, whatever came later.
+    QCOMPARE(form->State().FieldSize, (form->SizeRB->ItemIndex() + 1) * 100);
+    QCOMPARE(form->State().PicBmp.Width(), form->State().FieldSize);
     QVERIFY(form->ScaleBar->isEnabled());
     QVERIFY(!form->ProgrBar->isVisible());
     for (std::size_t i = 1; i < messages.size(); ++i) {

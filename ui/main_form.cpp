@@ -245,7 +245,7 @@ void TMainForm::ScaleBarChange() {
   const Real6 bound = ScaleBoundForPosition(ScaleBar->value());
   const Real6 current = requests_.scale.value_or(state_.XMin);
   if (bound == current) return;
-  requests_.scale = bound;
+  requests_.scale.emplace(bound);
   // Qt hands the focus of a widget it disables to the next one in the tab chain; the bar takes it
   // back afterwards unless the user has put it somewhere else meanwhile.
   const bool hadFocus = ScaleBar->hasFocus();

@@ -269,11 +269,15 @@ class BuildRequestsTest : public QObject {
 
   void helpOpensModally_data() {
     QTest::addColumn<bool>("byKey");
-    QTest::newRow("F1") << true;
-    QTest::newRow("help button") << false;
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("F1") << true << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+F1") << true << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Alt+F1") << true << (Qt::ControlModifier | Qt::AltModifier);
+    QTest::newRow("help button") << false << Qt::KeyboardModifiers();
   }
   void helpOpensModally() {
     QFETCH(bool, byKey);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     TMainForm form;
     Watch(form);
     guard_.Allow(QStringLiteral("HelpForm"));
@@ -285,7 +289,7 @@ class BuildRequestsTest : public QObject {
     });
     if (byKey) {
       form.LogEdit->setFocus();
-      QTest::keyClick(form.LogEdit, Qt::Key_F1);
+      QTest::keyClick(form.LogEdit, Qt::Key_F1, modifiers);
     } else {
       QTest::mouseClick(form.HelpBtn, Qt::LeftButton);
     }

@@ -8,8 +8,8 @@
 // Whatever the input: the picture keeps its size and holds only the words the pass draws
 // (background, grid, axes, graphs, fill and the grey levels of the arrow glyphs), the pass shows
 // at most one message and it names its place, the progress bar ends hidden within its range, and
-// when the pass runs to the end its fill gives the same pixels and messages as the plain
-// EvalPostfix at every white pixel.
+// when the pass runs to the end it gives the same pixels and messages as the graphs through
+// EvalTree at every sample and the fill through EvalPostfix at every white pixel.
 
 #include <algorithm>
 #include <cstddef>
@@ -20,8 +20,8 @@
 
 #include "engine/errors.h"
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/reference_graph.h"
 #include "plot/build_pass.h"
-#include "plot/function_graph.h"
 #include "plot/picture.h"
 #include "plot/plot_state.h"
 #include "plot/region_fill.h"
@@ -117,32 +117,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // and fuzz_cond compares the two evaluators point by point on every input.
   if (data[1] % 4 != 0) return 0;
 
-  // The same pass once more with the plain evaluator in the fill: run the function stage alone
-  // to learn whether the fill is reached at all, then fill the plain way.
+  // The same pass once more the plain way: the background of an empty pass, the graphs through
+  // EvalTree at every sample (reference_graph.h), and the fill with EvalPostfix at every pixel.
   PlotState plain = FreshState(scalePosition);
   RecordingHost plainHost;
-  BuildPicture(plain, {inputs.funcLines, std::string()}, plainHost);
-  bool functionsFailed = false;
-  {
-    PlotState scratch = FreshState(scalePosition);
-    RecordingHost scratchHost;
-    try {
-      PlotFunctions(scratch, inputs.funcLines, scratchHost);
-    } catch (const EError&) {
-      functionsFailed = true;
-    }
+  BuildPicture(plain, {{}, std::string()}, plainHost);
+  try {
+    oblast::fuzz::RefPlotFunctions(plain, inputs.funcLines, plainHost);
+    FillCondition(plain, inputs.condition, plainHost, FillEvaluator::Plain);
+  } catch (const EError&) {
   }
-  if (!functionsFailed) {
-    try {
-      FillCondition(plain, inputs.condition, plainHost, FillEvaluator::Plain);
-    } catch (const EError&) {
-    }
-  }
-  Check(plainHost.messages == host.messages, "the plain fill shows other messages",
+  Check(plainHost.messages == host.messages, "the plain graphs and fill show other messages",
         plainHost.messages.empty() ? "" : plainHost.messages[0]);
   for (int y = 0; y < kField; ++y) {
     for (int x = 0; x < kField; ++x) {
-      Check(plain.PicBmp.Pixel(x, y) == pic.Pixel(x, y), "the plain fill gives another pixel",
+      Check(plain.PicBmp.Pixel(x, y) == pic.Pixel(x, y),
+            "the plain graphs and fill give another pixel",
             std::to_string(x) + "," + std::to_string(y));
     }
   }

@@ -22,6 +22,10 @@ constexpr int kClientHeight = 469;
 }  // namespace
 
 THelpForm::THelpForm(QWidget* parent) : QDialog(parent) {
+  // A sizeable window with the usual caption buttons rather than a dialog's close only; still a
+  // dialog to the window manager, so that it stays above the main window it blocks.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setObjectName(QStringLiteral("HelpForm"));
   setWindowTitle(QStringLiteral("Справка: программа-тренажёр для задания Q5 (ЖЮК-2012)"));
   setFont(FontWithCellHeight(kSansFamily, 13));

@@ -245,8 +245,13 @@ void TMainForm::ScaleBarChange() {
   const Real6 bound = ScaleBoundForPosition(ScaleBar->value());
   const Real6 current = requests_.scale.value_or(state_.XMin);
   if (bound == current) return;
-  requests_.scale = bound;
+  requests_.scale.emplace(bound);
+  // Qt hands the focus of a widget it disables to the next one in the tab chain; the bar takes it
+  // back afterwards unless the user has put it somewhere else meanwhile.
+  const bool hadFocus = ScaleBar->hasFocus();
   ScaleBar->setEnabled(false);
+  if (hadFocus) focusAfterScaleBar_ = QApplication::focusWidget();
+  scaleBarHadFocus_ = scaleBarHadFocus_ || hadFocus;
   RunRequests();
 }
 
@@ -274,6 +279,11 @@ void TMainForm::RunRequests() {
   requests_ = Requests{};
   building_ = false;
   ScaleBar->setEnabled(true);
+  if (std::exchange(scaleBarHadFocus_, false) &&
+      QApplication::focusWidget() == focusAfterScaleBar_) {
+    ScaleBar->setFocus();
+  }
+  focusAfterScaleBar_ = nullptr;
 }
 
 void TMainForm::ApplyFieldSizeNow() {
@@ -327,8 +337,10 @@ void TMainForm::ErrorBox(const std::string& text) {
 bool TMainForm::HandleKeyRelease(QObject* watched, QKeyEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
+  // LogEdit has this filter twice (its own and the application's), so the same release can also
+  // come again to the same control.
   if (event == lastRelease_ && event->key() == lastReleaseKey_ && lastReleaseReceiver_ != nullptr &&
-      lastReleaseReceiver_->parentWidget() == widget) {
+      (lastReleaseReceiver_ == widget || lastReleaseReceiver_->parentWidget() == widget)) {
     lastReleaseReceiver_ = widget;  // the same release, passed on to the parent
     return false;
   }

@@ -134,6 +134,9 @@ class TMainForm : public QWidget, public BuildHost {
   const QEvent* lastRelease_ = nullptr;
   int lastReleaseKey_ = 0;
   QPointer<QWidget> lastReleaseReceiver_;
+  // Where the focus went when the scale bar was shut for its rebuild.
+  bool scaleBarHadFocus_ = false;
+  QPointer<QWidget> focusAfterScaleBar_;
 };
 
 }  // namespace oblast

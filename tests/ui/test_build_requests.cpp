@@ -249,13 +249,35 @@ class BuildRequestsTest : public QObject {
     QCOMPARE(form.PassCount(), 1);
   }
 
+  void scaleBarKeepsTheFocusThroughItsRebuild() {
+    // Shutting the bar for its rebuild must not send the keyboard elsewhere: the next arrow key
+    // still moves the bar, not the caret of the function list.
+    TMainForm form;
+    Watch(form);
+    QVERIFY(ShowAndActivate(form));
+    form.ScaleBar->setFocus();
+    form.ScaleBar->setValue(2);
+    QTest::mouseRelease(form.ScaleBar, Qt::LeftButton, {}, QPoint(20, 120));
+    QCOMPARE(form.State().XMin.Value(), -10.0);
+    QCOMPARE(QApplication::focusWidget(), form.ScaleBar);
+    const QString functions = form.FuncMemo->toPlainText();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(form.ScaleBar->value(), 1);
+    QCOMPARE(form.FuncMemo->toPlainText(), functions);
+    QCOMPARE(form.FuncMemo->textCursor().position(), 0);
+  }
+
   void helpOpensModally_data() {
     QTest::addColumn<bool>("byKey");
-    QTest::newRow("F1") << true;
-    QTest::newRow("help button") << false;
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("F1") << true << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+F1") << true << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Alt+F1") << true << (Qt::ControlModifier | Qt::AltModifier);
+    QTest::newRow("help button") << false << Qt::KeyboardModifiers();
   }
   void helpOpensModally() {
     QFETCH(bool, byKey);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     TMainForm form;
     Watch(form);
     guard_.Allow(QStringLiteral("HelpForm"));
@@ -267,7 +289,7 @@ class BuildRequestsTest : public QObject {
     });
     if (byKey) {
       form.LogEdit->setFocus();
-      QTest::keyClick(form.LogEdit, Qt::Key_F1);
+      QTest::keyClick(form.LogEdit, Qt::Key_F1, modifiers);
     } else {
       QTest::mouseClick(form.HelpBtn, Qt::LeftButton);
     }

@@ -172,6 +172,11 @@ class OwnControlsTest : public QObject {
     QCOMPARE(help.windowTitle(),
              QStringLiteral("Справка: программа-тренажёр для задания Q5 (ЖЮК-2012)"));
     QCOMPARE(help.size(), QSize(764, 469));
+    // The caption buttons of an ordinary window, as the main window has.
+    for (Qt::WindowType button :
+         {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
+      QVERIFY(help.windowFlags().testFlag(button));
+    }
     const QTextDocument* document = help.vzHideRichEdit1->document();
     const QTextBlock title = document->begin();
     QCOMPARE(title.text(), QStringLiteral("Тренажёр для задачи Q5 (ЖЮК-2012)"));
@@ -183,6 +188,26 @@ class OwnControlsTest : public QObject {
                              "- sqrt(4-x*x)", "xor", "F9"}) {
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     }
+    // Headings in italics half a centimetre in, body text a centimetre in, example lines two,
+    // in bold monospace; at 96 pixels per inch a centimetre is about 38 pixels.
+    const auto blockWith = [&](const QString& start) {
+      for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.text().startsWith(start)) return block;
+      }
+      return QTextBlock();
+    };
+    const QTextBlock heading = blockWith(QStringLiteral("Как работать с программой?"));
+    const QTextBlock body = blockWith(QStringLiteral("Функции вводятся"));
+    const QTextBlock example = blockWith(QStringLiteral("- sqrt(4-x*x)"));
+    QVERIFY(heading.isValid() && body.isValid() && example.isValid());
+    QVERIFY(heading.begin().fragment().charFormat().font().italic());
+    QCOMPARE(qRound(heading.blockFormat().leftMargin()), 19);
+    QCOMPARE(qRound(body.blockFormat().leftMargin()), 38);
+    QVERIFY(!body.begin().fragment().charFormat().font().italic());
+    QCOMPARE(qRound(example.blockFormat().leftMargin()), 76);
+    const QFont exampleFont = example.begin().fragment().charFormat().font();
+    QVERIFY(exampleFont.bold());
+    QVERIFY(QFontInfo(exampleFont).fixedPitch());
   }
 
  private:

@@ -1,0 +1,80 @@
+#pragma once
+
+// The function stage written out as plainly as its rules read: every sample through EvalTree
+// and Round, no preparation. The pass target holds the window's graphs to it pixel for pixel.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/calc_tree.h"
+#include "engine/errors.h"
+#include "engine/real6.h"
+#include "plot/build_host.h"
+#include "plot/picture.h"
+#include "plot/plot_state.h"
+#include "plot/text_case.h"
+
+namespace oblast::fuzz {
+
+inline bool RefPlotInverse(PlotState& s, const std::string& text) {
+  if (text.size() < 3 || !text.starts_with("x=")) return false;
+  const std::string rest = text.substr(2);
+  if (rest.find('x') != std::string::npos) throw ESyntError("неверное выражение.");
+  auto tree = std::make_unique<TStrArray>();
+  BuildTree(rest, *tree, 1);
+  const long double minusXMin = -s.XMin.Ext();
+  const double step = static_cast<double>(0.2L * minusXMin / s.OriginX);
+  const double k = static_cast<double>(s.OriginX / minusXMin);
+  double y = static_cast<double>(-s.YMin.Ext());
+  while (s.YMin.Ext() <= y) {
+    const std::int32_t row = Round(s.OriginY - static_cast<long double>(k) * y);
+    try {
+      const Real6 value = EvalTree(*tree, 1, Real6(), Real6::FromExtended(y));
+      s.PicBmp.SetPixel(Round(value.Ext() * k + s.OriginX), row, kBlack);
+    } catch (const EOOError&) {
+    }
+    y = static_cast<double>(y - static_cast<long double>(step));
+  }
+  return true;
+}
+
+inline void RefPlotFunction(PlotState& s, const std::string& line, BuildHost& host) {
+  std::string text;
+  try {
+    text = std::string(TrimText(LowerCaseText(line)));
+    if (RefPlotInverse(s, text)) return;
+    if (text.size() >= 3 && text.starts_with("y=")) text.erase(0, 2);
+    auto tree = std::make_unique<TStrArray>();
+    BuildTree(text, *tree, 1);
+    const long double minusXMin = -s.XMin.Ext();
+    const Real6 step = Real6::FromExtended(0.2L * minusXMin / s.OriginX);
+    const Real6 k = Real6::FromExtended(s.OriginX / minusXMin);
+    Real6 x = s.XMin;
+    while (x.Ext() <= minusXMin) {
+      const std::int32_t column = Round(k.Ext() * x.Ext() + s.OriginX);
+      try {
+        const Real6 value = EvalTree(*tree, 1, x, Real6());
+        s.PicBmp.SetPixel(column, Round(s.OriginY - k.Ext() * value.Ext()), kBlack);
+      } catch (const EOOError&) {
+      }
+      x = Real6::FromExtended(x.Ext() + step.Ext());
+    }
+  } catch (const ESyntError& e) {
+    host.ErrorBox("Функция '" + text + "': " + e.Message());
+    throw;
+  }
+}
+
+// Raises the failure that ends the stage, as the real one does.
+inline void RefPlotFunctions(PlotState& s, const std::vector<std::string>& lines, BuildHost& host) {
+  for (const std::string& line : lines) {
+    std::string text(TrimText(line));
+    for (char& c : text) {
+      if (c == ',') c = '.';
+    }
+    if (!text.empty()) RefPlotFunction(s, text, host);
+  }
+}
+
+}  // namespace oblast::fuzz

@@ -1,12 +1,11 @@
 #include "ui/help_form.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "ui/fonts.h"
+#include "ui/screen_position.h"
 
 // Resources of a static library must be registered by hand, and only from the global namespace.
 static void InitHelpResources() {
@@ -58,11 +57,7 @@ void THelpForm::FormCreate() {
 void THelpForm::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    CentreOnScreen(this);
   }
   QDialog::showEvent(event);
   vzHideRichEdit1->setFocus();

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QScreen>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "ui/caption.h"
 #include "ui/fonts.h"
 #include "ui/help_glyph.h"
+#include "ui/screen_position.h"
 #include "ui/window_icon.h"
 
 #ifndef OBLAST_WEB_ADDRESS
@@ -397,11 +397,7 @@ void TMainForm::showEvent(QShowEvent* event) {
   closing_ = false;
   if (!centred_) {
     centred_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    CentreOnScreen(this);
   }
   QWidget::showEvent(event);
   FormShow();

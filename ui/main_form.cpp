@@ -337,10 +337,8 @@ void TMainForm::ErrorBox(const std::string& text) {
 bool TMainForm::HandleKeyRelease(QObject* watched, QKeyEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
-  // LogEdit has this filter twice (its own and the application's), so the same release can also
-  // come again to the same control.
   if (event == lastRelease_ && event->key() == lastReleaseKey_ && lastReleaseReceiver_ != nullptr &&
-      (lastReleaseReceiver_ == widget || lastReleaseReceiver_->parentWidget() == widget)) {
+      lastReleaseReceiver_->parentWidget() == widget) {
     lastReleaseReceiver_ = widget;  // the same release, passed on to the parent
     return false;
   }

@@ -6,6 +6,9 @@ namespace oblast {
 // the Cyrillic code page (Ё, Ђ, Ѓ, Є, Ѕ, І, Ї, Ј, Љ, Њ, Ћ, Ќ, Ў, Џ) are D0 80..8F with their small
 // letters at D1 90..9F, and Ґ, ґ are D2 90 and D2 91; the Windows case mapping of that code page
 // changes all of them.
+// Only the byte after a lead byte D0, D1 or D2 changes, and always into another continuation byte
+// (80..BF), which no rule matches; so the scan needs no skipping, and a stray lead byte in
+// malformed text leaves the next character to be treated on its own.
 
 std::string LowerCaseText(std::string_view text) {
   std::string out(text);
@@ -24,13 +27,9 @@ std::string LowerCaseText(std::string_view text) {
         c = 0xD1;
         d = static_cast<unsigned char>(d + 0x10);
       }
-      ++i;
     } else if (c == 0xD2 && i + 1 < out.size()) {
       auto& d = reinterpret_cast<unsigned char&>(out[i + 1]);
       if (d == 0x90) d = 0x91;
-      ++i;
-    } else if (c >= 0xC0) {
-      ++i;  // the first continuation byte of another letter is never a lead byte
     }
   }
   return out;
@@ -55,9 +54,6 @@ std::string UpperCaseText(std::string_view text) {
       } else if (c == 0xD2 && d == 0x91) {
         d = 0x90;
       }
-      ++i;
-    } else if (c >= 0xC0) {
-      ++i;
     }
   }
   return out;

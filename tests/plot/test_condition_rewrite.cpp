@@ -80,5 +80,13 @@ TEST(TextCaseTest, EveryCyrillicLetterOfTheCodePage) {
   EXPECT_EQ(UpperCaseText("ђѓєѕіїјљњћќўџґ"), "ЂЃЄЅІЇЈЉЊЋЌЎЏҐ");
 }
 
+// A stray lead byte (malformed text pasted or passed on the command line) must not swallow the
+// letter after it.
+TEST(TextCaseTest, StrayLeadByteLeavesTheNextLetterItsOwn) {
+  EXPECT_EQ(LowerCaseText("\xD0XY"), "\xD0xy");
+  EXPECT_EQ(UpperCaseText("\xD1xy\xD2" "a"), "\xD1XY\xD2" "A");
+  EXPECT_EQ(RewriteCondition("(x<0)\xD0" "and(y<0)"), "(x<0)\xD0&(y<0)");
+}
+
 }  // namespace
 }  // namespace oblast

@@ -13,7 +13,7 @@
 #include "engine/calc_tree.h"
 #include "engine/real6.h"
 #include "fuzz/fuzz_checks.h"
-#include "fuzz/reference_parser.h"
+#include "tests/support/reference_parser.h"
 
 using namespace oblast;
 using oblast::fuzz::Check;
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto expected = std::make_unique<TStrArray>();
     std::string expectedError;
     try {
-      oblast::fuzz::RefBuildTree(text, *expected, 1);
+      oblast::reference::RefBuildTree(text, *expected, 1);
     } catch (const EError& e) {
       expectedError =
           std::string(e.Kind()) + ": " + (e.Kind() == std::string_view("range") ? "" : e.Message());

@@ -8,6 +8,7 @@
 
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
+#include "tests/support/reference_parser.h"
 
 namespace oblast {
 namespace {
@@ -202,57 +203,10 @@ TEST(FindSplit, RightmostLoosestOperatorOutsideParentheses) {
   EXPECT_EQ(FindSplit("sin(x)"), 0);
 }
 
-// The parser written as plainly as the rules read: strip one pair, trim, search again. It is
-// quadratic on deep nesting, so it serves only as the reference for small texts.
-int PlainFindSplit(const std::string& t) {
-  int best = 50, result = 0, depth = 0;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '(') {
-      ++depth;
-    } else if (t[i] == ')') {
-      --depth;
-    } else if (depth == 0 && OpPriority(t[i]) <= best) {
-      best = OpPriority(t[i]);
-      result = static_cast<int>(i) + 1;
-    }
-  }
-  return result;
-}
-
+// The parser written as plainly as the rules read (strip one pair, trim, search again) is shared
+// with the fuzz target; it is quadratic on deep nesting, so it serves only for small texts.
 void PlainBuildTree(std::string text, TStrArray& tree, std::int64_t k) {
-  text = std::string(TrimText(text));
-  const int p = PlainFindSplit(text);
-  if (p == 0) {
-    if (text.empty()) throw ESyntError("неверное выражение");
-    if (text.front() == '(' && text.back() == ')') {
-      PlainBuildTree(text.substr(1, text.size() - 2), tree, k);
-      return;
-    }
-    const std::size_t q = text.find('(');
-    if (q == std::string::npos) {
-      PutNode(text, tree, k);
-      return;
-    }
-    std::string name = text.substr(0, q);
-    for (char& c : name) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    for (const char* known : {"SIN", "COS", "SQRT", "SQR", "ABS", "TAN", "ARCTAN"}) {
-      if (name == known) {
-        PutNode(name, tree, k);
-        PlainBuildTree(text.substr(q), tree, 2 * k);
-      }
-    }
-    return;
-  }
-  const char c = text[static_cast<std::size_t>(p) - 1];
-  PutNode(std::string(1, c), tree, k);
-  if (p == 1 && (c == '-' || c == '!')) {
-    PutNode("0", tree, 2 * k);
-  } else {
-    PlainBuildTree(text.substr(0, static_cast<std::size_t>(p) - 1), tree, 2 * k);
-  }
-  PlainBuildTree(text.substr(static_cast<std::size_t>(p)), tree, 2 * k + 1);
+  reference::RefBuildTree(text, tree, k);
 }
 
 // What a parse leaves behind: the slots and MaxIndex, or the kind and text of its error.

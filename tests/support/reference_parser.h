@@ -1,8 +1,8 @@
 #pragma once
 
 // The parser's rules written out as plainly as they read, with real recursion for every pair of
-// enclosing parentheses: quadratic and deep on nested texts, so only for short ones. The fuzz
-// target holds the fast parser to it node for node.
+// enclosing parentheses: quadratic and deep on nested texts, so only for short ones. The parser's
+// tests and its fuzz target hold the fast parser to it node for node.
 
 #include <array>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
 
-namespace oblast::fuzz {
+namespace oblast::reference {
 
 inline std::string_view RefTrim(std::string_view t) {
   while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32) t.remove_prefix(1);
@@ -60,9 +60,8 @@ inline std::size_t RefFindSplit(std::string_view t) {
   return result;
 }
 
-// The range error's text is the engine's own choice; only its kind is compared.
 inline void RefPutNode(std::string_view token, TStrArray& tree, std::int64_t k) {
-  if (k < 1 || k > kTreeSlots) throw ERangeError("slot");
+  if (k < 1 || k > kTreeSlots) throw ERangeError(kTreeRangeText);
   tree.Nodes[static_cast<std::size_t>(k)] = std::string(RefTrim(token));
   if (tree.MaxIndex < k) tree.MaxIndex = static_cast<std::int32_t>(k);
 }
@@ -106,4 +105,4 @@ inline void RefBuildTree(std::string_view text, TStrArray& tree, std::int64_t k)
   RefBuildTree(t.substr(p), tree, 2 * k + 1);
 }
 
-}  // namespace oblast::fuzz
+}  // namespace oblast::reference

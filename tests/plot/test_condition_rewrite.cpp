@@ -84,8 +84,13 @@ TEST(TextCaseTest, EveryCyrillicLetterOfTheCodePage) {
 // letter after it.
 TEST(TextCaseTest, StrayLeadByteLeavesTheNextLetterItsOwn) {
   EXPECT_EQ(LowerCaseText("\xD0XY"), "\xD0xy");
-  EXPECT_EQ(UpperCaseText("\xD1xy\xD2" "a"), "\xD1XY\xD2" "A");
-  EXPECT_EQ(RewriteCondition("(x<0)\xD0" "and(y<0)"), "(x<0)\xD0&(y<0)");
+  EXPECT_EQ(UpperCaseText("\xD1xy\xD2"
+                          "a"),
+            "\xD1XY\xD2"
+            "A");
+  EXPECT_EQ(RewriteCondition("(x<0)\xD0"
+                             "and(y<0)"),
+            "(x<0)\xD0&(y<0)");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "ui/main_extras.h"
 #include "ui/main_form.h"
 #include "ui/window_icon.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.oblast"));
   QApplication::setWindowIcon(oblast::WindowIcon());
   oblast::TMainForm mainForm;
+  new oblast::TMainExtras(&mainForm);  // owned by the window
   mainForm.show();
   return QApplication::exec();
 }

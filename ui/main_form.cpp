@@ -275,6 +275,7 @@ void TMainForm::RunRequests() {
       lastPassEnd_ = PassEnd::Finished;
       ErrorBox(error.what());
     }
+    emit PassFinished();
   }
   requests_ = Requests{};
   building_ = false;

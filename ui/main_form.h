@@ -70,6 +70,12 @@ class TMainForm : public QWidget, public BuildHost {
   void SetProgress(int position) override;
   void ErrorBox(const std::string& text) override;
 
+ signals:
+  // After every pass, finished or stopped (LastPassEnd says which).
+  void PassFinished();
+
+ public:
+
   TPanel* Panel1;
   TPanel* Panel6;
   QLabel* Label3;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPainter>
 #include <QWidget>
+#include <functional>
+#include <map>
 
 #include "plot/picture.h"
 
@@ -15,6 +18,16 @@ class TPaintBox : public QWidget {
  public:
   TPaintBox(const QString& name, QWidget* parent, const Picture& picture);
 
+  // Another picture to show in place of the built one (nullptr: the built one again). It must
+  // stay alive while it is shown and have the built picture's size.
+  void SetShownPicture(const Picture* picture);
+  const Picture& ShownPicture() const { return shown_ ? *shown_ : picture_; }
+
+  // Drawing on top of the picture, in picture pixels, in ascending order of key. An empty
+  // function removes the layer.
+  using TOverlay = std::function<void(QPainter& painter)>;
+  void SetOverlay(int key, TOverlay overlay);
+
   // The whole number of device pixels per picture pixel for a device pixel ratio.
   static int WholePixelScale(qreal devicePixelRatio);
 
@@ -23,6 +36,8 @@ class TPaintBox : public QWidget {
 
  private:
   const Picture& picture_;
+  const Picture* shown_ = nullptr;
+  std::map<int, TOverlay> overlays_;
 };
 
 }  // namespace oblast

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLabel>
+#include <array>
+#include <functional>
+
+namespace oblast {
+
+// The one-line strip under the picture, beside the progress bar. Several features speak there;
+// each has its own slot, and the strip shows the most urgent slot that has something to say.
+// A click on the strip runs the shown slot's action, if it has one (e.g. put the caret at a fault).
+class TStatusStrip : public QLabel {
+  Q_OBJECT
+
+ public:
+  // In falling urgency: the point under the pointer, the drill's verdict, Pascal's verdict,
+  // one-off notices (settings, live preview faults).
+  enum class TSlot { Pointer, Drill, Pascal, Notice, Count };
+
+  explicit TStatusStrip(QWidget* parent);
+
+  void SetMessage(TSlot slot, const QString& text, std::function<void()> onClick = {});
+  void Clear(TSlot slot) { SetMessage(slot, QString()); }
+  QString Message(TSlot slot) const;
+  // The slot whose text is shown now (Count when the strip is empty).
+  TSlot Shown() const;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Entry {
+    QString text;
+    std::function<void()> onClick;
+  };
+  void Refresh();
+
+  std::array<Entry, static_cast<int>(TSlot::Count)> entries_;
+};
+
+}  // namespace oblast

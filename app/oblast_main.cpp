@@ -2,10 +2,12 @@
 
 #include "ui/main_extras.h"
 #include "ui/main_form.h"
+#include "ui/qt_translations.h"
 #include "ui/window_icon.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  oblast::InstallQtTranslations(app);
   QApplication::setApplicationName(QStringLiteral("oblast"));
 #ifdef OBLAST_VERSION
   QApplication::setApplicationVersion(QStringLiteral(OBLAST_VERSION));

@@ -121,6 +121,13 @@ void BM_FillRegion_DomainNowhere(benchmark::State& bench) {
 }
 BENCHMARK(BM_FillRegion_DomainNowhere)->Arg(400)->Unit(benchmark::kMillisecond);
 
+// A division by zero at every pixel: each pixel is skipped as for the square root above, and
+// must cost no more (no exception per pixel).
+void BM_FillRegion_ZeroDivideEverywhere(benchmark::State& bench) {
+  RunFill(bench, "1/(x-x)>0");
+}
+BENCHMARK(BM_FillRegion_ZeroDivideEverywhere)->Arg(400)->Unit(benchmark::kMillisecond);
+
 // The plain evaluation of every pixel, for comparison only.
 void BM_FillRegion_DefaultPlain(benchmark::State& bench) {
   const PlotState base = PictureBeforeFill(static_cast<int>(bench.range(0)));

@@ -95,10 +95,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # platform plugin to open on X11 or Wayland, which Qt loads at run time, so no linker sees it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Its layout names the Liberation faces (metric twins of the classic Windows fonts); Qt falls
-# back to another face without them, so they are recommended rather than required.
+# back to another face without them, so they are recommended rather than required. The same for
+# Qt's own Russian texts (context menus, standard buttons): without them they stay English.
 if(TARGET oblast)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
 endif()
 
 include(CPack)

@@ -39,23 +39,29 @@ class ERangeError : public EError {
   const char* Kind() const override { return "range"; }
 };
 
-// The floating-point faults, raised by our own checks (never by traps or NaNs).
-class EZeroDivideError : public EError {
+// The floating-point faults, raised by our own checks (never by traps or NaNs). They depend on the
+// point, not on the expression's form: the graphs and the fill skip the point, as for EOOError.
+class EArithmeticError : public EError {
  public:
   using EError::EError;
+};
+
+class EZeroDivideError : public EArithmeticError {
+ public:
+  using EArithmeticError::EArithmeticError;
   const char* Kind() const override { return "zero-divide"; }
 };
 
-class EInvalidOpError : public EError {
+class EInvalidOpError : public EArithmeticError {
  public:
-  using EError::EError;
+  using EArithmeticError::EArithmeticError;
   const char* Kind() const override { return "invalid-op"; }
 };
 
 // A value that does not fit the 6-byte real, or a rounding to int32 that does not fit.
-class EOverflowError : public EError {
+class EOverflowError : public EArithmeticError {
  public:
-  using EError::EError;
+  using EArithmeticError::EArithmeticError;
   const char* Kind() const override { return "overflow"; }
 };
 
@@ -66,5 +72,12 @@ inline constexpr const char* kOverflowText = "переполнение при о
 inline constexpr const char* kRoundOverflowText = "переполнение при округлении";
 inline constexpr const char* kTreeRangeText = "индекс узла вне диапазона 1..1000";
 inline constexpr const char* kStackRangeText = "переполнение стека значений (1000 элементов)";
+
+// What the build pass's box says when an expression outgrows the tree or the value stack: the
+// student has typed nothing wrong, the expression is only too deep for the 1000 slots.
+inline constexpr const char* kTooLongText =
+    "выражение слишком длинное для рисунка: его дерево не помещается в 1000 ячеек. Сократите "
+    "его или разбейте длинные цепочки на группы в скобках, например "
+    "((A)and(B))and((C)and(D)) вместо (A)and(B)and(C)and(D)";
 
 }  // namespace oblast

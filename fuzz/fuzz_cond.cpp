@@ -127,8 +127,13 @@ void CompareEvaluators(const PostfixList& list) {
                                  std::to_string(fast);
       if (PreparedCondition::IsDomainMark(fast)) {
         Check(plain.failed && plain.kind == "domain", "prepared domain mark, plain not", detail);
+      } else if (PreparedCondition::IsArithmeticMark(fast)) {
+        Check(plain.failed && (plain.kind == "zero-divide" || plain.kind == "invalid-op" ||
+                               plain.kind == "overflow"),
+              "prepared arithmetic mark, plain not", detail);
       } else if (PreparedCondition::IsFaultMark(fast)) {
-        Check(plain.failed && plain.kind != "domain", "prepared fault mark, plain not", detail);
+        Check(plain.failed && (plain.kind == "syntax" || plain.kind == "range"),
+              "prepared fault mark, plain not", detail);
       } else {
         Check(!plain.failed && plain.value == fast, "prepared value differs from plain", detail);
       }

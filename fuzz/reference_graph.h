@@ -2,6 +2,8 @@
 
 // The function stage written out as plainly as its rules read: every sample through EvalTree
 // and Round, no preparation. The pass target holds the window's graphs to it pixel for pixel.
+// A sample whose evaluation or rounding fails with a domain or arithmetic error draws nothing;
+// "y=" and "x=" may have blanks before the "=".
 
 #include <memory>
 #include <string>
@@ -17,9 +19,20 @@
 
 namespace oblast::fuzz {
 
+// The length of a leading "y=" or "x=" (name given), blanks or tabs allowed before the "=" and
+// something after it; 0 if there is none.
+inline std::size_t RefHeader(const std::string& text, char name) {
+  if (text.empty() || text[0] != name) return 0;
+  std::size_t i = 1;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i + 1 < text.size() && text[i] == '=') return i + 1;
+  return 0;
+}
+
 inline bool RefPlotInverse(PlotState& s, const std::string& text) {
-  if (text.size() < 3 || !text.starts_with("x=")) return false;
-  const std::string rest = text.substr(2);
+  const std::size_t header = RefHeader(text, 'x');
+  if (header == 0) return false;
+  const std::string rest = text.substr(header);
   if (rest.find('x') != std::string::npos) throw ESyntError("неверное выражение.");
   auto tree = std::make_unique<TStrArray>();
   BuildTree(rest, *tree, 1);
@@ -33,6 +46,9 @@ inline bool RefPlotInverse(PlotState& s, const std::string& text) {
       const Real6 value = EvalTree(*tree, 1, Real6(), Real6::FromExtended(y));
       s.PicBmp.SetPixel(Round(value.Ext() * k + s.OriginX), row, kBlack);
     } catch (const EOOError&) {
+    } catch (const EZeroDivideError&) {
+    } catch (const EInvalidOpError&) {
+    } catch (const EOverflowError&) {
     }
     y = static_cast<double>(y - static_cast<long double>(step));
   }
@@ -44,7 +60,7 @@ inline void RefPlotFunction(PlotState& s, const std::string& line, BuildHost& ho
   try {
     text = std::string(TrimText(LowerCaseText(line)));
     if (RefPlotInverse(s, text)) return;
-    if (text.size() >= 3 && text.starts_with("y=")) text.erase(0, 2);
+    text.erase(0, RefHeader(text, 'y'));
     auto tree = std::make_unique<TStrArray>();
     BuildTree(text, *tree, 1);
     const long double minusXMin = -s.XMin.Ext();
@@ -57,11 +73,17 @@ inline void RefPlotFunction(PlotState& s, const std::string& line, BuildHost& ho
         const Real6 value = EvalTree(*tree, 1, x, Real6());
         s.PicBmp.SetPixel(column, Round(s.OriginY - k.Ext() * value.Ext()), kBlack);
       } catch (const EOOError&) {
+      } catch (const EZeroDivideError&) {
+      } catch (const EInvalidOpError&) {
+      } catch (const EOverflowError&) {
       }
       x = Real6::FromExtended(x.Ext() + step.Ext());
     }
   } catch (const ESyntError& e) {
     host.ErrorBox("Функция '" + text + "': " + e.Message());
+    throw;
+  } catch (const ERangeError&) {
+    host.ErrorBox("Функция '" + text + "': " + kTooLongText);
     throw;
   }
 }

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SMOKE_SECONDS:-20}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DOBLAST_SANITIZE=ON -DOBLAST_FUZZ=ON -DOBLAST_BUILD_UI=OFF -DOBLAST_BUILD_TESTS=OFF \
-  -DOBLAST_BUILD_BENCH=OFF >/dev/null
+  -DOBLAST_BUILD_BENCH=OFF -DOBLAST_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzzers
 
 scratch=$(mktemp -d)

@@ -1,5 +1,6 @@
 #include "plot/function_graph.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -26,8 +27,9 @@ double NextSample(long double v) {
 }
 
 // One sample the plain way, for a sample whose prepared evaluation failed: EvalTree raises the
-// error; a square root of a negative number just leaves the sample out. `fixed` is the sample's
-// column (graph of x) or row (graph of y).
+// error. A square root of a negative number, a division by zero, an invalid operation, an
+// overflow, or a pixel position beyond 32 bits just leave the sample out: the pole of y=1/x must
+// not end the graph and the pass. `fixed` is the sample's column (graph of x) or row (graph of y).
 void PlotSamplePlain(PlotState& state, const TStrArray& tree, std::int32_t fixed, Real6 x, Real6 y,
                      long double k, bool inverse) {
   try {
@@ -38,8 +40,37 @@ void PlotSamplePlain(PlotState& state, const TStrArray& tree, std::int32_t fixed
       state.PicBmp.SetPixel(fixed, Round(state.OriginY - k * value.Ext()), kBlack);
     }
   } catch (const EOOError&) {
-    // outside the function's domain: no point for this sample
+  } catch (const EArithmeticError&) {
   }
+}
+
+// A sample's pixel position, or nothing where it does not fit a 32-bit integer.
+bool TryRoundPixel(long double v, std::int32_t& out) {
+  if (v > -1073741824.0L && v < 1073741824.0L) {
+    out = RoundPixel(v);
+    return true;
+  }
+  try {
+    out = Round(v);
+    return true;
+  } catch (const EArithmeticError&) {
+    return false;
+  }
+}
+
+// "y=" or "x=" at the start of a lower-cased, trimmed line, blanks allowed before the "=", with
+// something after it: the length of that header, or 0.
+std::size_t HeaderLength(std::string_view text, char name) {
+  if (text.empty() || text.front() != name) return 0;
+  std::size_t i = 1;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i >= text.size() || text[i] != '=' || i + 1 >= text.size()) return 0;
+  return i + 1;
+}
+
+// The message of a function line that fails to parse or is too long for the tree.
+std::string LineMessage(const std::string& text, std::string_view message) {
+  return std::string(kMessagePrefix) + text + "': " + std::string(message);
 }
 
 }  // namespace
@@ -58,7 +89,7 @@ void PlotFunction(PlotState& state, std::string_view line, BuildHost& host) {
   try {
     text = TrimText(LowerCaseText(line));
     if (PlotInverseFunction(state, text, host)) return;
-    if (text.size() >= 3 && text.starts_with("y=")) text.erase(0, 2);
+    text.erase(0, HeaderLength(text, 'y'));
 
     // The tree holds a thousand strings: too big for the stack of a nested pass.
     const auto tree = std::make_unique<TStrArray>();
@@ -73,24 +104,29 @@ void PlotFunction(PlotState& state, std::string_view line, BuildHost& host) {
     while (x <= minusXMin) {
       const std::int32_t column = RoundPixel(k.Ext() * x + state.OriginX);
       const double value = prepared.Evaluate(x, 0.0);
+      std::int32_t row;
       if (IsFaultMark(value)) {
         // The engine's own evaluation raises the error, with its class and text.
         PlotSamplePlain(state, *tree, column, Real6::FromExtended(x), Real6(), k.Ext(), false);
-      } else if (!IsDomainMark(value)) {
-        state.PicBmp.SetPixel(column, RoundPixel(state.OriginY - k.Ext() * value), kBlack);
+      } else if (!std::isnan(value) && TryRoundPixel(state.OriginY - k.Ext() * value, row)) {
+        state.PicBmp.SetPixel(column, row, kBlack);
       }
       x = NextSample(static_cast<long double>(x) + step.Ext());
     }
     host.PaintBoxPaint();
   } catch (const ESyntError& e) {
-    host.ErrorBox(std::string(kMessagePrefix) + text + "': " + e.Message());
+    host.ErrorBox(LineMessage(text, e.Message()));
+    throw;
+  } catch (const ERangeError&) {
+    host.ErrorBox(LineMessage(text, kTooLongText));
     throw;
   }
 }
 
 bool PlotInverseFunction(PlotState& state, std::string_view text, BuildHost& host) {
-  if (text.size() < 3 || !text.starts_with("x=")) return false;
-  const std::string_view rest = text.substr(2);
+  const std::size_t header = HeaderLength(text, 'x');
+  if (header == 0) return false;
+  const std::string_view rest = text.substr(header);
   if (rest.find('x') != std::string_view::npos) throw ESyntError("неверное выражение.");
 
   const auto tree = std::make_unique<TStrArray>();
@@ -107,11 +143,12 @@ bool PlotInverseFunction(PlotState& state, std::string_view text, BuildHost& hos
     // The sample goes to the evaluation as a 6-byte real.
     const double y6 = NextSample(y);
     const double value = prepared.Evaluate(0.0, y6);
+    std::int32_t column;
     if (IsFaultMark(value)) {
       PlotSamplePlain(state, *tree, row, Real6(), Real6::FromExtended(y6), k, true);
-    } else if (!IsDomainMark(value)) {
-      state.PicBmp.SetPixel(RoundPixel(value * static_cast<long double>(k) + state.OriginX), row,
-                            kBlack);
+    } else if (!std::isnan(value) &&
+               TryRoundPixel(value * static_cast<long double>(k) + state.OriginX, column)) {
+      state.PicBmp.SetPixel(column, row, kBlack);
     }
     y = static_cast<double>(y - static_cast<long double>(step));
     PumpEvents(host);

@@ -2,9 +2,10 @@
 
 // The steps of the condition language at one lane (one pixel, one column or one row), for the
 // prepared evaluations of the region fill and of the function graphs. A value is a finite
-// 6-byte real held in a double; a failure is one of two NaN marks, so that a lane never throws:
-// the domain mark (square root of a negative number) and the fault mark (every other error,
-// which the caller then raises by running the plain evaluation at that point).
+// 6-byte real held in a double; a failure is one of three NaN marks, so that a lane never throws:
+// the domain mark (square root of a negative number), the arithmetic mark (division by zero, an
+// invalid operation or overflow: the point is skipped like a domain error) and the fault mark
+// (every other error, which the caller then raises by running the plain evaluation there).
 //
 // Every value equals what the engine computes: the operation in extended precision, rounded to
 // the 6-byte real (ties away from zero). Sums, differences and products are formed from their
@@ -24,16 +25,21 @@ namespace oblast {
 inline const double kDomainMark = std::bit_cast<double>(std::uint64_t{0x7FF8000000000001});
 inline const double kFaultMark = std::bit_cast<double>(std::uint64_t{0x7FF8000000000002});
 
+inline const double kArithmeticMark = std::bit_cast<double>(std::uint64_t{0x7FF8000000000003});
+
 inline bool IsDomainMark(double v) {
   return std::bit_cast<std::uint64_t>(v) == std::uint64_t{0x7FF8000000000001};
 }
 inline bool IsFaultMark(double v) {
   return std::bit_cast<std::uint64_t>(v) == std::uint64_t{0x7FF8000000000002};
 }
+inline bool IsArithmeticMark(double v) {
+  return std::bit_cast<std::uint64_t>(v) == std::uint64_t{0x7FF8000000000003};
+}
 
 inline double Rounded(long double v) {
   double out;
-  return TryRoundReal6(v, out) ? out : kFaultMark;
+  return TryRoundReal6(v, out) ? out : kArithmeticMark;
 }
 
 // The 6-byte real of the exact value s + e, where s is the double nearest to it and e the exact
@@ -59,7 +65,7 @@ inline double RoundExact(double s, double e) {
   const bool lost = (before < 0x1p-128) | ((before == 0x1p-128) & (restOutwards < -0x1p-193));
   result = lost ? 0.0 : result;
   const double size = std::bit_cast<double>(rounded);
-  result = size >= 0x1p127 ? kFaultMark : result;  // 2^127 and beyond: overflow
+  result = size >= 0x1p127 ? kArithmeticMark : result;  // 2^127 and beyond: overflow
   return result;
 }
 
@@ -112,7 +118,7 @@ inline double LaneCompute(double l, double r) {
     return ExactProduct(l, r);
   } else {
     if (std::isnan(l) || std::isnan(r)) return 0.0;
-    if (r == 0.0) return kFaultMark;
+    if (r == 0.0) return kArithmeticMark;
     return Rounded(static_cast<long double>(l) / r);
   }
 }
@@ -169,7 +175,7 @@ inline double LaneFunction(FunctionOp op, double v) {
       if (v < 0.0) return kDomainMark;
       return Rounded(std::sqrt(static_cast<long double>(v)));
     case FunctionOp::Tan:
-      if (std::fabs(static_cast<long double>(v)) >= kTrigLimit) return kFaultMark;
+      if (std::fabs(static_cast<long double>(v)) >= kTrigLimit) return kArithmeticMark;
       break;
     default:
       break;
@@ -186,6 +192,10 @@ inline double LaneFirstFault(double a, double b) {
 
 inline double LaneFaultIfValue(double a) {
   return std::isnan(a) ? a : kFaultMark;
+}
+
+inline double LaneArithmeticIfValue(double a) {
+  return std::isnan(a) ? a : kArithmeticMark;
 }
 
 }  // namespace oblast

@@ -85,6 +85,10 @@ bool PreparedCondition::IsFaultMark(double v) {
   return oblast::IsFaultMark(v);
 }
 
+bool PreparedCondition::IsArithmeticMark(double v) {
+  return oblast::IsArithmeticMark(v);
+}
+
 int PreparedCondition::NewPlace(Level level) {
   int index = 0;
   switch (level) {
@@ -143,14 +147,21 @@ PreparedCondition::PreparedCondition(const PostfixList& list) {
 
   std::vector<StackEntry> stack;
   bool staticFault = false;
+  // A number too large for a 6-byte real fails at every pixel as an arithmetic error: the pixel
+  // is skipped, unless an earlier failure at it came first.
+  bool staticArithmetic = false;
   for (const std::string& text : list) {
     // Failures that depend only on the list itself end the list here; the lanes keep what came
     // before them, since an earlier failure at a pixel is met first.
     PostfixToken token;
     try {
       token = ClassifyToken(text);
+    } catch (const EArithmeticError&) {
+      staticFault = true;
+      staticArithmetic = true;
+      break;
     } catch (const EError&) {
-      staticFault = true;  // a number too large for a 6-byte real
+      staticFault = true;
       break;
     }
     using Kind = PostfixToken::Kind;
@@ -203,7 +214,7 @@ PreparedCondition::PreparedCondition(const PostfixList& list) {
   if (!staticFault && stack.size() == 1) {
     resultPlace_ = stack[0].place;
   } else if (stack.empty()) {
-    resultPlace_ = constant(kFaultMark);
+    resultPlace_ = constant(staticArithmetic ? kArithmeticMark : kFaultMark);
   } else {
     // The list fails as a whole, unless a value still held failed before that.
     StackEntry acc = stack[0];
@@ -215,8 +226,8 @@ PreparedCondition::PreparedCondition(const PostfixList& list) {
       acc = {out, deps};
     }
     const int out = placeFor(acc.deps, 0);
-    addStep(acc.deps,
-            {StepKind::FaultIfValue, BinaryOp::Other, FunctionOp::Abs, acc.place, acc.place, out});
+    const StepKind last = staticArithmetic ? StepKind::ArithmeticIfValue : StepKind::FaultIfValue;
+    addStep(acc.deps, {last, BinaryOp::Other, FunctionOp::Abs, acc.place, acc.place, out});
     resultPlace_ = out;
   }
 
@@ -281,6 +292,10 @@ void PreparedCondition::Run(const std::vector<Step>& steps, int lanes) {
       case StepKind::FaultIfValue:
         Map2(a.ptr, a.vector, a.ptr, a.vector, o.ptr, n,
              [](double v, double) { return LaneFaultIfValue(v); });
+        break;
+      case StepKind::ArithmeticIfValue:
+        Map2(a.ptr, a.vector, a.ptr, a.vector, o.ptr, n,
+             [](double v, double) { return LaneArithmeticIfValue(v); });
         break;
     }
   }

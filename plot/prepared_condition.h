@@ -15,9 +15,10 @@ namespace oblast {
 // together, step by step across the row.
 //
 // Every value is computed exactly as EvalPostfix computes it. A failure does not throw here: a
-// pixel's result is either a value, the domain mark (square root of a negative number: the fill
-// skips the pixel) or the fault mark (any other error, the first one in the list's order), and
-// the fill then runs EvalPostfix at that pixel, which raises the very same error.
+// pixel's result is either a value, the domain mark (square root of a negative number), the
+// arithmetic mark (division by zero, invalid operation, overflow: the fill skips the pixel for
+// either) or the fault mark (any other error, the first one in the list's order), and the fill
+// then runs EvalPostfix at that pixel, which raises the very same error.
 class PreparedCondition {
  public:
   explicit PreparedCondition(const PostfixList& list);
@@ -32,13 +33,20 @@ class PreparedCondition {
 
   static bool IsDomainMark(double v);
   static bool IsFaultMark(double v);
+  static bool IsArithmeticMark(double v);
 
  private:
   struct Ref {
     bool vector = false;
     double* ptr = nullptr;
   };
-  enum class StepKind : std::uint8_t { Binary, Function, FirstFault, FaultIfValue };
+  enum class StepKind : std::uint8_t {
+    Binary,
+    Function,
+    FirstFault,
+    FaultIfValue,
+    ArithmeticIfValue
+  };
   struct Step {
     StepKind kind;
     BinaryOp binary;

@@ -44,6 +44,8 @@ void PreparedTree::Compile(const TStrArray& tree, std::int64_t k, std::size_t de
       try {
         const auto number = ParseLeafNumber(text);
         leaf.value = number ? number->Value() : kFaultMark;
+      } catch (const EArithmeticError&) {
+        leaf.value = kArithmeticMark;
       } catch (const EError&) {
         leaf.value = kFaultMark;
       }

@@ -36,11 +36,14 @@ class ProgressShown {
   BuildHost& host_;
 };
 
-// One white pixel, the plain way: a square root of a negative number leaves it as it is.
+// One white pixel, the plain way. A square root of a negative number, a division by zero, an
+// invalid operation or an overflow at this point leaves it as it is: a pole of 1/x in the
+// condition must not end the fill of the whole region.
 void FillPixelPlain(std::uint32_t& word, const PostfixList& list, Real6 x, Real6 y) {
   try {
     if (EvalPostfix(list, x, y).Value() == 1.0) word = kFillGrey;
   } catch (const EOOError&) {
+  } catch (const EArithmeticError&) {
   }
 }
 
@@ -110,6 +113,10 @@ void FillRegion(PlotState& state, std::string_view condition, BuildHost& host,
     }
   } catch (const ESyntError& e) {
     host.ErrorBox(std::string(kMessagePrefix) + e.Message());
+    throw;
+  } catch (const ERangeError&) {
+    // Too deep for the tree's 1000 slots (or the value stack): say so rather than fill nothing.
+    host.ErrorBox(std::string(kMessagePrefix) + kTooLongText);
     throw;
   }
 }

@@ -18,8 +18,9 @@ void FillCondition(PlotState& state, std::string_view conditionText, BuildHost& 
                    FillEvaluator evaluator = FillEvaluator::Prepared);
 
 // Paints grey every white pixel at which the rewritten condition is exactly 1, row by row from
-// the top, with the progress bar shown meanwhile. A malformed condition is shown in an error box
-// "Заливка области: …" and passed on; other failures end the fill and are passed on silently.
+// the top, with the progress bar shown meanwhile. A malformed condition, or one too long for the
+// tree, is shown in an error box "Заливка области: …" and passed on. A pixel whose evaluation
+// fails (domain, division by zero, invalid operation, overflow) stays white.
 void FillRegion(PlotState& state, std::string_view condition, BuildHost& host,
                 FillEvaluator evaluator = FillEvaluator::Prepared);
 

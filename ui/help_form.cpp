@@ -64,9 +64,11 @@ void THelpForm::showEvent(QShowEvent* event) {
 }
 
 void THelpForm::keyPressEvent(QKeyEvent* event) {
-  // The window has no key handling of its own: Escape does not close it.
-  if (event->key() == Qt::Key_Escape) {
+  // Escape and the desktop's close-window keys (Ctrl+W) close it, as any help window does.
+  if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Close) ||
+      (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier)) {
     event->accept();
+    reject();
     return;
   }
   QDialog::keyPressEvent(event);

@@ -12,6 +12,7 @@
 #include "ui/caption.h"
 #include "ui/fonts.h"
 #include "ui/help_glyph.h"
+#include "ui/memo_height.h"
 #include "ui/screen_position.h"
 #include "ui/window_icon.h"
 
@@ -111,6 +112,9 @@ void TMainForm::CreateComponents() {
   Splitter1 = new TSplitter(QStringLiteral("Splitter1"), this, Panel1);
   SetAlign(Splitter1, TAlign::alTop);
   Splitter1->resize(0, 3);
+  // The function list keeps two lines in view; the window's height follows the splitter.
+  Splitter1->SetMinSizedHeight(24 + 2 + MemoHeightForLines(FuncMemo, 2));
+  connect(Splitter1, &TSplitter::Moved, this, &TMainForm::FollowPanel1);
 
   Panel2 = MakeDocked(QStringLiteral("Panel2"), this, TAlign::alClient, 0);
   Panel3 = MakeDocked(QStringLiteral("Panel3"), Panel2, TAlign::alTop, 129);
@@ -198,6 +202,8 @@ void TMainForm::FormCreate() {
   LogEdit->setPlainText(QString::fromUtf8(kDefaultCondition.data(),
                                           static_cast<qsizetype>(kDefaultCondition.size())));
   connect(ScaleBar, &TTrackBar::MouseUp, this, &TMainForm::ScaleBarMouseUp);
+  setMinimumSize(SizeRB->geometry().right() + 1 + Panel4->width(),
+                 Panel1->height() + 363 - kFrameHeight);
   setWindowTitle(CaptionWithVersion(windowTitle(), BuildVersion()));
   const QIcon icon = WindowIcon();
   if (!icon.isNull()) setWindowIcon(icon);
@@ -224,13 +230,21 @@ void TMainForm::GoBtnClick() {
 }
 
 void TMainForm::SizeRBClick() {
+  FollowPanel1();
+  requests_.fieldSize = true;
+  RunRequests();
+}
+
+void TMainForm::FollowPanel1() {
+  // The window's height rule, for a new field size and after the splitter; its minimum keeps
+  // the scale bar whole, and no narrower window leaves room for the field-size choice.
+  setMinimumSize(SizeRB->geometry().right() + 1 + Panel4->width(),
+                 Panel1->height() + 363 - kFrameHeight);
   const int field = (SizeRB->ItemIndex() + 1) * 100;
   resize(width(), Panel1->height() + 205 + field - kFrameHeight);
   if (height() + kFrameHeight - Panel1->height() < 363) {
     resize(width(), Panel1->height() + 363 - kFrameHeight);
   }
-  requests_.fieldSize = true;
-  RunRequests();
 }
 
 void TMainForm::HelpBtnClick() {
@@ -332,6 +346,7 @@ void TMainForm::ErrorBox(const std::string& text) {
   }
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), message, QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("ErrorBox"));
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));  // whatever translation is loaded
   box.exec();
 }
 

@@ -123,6 +123,7 @@ class TMainForm : public QWidget, public BuildHost {
   void CreateComponents();
   void RunRequests();
   void ApplyFieldSizeNow();
+  void FollowPanel1();
   BuildInputs ReadInputs() const;
   bool HandleKeyRelease(QObject* watched, QKeyEvent* event);
 

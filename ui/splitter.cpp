@@ -24,10 +24,11 @@ void TSplitter::mouseMoveEvent(QMouseEvent* event) {
   if (!dragging_) return;
   const int room = parentWidget()->height() - height() - kMinSize;
   const int wanted = startHeight_ + event->globalPosition().toPoint().y() - startY_;
-  const int newHeight = std::max(kMinSize, std::min(wanted, room));
+  const int newHeight = std::max(minSized_, std::min(wanted, room));
   if (newHeight == sized_->height()) return;
   sized_->resize(sized_->width(), newHeight);
   Realign(sized_);
+  emit Moved();
 }
 
 void TSplitter::mouseReleaseEvent(QMouseEvent* event) {

@@ -5,7 +5,8 @@
 namespace oblast {
 
 // A thin horizontal bar docked under the control it sizes: dragging it changes that control's
-// height, keeping both it and the filling control below at least kMinSize high.
+// height, keeping it at least its minimum (kMinSize unless set) and the filling control below at
+// least kMinSize high. Moved fires after each change of that height.
 class TSplitter : public QWidget {
   Q_OBJECT
 
@@ -13,6 +14,10 @@ class TSplitter : public QWidget {
   static constexpr int kMinSize = 30;
 
   TSplitter(const QString& name, QWidget* parent, QWidget* sized);
+  void SetMinSizedHeight(int height) { minSized_ = height; }
+
+ signals:
+  void Moved();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -21,6 +26,7 @@ class TSplitter : public QWidget {
 
  private:
   QWidget* sized_;
+  int minSized_ = kMinSize;
   bool dragging_ = false;
   int startY_ = 0;
   int startHeight_ = 0;

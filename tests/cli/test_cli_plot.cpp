@@ -167,6 +167,36 @@ TEST(CliRenderTest, MessageBoxesBecomeRecords) {
   EXPECT_EQ(RunWith({"render", "--no-funcs", "--cond", "ab>0", "--out", file}).out,
             "message\tЗаливка области: неверное выражение 'ab'\ndone\n");
   EXPECT_EQ(RunWith({"render", "--no-funcs", "--cond", "", "--out", file}).out, "done\n");
+  const std::string tooLong =
+      "message\tЗаливка области: выражение слишком длинное для рисунка: его дерево не "
+      "помещается в 1000 ячеек. Сократите его или разбейте длинные цепочки на группы в скобках, "
+      "например ((A)and(B))and((C)and(D)) вместо (A)and(B)and(C)and(D)\ndone\n";
+  EXPECT_EQ(RunWith({"render", "--no-funcs", "--cond",
+                     "(y<=2-x*x)and(y>=x*x-2)and(x>=-1)and(x<=1)and(y>=-1)and(y<=1)and(y>=x-1)and("
+                     "y<=x+1)",
+                     "--out", file})
+                .out,
+            tooLong);
+}
+
+// A hyperbola and the region under its right branch: the samples and pixels at the pole are
+// left out, the rest is drawn as the window draws it.
+TEST(CliRenderTest, HyperbolaShowsBothBranchesAndItsRegion) {
+  const std::string file = TempFile("hyperbola.ppm");
+  const CliRun run =
+      RunWith({"render", "--func", "y=1/x", "--cond", "(y<=1/x)and(y>=0)", "--out", file});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "done\n");
+  int size = 0;
+  const auto words = ReadPpm(file, size);
+  ASSERT_EQ(size, 200);
+  auto at = [&](int x, int y) { return words[y * 200 + x]; };
+  // Field 200 at range 5: k = 20.
+  EXPECT_EQ(at(120, 80), 0x000000u);  // (1, 1), right branch
+  EXPECT_EQ(at(80, 120), 0x000000u);  // (-1, -1), left branch
+  EXPECT_EQ(at(130, 95), 0x808080u);  // (1.5, 0.25) under the right branch
+  EXPECT_EQ(at(130, 85), 0xFFFFFFu);  // (1.5, 0.75) above it
+  EXPECT_EQ(at(70, 95), 0xFFFFFFu);   // (-1.5, 0.25) left of the pole
 }
 
 // A picture that cannot be stored is no success, even when the failure shows only as the file is

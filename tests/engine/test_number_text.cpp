@@ -113,7 +113,10 @@ TEST(NumberText, ShortAndLongSpellingsOfOneNumberAgree) {
     const std::size_t split = static_cast<std::size_t>(digit(rng)) % whole.size();
     fraction = whole.substr(split);
     whole.resize(split);
-    const std::string e = "e" + std::to_string(exponent(rng) - 30);
+    // Appended rather than "e" + to_string(...): GCC 12 at -O3 sees a false overlap (-Wrestrict)
+    // in the inlined operator+ of a literal and a temporary string.
+    std::string e = "e";
+    e += std::to_string(exponent(rng) - 30);
     const std::string shortText = whole + "." + fraction + e;
     const std::string longText = whole + "." + fraction + std::string(30, '0') + e;
     const auto a = ParsePostfixNumber(shortText);

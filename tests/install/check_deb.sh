@@ -42,8 +42,11 @@ for name in "${required[@]}"; do
 done
 
 if [ "$withUi" = ON ]; then
-  [[ " $(field Recommends) " == *" fonts-liberation "* ]] ||
+  recommends=" $(sed 's/,//g' <<<"$(field Recommends)") "
+  [[ "$recommends" == *" fonts-liberation "* ]] ||
     fail "the window's fonts are not recommended: Recommends: $(field Recommends)"
+  [[ "$recommends" == *" qt6-translations-l10n "* ]] ||
+    fail "Qt's Russian texts are not recommended: Recommends: $(field Recommends)"
 fi
 
 root=$scratch/root

@@ -117,16 +117,17 @@ TEST(BuildPassTest, FailingFunctionLineStopsThePassButShowsThePicture) {
   EXPECT_EQ(host.events.back(), "paint");
 }
 
-TEST(BuildPassTest, SilentFailureOfTheFillKeepsWhatWasFilled) {
+TEST(BuildPassTest, PixelsThatDivideByZeroStayWhiteAndTheFillGoesOn) {
   PlotState state = MakeState(1, 0);
   RecordingHost host;
-  // Fills while y > 0.25, then divides by zero at the first white pixel of row 95.
+  // Divides by zero all along row 95 (y = 0.25): that row stays white, the rest is filled.
   EXPECT_EQ(Build(state, {}, "(1/(y-0.25)>0)or(y<0)", host), PassEnd::Finished);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(state.PicBmp.Pixel(110, 50), kFillGrey);
   EXPECT_EQ(state.PicBmp.Pixel(110, 94), kFillGrey);
+  EXPECT_EQ(state.PicBmp.Pixel(110, 95), kWhite);
   EXPECT_EQ(state.PicBmp.Pixel(110, 96), kWhite);
-  EXPECT_EQ(state.PicBmp.Pixel(110, 150), kWhite);
+  EXPECT_EQ(state.PicBmp.Pixel(110, 150), kFillGrey);
   EXPECT_FALSE(host.progressVisible);
 }
 

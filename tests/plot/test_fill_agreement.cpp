@@ -31,6 +31,8 @@ std::string PlainOutcome(const PostfixList& list, Real6 x, Real6 y) {
     return "value " + std::to_string(EvalPostfix(list, x, y).Value());
   } catch (const EOOError&) {
     return "domain";
+  } catch (const EArithmeticError&) {
+    return "arithmetic";
   } catch (const EError&) {
     return "fault";
   }
@@ -39,6 +41,7 @@ std::string PlainOutcome(const PostfixList& list, Real6 x, Real6 y) {
 std::string PreparedOutcome(double v) {
   if (PreparedCondition::IsDomainMark(v)) return "domain";
   if (PreparedCondition::IsFaultMark(v)) return "fault";
+  if (PreparedCondition::IsArithmeticMark(v)) return "arithmetic";
   if (std::isnan(v)) return "stray NaN";
   return "value " + std::to_string(v);
 }
@@ -248,6 +251,8 @@ Real6 Random6(std::mt19937_64& rng, int minExp, int maxExp) {
 std::string EngineOutcome(char op, Real6 l, Real6 r) {
   try {
     return "value " + std::to_string(ApplyOperator(op, l, r).Value());
+  } catch (const EArithmeticError&) {
+    return "arithmetic";
   } catch (const EError&) {
     return "fault";
   }
@@ -294,7 +299,7 @@ TEST(LaneArithmeticTest, MatchesTheEngineBitForBit) {
       const double lane = LaneBinary(o.lane, l.Value(), r.Value());
       const std::string engine = EngineOutcome(o.op, l, r);
       ASSERT_EQ(PreparedOutcome(lane), engine) << l.Value() << o.op << r.Value();
-      if (engine != "fault") {
+      if (engine.starts_with("value")) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(lane),
                   std::bit_cast<std::uint64_t>(ApplyOperator(o.op, l, r).Value()))
             << l.Value() << o.op << r.Value();

@@ -67,10 +67,14 @@ TEST_F(FunctionGraphTest, YInAFunctionOfXIsZero) {
   for (int x = 0; x < 200; ++x) EXPECT_EQ(At(x, 80), kBlack) << x;
 }
 
-TEST_F(FunctionGraphTest, XEqualsWithBlanksIsAnExpressionOfX) {
-  Plot({"x = 1"});
+TEST_F(FunctionGraphTest, BlanksBeforeTheEqualsSignKeepTheLineKind) {
+  Plot({"y = 1", "X\t= -1"});
   EXPECT_TRUE(host.boxes.empty());
-  EXPECT_EQ(At(120, 50), kGridGrey);  // no vertical line
+  for (int x = 0; x < 200; x += 9) EXPECT_EQ(At(x, 80), kBlack) << x;  // y = 1
+  for (int y = 0; y < 200; y += 9) EXPECT_EQ(At(80, y), kBlack) << y;  // x = -1
+  Plot({"y = x*x"});
+  EXPECT_EQ(At(120, 80), kBlack);  // x = 1
+  EXPECT_EQ(At(100, 100), kBlack);
 }
 
 TEST_F(FunctionGraphTest, DecimalCommaIsAPoint) {
@@ -100,6 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, FunctionMessageTest,
     ::testing::Values(
         MessageCase{"XInInverseLine", "x=x+1", "Функция 'x=x+1': неверное выражение."},
+        MessageCase{"XInInverseLineWithBlanks", "x = x", "Функция 'x = x': неверное выражение."},
+        MessageCase{"TooLongForTheTree", "y=x+x+x+x+x+x+x+x+x+x+x+x",
+                    "Функция 'x+x+x+x+x+x+x+x+x+x+x+x': выражение слишком длинное для рисунка: его "
+                    "дерево не помещается в 1000 ячеек. Сократите его или разбейте длинные цепочки "
+                    "на группы в скобках, например ((A)and(B))and((C)and(D)) вместо "
+                    "(A)and(B)and(C)and(D)"},
         MessageCase{"CapitalXInInverseLine", "X=2*X", "Функция 'x=2*x': неверное выражение."},
         MessageCase{"YPrefixDropped", "y=2x", "Функция '2x': неверное выражение '2x'"},
         MessageCase{"BareYEqualsGoesWhole", "y=", "Функция 'y=': неверное выражение"},
@@ -109,14 +119,39 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"UnknownNameInInverse", "x=ab", "Функция 'x=ab': неверное выражение 'ab'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FunctionGraphFailureTest, ArithmeticFaultStopsThePassSilently) {
+// A sample that divides by zero, overflows or lands beyond 32-bit pixel positions is skipped
+// like a square root of a negative number: the graph, the later graphs and the fill go on.
+struct FaultCase {
+  const char* name;
+  const char* line;
+  int column, row;  // a pixel of this graph beside the faulty samples
+};
+
+class FunctionFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FunctionFaultTest, FaultySamplesAreSkippedAndThePassGoesOn) {
   PlotState state = MakeState(1, 0);
   RecordingHost host;
-  Build(state, {"y=1/(x-x)", "y=1"}, "x=x", host);
+  Build(state, {GetParam().line, "y=-3"}, "y>4", host);
   EXPECT_TRUE(host.boxes.empty());
-  EXPECT_EQ(state.PicBmp.Pixel(110, 80), kGridGrey);
-  EXPECT_EQ(state.PicBmp.Pixel(110, 130), kWhite);
+  if (GetParam().column >= 0) {
+    EXPECT_EQ(state.PicBmp.Pixel(GetParam().column, GetParam().row), kBlack);
+  }
+  EXPECT_EQ(state.PicBmp.Pixel(110, 160), kBlack);    // the next line, y = -3
+  EXPECT_EQ(state.PicBmp.Pixel(110, 10), kFillGrey);  // and the region
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, FunctionFaultTest,
+    ::testing::Values(FaultCase{"PoleOfAHyperbola", "y=1/x", 120, 80},  // both branches
+                      FaultCase{"LeftBranch", "y=1/x", 80, 120},
+                      FaultCase{"InverseHyperbola", "x=1/y", 80, 120},
+                      FaultCase{"EverySampleFails", "y=1/(x-x)", -1, -1},
+                      FaultCase{"InvalidOperation", "y=(x-x)/(x-x)", -1, -1},
+                      FaultCase{"Overflow", "y=1e30*1e30*x", -1, -1},
+                      FaultCase{"RowBeyond32Bits", "y=1e30*(x-1)", 120, 100},
+                      FaultCase{"ColumnBeyond32Bits", "x=1e30*(y+2)", 100, 140}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FunctionGraphFailureTest, InverseGraphStopsWhenTheHostSaysSo) {
   PlotState state = MakeState(1, 0);

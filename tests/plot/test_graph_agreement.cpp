@@ -21,6 +21,8 @@ std::string TreeOutcome(const TStrArray& tree, double x, double y) {
     return "value " + std::to_string(std::bit_cast<std::uint64_t>(v.Value()));
   } catch (const EOOError&) {
     return "domain";
+  } catch (const EArithmeticError&) {
+    return "arithmetic";
   } catch (const EError&) {
     return "fault";
   }
@@ -29,6 +31,7 @@ std::string TreeOutcome(const TStrArray& tree, double x, double y) {
 std::string LaneOutcome(double v) {
   if (IsDomainMark(v)) return "domain";
   if (IsFaultMark(v)) return "fault";
+  if (IsArithmeticMark(v)) return "arithmetic";
   return "value " + std::to_string(std::bit_cast<std::uint64_t>(v));
 }
 

@@ -78,14 +78,51 @@ TEST_F(RegionFillTest, SquareRootOfNegativeSkipsThePixelQuietly) {
   EXPECT_TRUE(host.boxes.empty());
 }
 
-TEST_F(RegionFillTest, DivisionByZeroEndsTheFillSilently) {
+TEST_F(RegionFillTest, DivisionByZeroSkipsThePixelsQuietly) {
   Fill("1/(x-x)>0");
   EXPECT_EQ(At(110, 110), kWhite);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_FALSE(host.progressVisible);
-  // Row 0 is a grid line with no white pixel to evaluate; row 1 fails at once.
-  EXPECT_EQ(host.progressPositions, (std::vector<int>{0, 0}));
+  EXPECT_EQ(host.progressPositions.size(), 201u);  // 0, then every row
   EXPECT_EQ(host.events.back(), "paint");
+}
+
+// The region under the right branch of a hyperbola: the pixels of the column x = 0 divide by
+// zero and stay white, and the fill goes on past them, the plain way and the prepared way alike.
+TEST(RegionFillPoleTest, PixelsAtThePoleStayWhite) {
+  for (const FillEvaluator evaluator : {FillEvaluator::Prepared, FillEvaluator::Plain}) {
+    PlotState state = MakeState(1, 0);
+    state.PicBmp.FillRect(0, 0, 200, 200, kWhite);
+    RecordingHost host;
+    FillCondition(state, "(y<=1/x)and(y>=0)", host, evaluator);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(state.PicBmp.Pixel(100, 50), kWhite);     // x = 0
+    EXPECT_EQ(state.PicBmp.Pixel(101, 50), kFillGrey);  // x = 0.05, y = 2.5
+    EXPECT_EQ(state.PicBmp.Pixel(140, 95), kFillGrey);  // x = 2, y = 0.25
+    EXPECT_EQ(state.PicBmp.Pixel(140, 85), kWhite);     // x = 2, y = 0.75
+    EXPECT_EQ(state.PicBmp.Pixel(60, 95), kWhite);      // left of the pole
+    EXPECT_EQ(state.PicBmp.Pixel(140, 105), kWhite);    // below y = 0
+  }
+}
+
+// A condition too deep for the tree's 1000 slots is said to be too long, not silently dropped;
+// grouped in pairs, the same condition fits.
+TEST_F(RegionFillTest, TooLongConditionShowsOneBox) {
+  Fill("(y<=2-x*x)and(y>=x*x-2)and(x>=-1)and(x<=1)and(y>=-1)and(y<=1)and(y>=x-1)and(y<=x+1)");
+  EXPECT_EQ(host.boxes,
+            std::vector<std::string>{
+                "Заливка области: выражение слишком длинное для рисунка: его дерево не "
+                "помещается в 1000 ячеек. Сократите его или разбейте длинные цепочки на группы в "
+                "скобках, например ((A)and(B))and((C)and(D)) вместо (A)and(B)and(C)and(D)"});
+  EXPECT_EQ(At(110, 110), kWhite);
+  EXPECT_FALSE(host.progressVisible);
+  host = RecordingHost();
+  Fill(
+      "((y<=2-x*x)and(y>=x*x-2))and((x>=-1)and(x<=1))and((y>=-1)and(y<=1))and((y>=x-1)and(y<=x+"
+      "1))");
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(At(105, 105), kFillGrey);  // (0.25, -0.25)
+  EXPECT_EQ(At(130, 130), kWhite);     // (1.5, -1.5)
 }
 
 struct SyntaxCase {

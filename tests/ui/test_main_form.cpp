@@ -200,8 +200,9 @@ class MainFormTest : public QObject {
     QTest::addColumn<int>("logEditWidth");
     QTest::newRow("layout width") << 640 << 424;
     QTest::newRow("800") << 800 << 584;
-    QTest::newRow("216 gives zero") << 216 << 0;
-    QTest::newRow("narrower stays zero") << 150 << 0;
+    // Narrower than the field-size choice and the Build button side by side, the window stops.
+    QTest::newRow("216 stops at the minimum") << 216 << 589 - 216;
+    QTest::newRow("narrower stops there too") << 150 << 589 - 216;
   }
   void widthFollowsWindow() {
     QFETCH(int, outerWidth);

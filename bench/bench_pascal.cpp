@@ -19,7 +19,8 @@ std::vector<double> Axis(int size, bool vertical) {
   const double origin = size / 2;
   const double k = origin / 5.0;
   std::vector<double> v(static_cast<std::size_t>(size));
-  for (int i = 0; i < size; ++i) v[static_cast<std::size_t>(i)] = vertical ? (origin - i) / k : (i - origin) / k;
+  for (int i = 0; i < size; ++i)
+    v[static_cast<std::size_t>(i)] = vertical ? (origin - i) / k : (i - origin) / k;
   return v;
 }
 
@@ -65,7 +66,11 @@ void BM_NumpyMask_Default(benchmark::State& bench) {
   std::size_t i = 0;
   for (auto _ : bench) bench.SetIterationTime(times[i++ % times.size()]);
 }
-BENCHMARK(BM_NumpyMask_Default)->Arg(400)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumpyMask_Default)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace oblast

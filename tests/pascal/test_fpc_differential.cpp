@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -271,6 +272,9 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
   std::vector<std::string> compiling;
   std::vector<std::shared_ptr<const CompiledExpression>> ours;
   int verdictMismatches = 0;
+  int placesCompared = 0;
+  int samePlace = 0;
+  std::string otherPlaces;
   for (std::size_t i = 0; i < conditions.size(); ++i) {
     const CompileResult r = CompileCondition(conditions[i]);
     const bool weCompile = r.expression != nullptr;
@@ -280,6 +284,22 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
                     << (fpcCompiles[i] ? "compiles" : "refuses") << ", we "
                     << (weCompile ? "compile" : "refuse: " + r.error->message) << "\n"
                     << fpcLog[i];
+    }
+    // Where both refuse a one-line ASCII text, compare the places (the compiler counts bytes
+    // from the start of its line `  if CONDITION then`). Not held to it: our message sometimes
+    // points at a better place (the second comparison of -1<=x<=2, not the first).
+    if (!weCompile && !fpcCompiles[i] && conditions[i].find('\n') == std::string::npos) {
+      const std::size_t at = fpcLog[i].find("p.pas(5,");
+      if (at != std::string::npos) {
+        const int fpcColumn = std::atoi(fpcLog[i].c_str() + at + 8) - 5;
+        ++placesCompared;
+        if (fpcColumn == r.error->column) {
+          ++samePlace;
+        } else {
+          otherPlaces += "  «" + conditions[i] + "»: fpc column " + std::to_string(fpcColumn) +
+                         ", ours " + std::to_string(r.error->column) + "\n";
+        }
+      }
     }
     if (weCompile && fpcCompiles[i]) {
       compiling.push_back(conditions[i]);
@@ -319,7 +339,9 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
   std::cout << "fpc differential: " << conditions.size() << " conditions (" << compiling.size()
             << " compile), " << points.size() << " points, " << compiling.size() * points.size()
             << " answers compared; " << verdictMismatches << " verdicts and " << answerMismatches
-            << " answers differ (" << hintOnly << " stop with 207 where we name 205/208)\n";
+            << " answers differ (" << hintOnly << " stop with 207 where we name 205/208); fault "
+            << "column as fpc's in " << samePlace << " of " << placesCompared << "\n"
+            << otherPlaces;
 }
 
 }  // namespace

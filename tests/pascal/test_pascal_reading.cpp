@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"abs(x)", 1, 1, "сравнением"}, FaultCase{"", 1, 1, "пустое"},
         FaultCase{"x>", 1, 3, "обрывается"}, FaultCase{"odd(x)", 1, 1, "odd(trunc(x))"},
         FaultCase{"z>0", 1, 1, "x, y"}, FaultCase{"(x>0)\n and\n (y>0", 3, 6, "строки 3"},
-        FaultCase{"x>1e", 1, 5, "показатель"},
+        FaultCase{"x>1e", 1, 3, "показатель"},
         FaultCase{"trunc(x) div 0>0", 1, 10, "деление на ноль"},
         FaultCase{"x>0 { open", 1, 5, "комментарий"}));
 

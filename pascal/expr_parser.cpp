@@ -884,7 +884,7 @@ class Parser {
 
 struct Evaluator {
   const Tree& tree;
-  const std::vector<Value>& vars;
+  std::span<const Value> vars;
   RuntimeError error = RuntimeError::None;
 
   Value Fault(RuntimeError e) {
@@ -1061,7 +1061,7 @@ CompileError UnexpectedToken(std::string_view text, const Token& t, std::string_
   return e;
 }
 
-EvalOutcome EvaluateNode(const Tree& tree, int node, const std::vector<Value>& vars) {
+EvalOutcome EvaluateNode(const Tree& tree, int node, std::span<const Value> vars) {
   Evaluator ev{tree, vars};
   EvalOutcome out;
   out.value = ev.Eval(node);
@@ -1069,7 +1069,7 @@ EvalOutcome EvaluateNode(const Tree& tree, int node, const std::vector<Value>& v
   return out;
 }
 
-EvalOutcome EvaluateTree(const Tree& tree, const std::vector<Value>& vars) {
+EvalOutcome EvaluateTree(const Tree& tree, std::span<const Value> vars) {
   return EvaluateNode(tree, tree.root, vars);
 }
 

@@ -1,6 +1,7 @@
 #include "pascal/pascal.h"
 
 #include <algorithm>
+#include <array>
 
 #include "pascal/compiled.h"
 #include "pascal/expr_parser.h"
@@ -110,9 +111,10 @@ CompileResult Compile(std::string_view text, const Symbols& symbols, ValueType w
   return result;
 }
 
-std::vector<Value> Vars(const CompiledExpression& e, double x, double y) {
+// The variables' values, without allocating: x and y, or the one variable of a function line.
+std::array<Value, 2> Vars(const CompiledExpression& e, double x, double y) {
   if (e.variable == 0) return {Value::Real(x), Value::Real(y)};
-  return {Value::Real(e.variable == 'y' ? y : x)};
+  return {Value::Real(e.variable == 'y' ? y : x), Value::Real(0)};
 }
 
 }  // namespace
@@ -158,7 +160,7 @@ namespace {
 
 struct Tracer {
   const Tree& tree;
-  const std::vector<Value>& vars;
+  std::span<const Value> vars;
   std::vector<TraceStep>& steps;
   std::vector<std::size_t>& operatorAt;  // each step's operator, for reading order
   bool stopped = false;
@@ -267,7 +269,7 @@ struct Tracer {
 std::vector<TraceStep> Trace(const CompiledExpression& condition, double x, double y) {
   std::vector<TraceStep> steps;
   std::vector<std::size_t> operatorAt;
-  const std::vector<Value> vars = Vars(condition, x, y);
+  const std::array<Value, 2> vars = Vars(condition, x, y);
   Tracer t{*condition.tree, vars, steps, operatorAt};
   t.Walk(condition.tree->root, true);
   // In reading order of their operators.

@@ -196,7 +196,8 @@ class Parser {
       // Integer constants are folded without wrapping: beyond Int64 the value is a QWord (met
       // here only by reals, as the nearest Double), beyond that the compiler refuses it.
       const long double a = static_cast<long double>(At(n.left).constant.integer);
-      const long double b = n.right >= 0 ? static_cast<long double>(At(n.right).constant.integer) : 0;
+      const long double b =
+          n.right >= 0 ? static_cast<long double>(At(n.right).constant.integer) : 0;
       const long double exact = n.op == NodeOp::Add        ? a + b
                                 : n.op == NodeOp::Subtract ? a - b
                                 : n.op == NodeOp::Multiply ? a * b

@@ -51,8 +51,18 @@ std::vector<Note> FindNotes(std::string_view text, const std::vector<Token>& tok
                        "»: точки на границе она не закрашивает, а программа на Паскале для них "
                        "отвечает «принадлежит»");
     }
-    if (t.kind == TokenKind::Identifier && t.text == "ord") {
-      add(t.begin, "в имени ord картинка читает «or» как «или»: её закраска здесь не годится");
+    // What this program's own picture does not know: it reports «неверное выражение» there and
+    // fills nothing.
+    static constexpr std::array<std::string_view, 12> kUnknownToPicture = {
+        "trunc", "round", "exp",  "ln",    "frac",   "int",
+        "odd",   "ord",   "true", "false", "maxint", "maxlongint"};
+    const bool unknownName = t.kind == TokenKind::Identifier &&
+                             std::find(kUnknownToPicture.begin(), kUnknownToPicture.end(),
+                                       t.text) != kUnknownToPicture.end();
+    if (unknownName || t.IsKeyword("div") || t.IsKeyword("mod") || t.IsSymbol("<>")) {
+      add(t.begin, "«" + std::string(text.substr(t.begin, t.end - t.begin)) +
+                       "» картинка этой программы не знает: она ответит «неверное выражение» и "
+                       "не закрасит область, а Паскаль это понимает");
     }
   }
   for (const Node& n : tree.nodes) {
@@ -61,8 +71,9 @@ std::vector<Note> FindNotes(std::string_view text, const std::vector<Token>& tok
       add(n.opBegin, "при " + std::string(n.op == NodeOp::And ? "ложной" : "истинной") +
                          " левой части Паскаль правую не вычисляет (" +
                          std::string(n.op == NodeOp::And ? "and" : "or") +
-                         "), а картинка вычисляет обе и там, где правая не определена, "
-                         "оставляет точки белыми");
+                         "), а картинка вычисляет обе: где правая не определена (корень или "
+                         "логарифм отрицательного числа, деление на ноль), она оставляет точку "
+                         "белой или прерывает заливку");
     }
   }
   std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {

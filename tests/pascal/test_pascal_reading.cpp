@@ -146,6 +146,16 @@ TEST(PascalReading, NoteWhereShortCircuitSkipsWhatThePictureEvaluates) {
   EXPECT_NE(r.notes[0].message.find("правую не вычисляет"), std::string::npos);
 }
 
+TEST(PascalReading, NoteWhereThePictureDoesNotKnowWhatPascalDoes) {
+  const CompileResult r = CompileCondition("(x<>0) and (trunc(y) mod 2=0)");
+  ASSERT_NE(r.expression, nullptr);
+  std::vector<int> columns;
+  for (const Note& n : r.notes) {
+    if (n.message.find("не знает") != std::string::npos) columns.push_back(n.column);
+  }
+  EXPECT_EQ(columns, (std::vector<int>{3, 13, 22}));  // <>, trunc, mod
+}
+
 TEST(PascalReading, GridAgreesWithEvaluateAtEveryPoint) {
   std::vector<double> xs;
   std::vector<double> ys;

@@ -70,6 +70,7 @@ inline RefValue RefEval(const pascal::Tree& tree, int index, double x, double y)
   switch (n.op) {
     case NodeOp::Convert:
       v.real = isInt ? static_cast<long double>(a.integer) : a.real;
+      // Only ever widening (an integer or a narrower real), so never out of range.
       if (n.type == ValueType::Single) v.real = static_cast<float>(v.real);
       if (n.type == ValueType::Double) v.real = static_cast<double>(v.real);
       return v;

@@ -130,8 +130,8 @@ ValueType WiderReal(ValueType a, ValueType b) {
 
 // The type of a real literal: the narrowest that holds it exactly.
 ValueType LiteralType(long double v) {
-  if (static_cast<long double>(static_cast<float>(v)) == v) return ValueType::Single;
-  if (static_cast<long double>(static_cast<double>(v)) == v) return ValueType::Double;
+  if (static_cast<long double>(Narrow<float>(v)) == v) return ValueType::Single;
+  if (static_cast<long double>(Narrow<double>(v)) == v) return ValueType::Double;
   return ValueType::Extended;
 }
 

@@ -28,8 +28,8 @@
 // chain is refused with a Russian message instead of being parsed (no stack overflow).
 
 #include <cstdint>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>

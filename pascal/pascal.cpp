@@ -150,7 +150,7 @@ RealValue EvaluateReal(const CompiledExpression& expression, double x, double y)
   r.error = v.error;
   if (v.error == RuntimeError::None) {
     r.value = expression.tree->type() == ValueType::Integer ? static_cast<double>(v.value.integer)
-                                                            : static_cast<double>(v.value.real);
+                                                            : Narrow<double>(v.value.real);
   }
   return r;
 }
@@ -223,7 +223,7 @@ struct Tracer {
   static std::optional<double> AsDouble(const Tree& tree, int i, const Value& v) {
     const ValueType t = tree.nodes[static_cast<std::size_t>(i)].type;
     if (t == ValueType::Integer) return static_cast<double>(v.integer);
-    if (IsReal(t)) return static_cast<double>(v.real);
+    if (IsReal(t)) return Narrow<double>(v.real);
     if (t == ValueType::Boolean) return v.boolean ? 1.0 : 0.0;
     return std::nullopt;
   }

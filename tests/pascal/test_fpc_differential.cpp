@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "pascal/compiled.h"
 #include "pascal/pascal.h"
 #include "tests/pascal/condition_generator.h"
 #include "tests/pascal/fpc_oracle.h"
@@ -195,6 +197,27 @@ std::vector<std::pair<double, double>> Points() {
   return p;
 }
 
+// True where the condition holds two operations that both fault at the point with different
+// errors: which one stops the program then depends on the order in which the compiler evaluates
+// the operands of an operator, which follows its own estimate of their cost.
+bool TwoFaultsRace(const CompiledExpression& c, double x, double y) {
+  const Tree& tree = *c.tree;
+  const std::array<Value, 2> vars = {Value::Real(x), Value::Real(y)};
+  RuntimeError seen = RuntimeError::None;
+  for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+    const Node& n = tree.nodes[i];
+    const RuntimeError e = EvaluateNode(tree, static_cast<int>(i), vars).error;
+    if (e == RuntimeError::None) continue;
+    const bool childFaults =
+        (n.left >= 0 && EvaluateNode(tree, n.left, vars).error != RuntimeError::None) ||
+        (n.right >= 0 && EvaluateNode(tree, n.right, vars).error != RuntimeError::None);
+    if (childFaults) continue;
+    if (seen != RuntimeError::None && seen != e) return true;
+    seen = e;
+  }
+  return false;
+}
+
 std::string AnswerText(const Answer& a) {
   if (a.kind == Answer::Kind::Yes) return "Y";
   if (a.kind == Answer::Kind::No) return "N";
@@ -258,8 +281,10 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
   std::filesystem::create_directories(cache);
 
   std::vector<std::string> conditions = kTypical;
-  testing::ConditionGenerator gen(20261217);
-  for (int i = 0; i < 320; ++i) conditions.push_back(gen.Condition(2));
+  testing::ConditionGenerator shallow(20261217);
+  for (int i = 0; i < 320; ++i) conditions.push_back(shallow.Condition(2));
+  testing::ConditionGenerator deep(777);
+  for (int i = 0; i < 400; ++i) conditions.push_back(deep.Condition(3));
 
   std::vector<char> fpcCompiles(conditions.size());
   std::vector<std::string> fpcLog(conditions.size());
@@ -315,6 +340,7 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
   std::size_t pointIndex = 0;
   int answerMismatches = 0;
   int hintOnly = 0;
+  int raced = 0;
   while (std::getline(lines, line) && pointIndex < points.size()) {
     std::istringstream words(line);
     const auto [x, y] = points[pointIndex];
@@ -327,7 +353,11 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
       // "stops here", its number is a hint.
       const bool sameStop = fpcAnswer == "207" && (ourAnswer == "205" || ourAnswer == "208");
       if (sameStop) ++hintOnly;
-      if (fpcAnswer != ourAnswer && !sameStop && ++answerMismatches <= 40) {
+      const bool bothStop = fpcAnswer.size() == 3 && ourAnswer.size() == 3;
+      const bool race =
+          !sameStop && bothStop && fpcAnswer != ourAnswer && TwoFaultsRace(*ours[c], x, y);
+      if (race) ++raced;
+      if (fpcAnswer != ourAnswer && !sameStop && !race && ++answerMismatches <= 40) {
         ADD_FAILURE() << "«" << compiling[c] << "» at (" << x << ", " << y << "): fpc " << fpcAnswer
                       << ", we " << ourAnswer;
       }
@@ -339,7 +369,8 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
   std::cout << "fpc differential: " << conditions.size() << " conditions (" << compiling.size()
             << " compile), " << points.size() << " points, " << compiling.size() * points.size()
             << " answers compared; " << verdictMismatches << " verdicts and " << answerMismatches
-            << " answers differ (" << hintOnly << " stop with 207 where we name 205/208); fault "
+            << " answers differ (" << hintOnly << " stop with 207 where we name 205/208, " << raced
+            << " where two operations fault and the compiler ran the other first); fault "
             << "column as fpc's in " << samePlace << " of " << placesCompared << "\n"
             << otherPlaces;
 }

@@ -224,13 +224,30 @@ void TMainForm::GoBtnClick() {
 }
 
 void TMainForm::SizeRBClick() {
+  FitHeightToField();
+  requests_.fieldSize = true;
+  RunRequests();
+}
+
+void TMainForm::FitHeightToField() {
   const int field = (SizeRB->ItemIndex() + 1) * 100;
   resize(width(), Panel1->height() + 205 + field - kFrameHeight);
   if (height() + kFrameHeight - Panel1->height() < 363) {
     resize(width(), Panel1->height() + 363 - kFrameHeight);
   }
+}
+
+void TMainForm::SetView(int sizeItem, int scalePosition) {
+  SizeRB->SetItemIndex(sizeItem);
+  ScaleBar->setValue(scalePosition);
+  FitHeightToField();
   requests_.fieldSize = true;
-  RunRequests();
+  requests_.scale.emplace(ScaleBoundForPosition(scalePosition));
+  if (building_) return;
+  ApplyFieldSizeNow();
+  state_.XMin = *std::exchange(requests_.scale, std::nullopt);
+  state_.YMin = state_.XMin;
+  requests_.fieldSize = false;
 }
 
 void TMainForm::HelpBtnClick() {

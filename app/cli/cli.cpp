@@ -16,7 +16,9 @@ constexpr const char* kUsage =
     "  evalpostfix X Y [TOKEN...] the value of a postfix list at (X, Y)\n"
     "  check [--cond TEXT] X Y    does the point belong to the region?\n"
     "  render [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT] --out FILE\n"
-    "                             the picture of a Build, as PNG or PPM\n";
+    "                             the picture of a Build, as PNG or PPM\n"
+    "  explain [--pascal] [--cond TEXT] X Y\n"
+    "                             the condition at (X, Y) part by part\n";
 
 using Command = std::function<void(const Args&, std::ostream&)>;
 
@@ -29,6 +31,7 @@ const std::map<std::string, Command>& Commands() {
       {"evalpostfix", CmdEvalPostfix},
       {"check", CmdCheck},
       {"render", CmdRender},
+      {"explain", CmdExplain},
   };
   return commands;
 }

@@ -26,5 +26,6 @@ void CmdRewrite(const Args& args, std::ostream& out);
 void CmdEvalPostfix(const Args& args, std::ostream& out);
 void CmdCheck(const Args& args, std::ostream& out);
 void CmdRender(const Args& args, std::ostream& out);
+void CmdExplain(const Args& args, std::ostream& out);
 
 }  // namespace oblast::cli

@@ -1,0 +1,212 @@
+#include "ui/point_explain_panel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace oblast {
+
+namespace {
+
+constexpr const char* kDifferColour = "#ffd8a8";
+
+QString Truth(double v) {
+  return v != 0.0 ? QStringLiteral("истина") : QStringLiteral("ложь");
+}
+
+QString ResultText(const ExplainStep& step) {
+  switch (step.result) {
+    case ExplainStep::Result::True:
+      return QStringLiteral("истина");
+    case ExplainStep::Result::False:
+      return QStringLiteral("ложь");
+    case ExplainStep::Result::Skipped:
+      return QStringLiteral("не вычисляется: ответ уже известен");
+    case ExplainStep::Result::Error:
+      break;
+  }
+  return QStringLiteral("ошибка: ") + QString::fromStdString(step.error);
+}
+
+// "1,75 < 2 → истина", "истина and ложь → ложь", "not ложь → истина"
+QString StepText(const ExplainStep& step) {
+  if (step.result == ExplainStep::Result::Skipped) return ResultText(step);
+  const QString op = QString::fromStdString(step.op).toHtmlEscaped();
+  auto side = [&](const std::optional<double>& v) {
+    if (!v) return QStringLiteral("?");
+    return step.logical ? Truth(*v) : ValueText(*v);
+  };
+  QString text;
+  if (step.op == "not") {
+    text = QStringLiteral("<b>not</b> ") + side(step.right);
+  } else if (step.logical) {
+    text =
+        side(step.left) + QStringLiteral(" <b>") + op + QStringLiteral("</b> ") + side(step.right);
+  } else {
+    text = side(step.left) + QStringLiteral(" ") + op + QStringLiteral(" ") + side(step.right);
+  }
+  if (step.result == ExplainStep::Result::Error && (!step.left || !step.right)) {
+    return ResultText(step);
+  }
+  return text + QStringLiteral(" → ") + ResultText(step);
+}
+
+QString PartText(const ExplainStep& step) {
+  return QStringLiteral("&nbsp;").repeated(4 * step.depth) + QStringLiteral("<code>") +
+         QString::fromStdString(step.text).toHtmlEscaped() + QStringLiteral("</code>");
+}
+
+QString AnswerText(const Reading& reading) {
+  if (reading.faulty) return QString::fromStdString(reading.fault).toHtmlEscaped();
+  if (!reading.answerError.empty()) {
+    return QStringLiteral("ошибка: ") + QString::fromStdString(reading.answerError).toHtmlEscaped();
+  }
+  return reading.belongs ? QStringLiteral("<b>принадлежит</b>")
+                         : QStringLiteral("<b>не принадлежит</b>");
+}
+
+QString Row(const QStringList& cells, bool marked) {
+  QString row =
+      marked ? QStringLiteral("<tr bgcolor=\"%1\">").arg(kDifferColour) : QStringLiteral("<tr>");
+  for (const QString& cell : cells) row += QStringLiteral("<td>") + cell + QStringLiteral("</td>");
+  return row + QStringLiteral("</tr>");
+}
+
+QString Table(const QStringList& head, const QStringList& rows) {
+  QString table = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>");
+  for (const QString& cell : head) table += QStringLiteral("<th>") + cell + QStringLiteral("</th>");
+  return table + QStringLiteral("</tr>") + rows.join(QString()) + QStringLiteral("</table>");
+}
+
+QString OneReading(const QString& title, const Reading& reading, int markedStep,
+                   bool answerMarked) {
+  QStringList rows;
+  for (std::size_t i = 0; i < reading.steps.size(); ++i) {
+    const ExplainStep& step = reading.steps[i];
+    rows << Row({PartText(step), StepText(step)}, static_cast<int>(i) + 1 == markedStep);
+  }
+  rows << Row({QStringLiteral("<b>Ответ</b>"), AnswerText(reading)}, answerMarked);
+  return QStringLiteral("<p><b>") + title + QStringLiteral("</b></p>") +
+         Table({QStringLiteral("Часть условия"), QStringLiteral("Значение")}, rows);
+}
+
+}  // namespace
+
+QString ExplanationHtml(const QString& condition, const PicturePoint& point, const Reading& own,
+                        const Reading* pascal, const std::optional<Difference>& difference) {
+  QString html = QStringLiteral("<p><b>Точка</b> ") +
+                 CoordinatesText(point).toHtmlEscaped().replace(QStringLiteral("  "),
+                                                                QStringLiteral("&nbsp; ")) +
+                 QStringLiteral("</p><p><b>Условие:</b> <code>") +
+                 condition.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                 QStringLiteral("</code></p>");
+  const bool answerMarked = difference && difference->ownStep == 0 && difference->pascalStep == 0;
+  if (pascal != nullptr && Aligned(own, *pascal)) {
+    QStringList rows;
+    for (std::size_t i = 0; i < own.steps.size(); ++i) {
+      const ExplainStep& mine = own.steps[i];
+      const ExplainStep& theirs = pascal->steps[i];
+      const bool marked = difference && difference->ownStep == static_cast<int>(i) + 1;
+      rows << Row({PartText(theirs), StepText(mine), StepText(theirs)}, marked);
+    }
+    rows << Row({QStringLiteral("<b>Ответ</b>"), AnswerText(own), AnswerText(*pascal)},
+                answerMarked);
+    html += Table(
+        {QStringLiteral("Часть условия"), QStringLiteral("Программа"), QStringLiteral("Паскаль")},
+        rows);
+  } else {
+    html += OneReading(QStringLiteral("Как читает программа"), own,
+                       difference ? difference->ownStep : 0, answerMarked);
+    if (pascal != nullptr) {
+      html += OneReading(QStringLiteral("Как читает Паскаль"), *pascal,
+                         difference ? difference->pascalStep : 0, answerMarked);
+    }
+  }
+  if (pascal != nullptr) {
+    html += difference ? QStringLiteral(
+                             "<p>Первое расхождение программы и Паскаля выделено "
+                             "цветом.</p>")
+                       : QStringLiteral(
+                             "<p>Программа и Паскаль читают условие в этой точке "
+                             "одинаково.</p>");
+  }
+  html += QStringLiteral(
+      "<p><small>Программа читает <code>&lt;=</code> как <code>&lt;</code>, "
+      "<code>&gt;=</code> как <code>&gt;</code> и вычисляет все части "
+      "условия; Паскаль пропускает часть, когда ответ уже известен.</small></p>");
+  return html;
+}
+
+TPointExplain::TPointExplain(TMainExtras* extras) : QObject(extras), extras_(extras) {
+  setObjectName(QStringLiteral("PointExplain"));
+  TPaintBox* box = extras->Form()->PaintBox;
+  box->installEventFilter(this);
+  box->setToolTip(
+      QStringLiteral("Щелчок по рисунку объясняет, принадлежит ли точка области; "
+                     "колесо мыши меняет масштаб"));
+  connect(extras->Form(), &TMainForm::PassFinished, this, &TPointExplain::AfterPass);
+}
+
+void TPointExplain::AfterPass() {
+  conditionText_ = extras_->Form()->LogEdit->toPlainText();
+  haveCondition_ = true;
+}
+
+void TPointExplain::ExplainPixel(QPoint pixel) {
+  TMainForm* form = extras_->Form();
+  if (!haveCondition_) conditionText_ = form->LogEdit->toPlainText();
+  if (panel_ == nullptr) {
+    panel_ = new QWidget(form, Qt::Tool);
+    panel_->setObjectName(QStringLiteral("PointExplainPanel"));
+    panel_->setWindowTitle(QStringLiteral("Точка и условие"));
+    panel_->setAttribute(Qt::WA_DeleteOnClose);
+    // The student goes on typing where the caret was.
+    panel_->setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* layout = new QVBoxLayout(panel_);
+    layout->setContentsMargins(4, 4, 4, 4);
+    text_ = new QTextBrowser(panel_);
+    text_->setObjectName(QStringLiteral("PointExplainText"));
+    text_->setToolTip(QStringLiteral("Условие по частям в точке, по которой вы щёлкнули"));
+    layout->addWidget(text_);
+    panel_->resize(560, 360);
+    const QPoint corner = form->frameGeometry().topRight();
+    panel_->move(corner.x() + 8, corner.y());
+    connect(panel_, &QObject::destroyed, this, [this] {
+      text_ = nullptr;
+      marked_.reset();
+      extras_->Form()->PaintBox->SetOverlay(kOverlayKey, {});
+    });
+  }
+  const PicturePoint point = PointAtPixel(form->State(), pixel);
+  const std::string condition = conditionText_.toStdString();
+  const Reading own = ExplainOwn(condition, point.x, point.y);
+  text_->setHtml(ExplanationHtml(conditionText_, point, own, nullptr, std::nullopt));
+  marked_ = pixel;
+  form->PaintBox->SetOverlay(kOverlayKey, [pixel](QPainter& painter) {
+    painter.setPen(QColor(0xd0, 0x30, 0x00));
+    painter.drawLine(pixel.x() - 4, pixel.y(), pixel.x() + 4, pixel.y());
+    painter.drawLine(pixel.x(), pixel.y() - 4, pixel.x(), pixel.y() + 4);
+  });
+  panel_->show();
+  panel_->raise();
+}
+
+bool TPointExplain::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) pressed_ = PixelUnder(mouse->position());
+  } else if (event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = PixelUnder(mouse->position());
+    const int field = extras_->Form()->State().FieldSize;
+    // A click, not a drag: released where it was pressed, on the picture.
+    if (mouse->button() == Qt::LeftButton && pressed_ && (at - *pressed_).manhattanLength() <= 3 &&
+        at.x() >= 0 && at.y() >= 0 && at.x() < field && at.y() < field) {
+      ExplainPixel(at);
+    }
+    pressed_.reset();
+  }
+  return false;
+}
+
+}  // namespace oblast

@@ -14,14 +14,15 @@ QString Truth(double v) {
   return v != 0.0 ? QStringLiteral("истина") : QStringLiteral("ложь");
 }
 
-QString ResultText(const ExplainStep& step) {
+QString ResultText(const ExplainStep& step, bool stopped = false) {
   switch (step.result) {
     case ExplainStep::Result::True:
       return QStringLiteral("истина");
     case ExplainStep::Result::False:
       return QStringLiteral("ложь");
     case ExplainStep::Result::Skipped:
-      return QStringLiteral("не вычисляется: ответ уже известен");
+      return stopped ? QStringLiteral("не вычисляется: программа остановилась")
+                     : QStringLiteral("не вычисляется: ответ уже известен");
     case ExplainStep::Result::Error:
       break;
   }
@@ -29,11 +30,11 @@ QString ResultText(const ExplainStep& step) {
 }
 
 // "1,75 < 2 → истина", "истина and ложь → ложь", "not ложь → истина"
-QString StepText(const ExplainStep& step) {
-  if (step.result == ExplainStep::Result::Skipped) return ResultText(step);
+QString StepText(const ExplainStep& step, bool stopped = false) {
+  if (step.result == ExplainStep::Result::Skipped) return ResultText(step, stopped);
   const QString op = QString::fromStdString(step.op).toHtmlEscaped();
   auto side = [&](const std::optional<double>& v) {
-    if (!v) return QStringLiteral("?");
+    if (!v) return QStringLiteral("…");
     return step.logical ? Truth(*v) : ValueText(*v);
   };
   QString text;
@@ -57,7 +58,15 @@ QString PartText(const ExplainStep& step) {
 }
 
 QString AnswerText(const Reading& reading) {
-  if (reading.faulty) return QString::fromStdString(reading.fault).toHtmlEscaped();
+  if (reading.faulty && reading.faultLine > 0) {
+    return QStringLiteral("не компилируется (строка %1, позиция %2): ")
+               .arg(reading.faultLine)
+               .arg(reading.faultColumn) +
+           QString::fromStdString(reading.fault).toHtmlEscaped();
+  }
+  if (reading.faulty) {
+    return QStringLiteral("ошибка: ") + QString::fromStdString(reading.fault).toHtmlEscaped();
+  }
   if (!reading.answerError.empty()) {
     return QStringLiteral("ошибка: ") + QString::fromStdString(reading.answerError).toHtmlEscaped();
   }
@@ -83,7 +92,8 @@ QString OneReading(const QString& title, const Reading& reading, int markedStep,
   QStringList rows;
   for (std::size_t i = 0; i < reading.steps.size(); ++i) {
     const ExplainStep& step = reading.steps[i];
-    rows << Row({PartText(step), StepText(step)}, static_cast<int>(i) + 1 == markedStep);
+    rows << Row({PartText(step), StepText(step, !reading.answerError.empty())},
+                static_cast<int>(i) + 1 == markedStep);
   }
   rows << Row({QStringLiteral("<b>Ответ</b>"), AnswerText(reading)}, answerMarked);
   return QStringLiteral("<p><b>") + title + QStringLiteral("</b></p>") +
@@ -107,7 +117,9 @@ QString ExplanationHtml(const QString& condition, const PicturePoint& point, con
       const ExplainStep& mine = own.steps[i];
       const ExplainStep& theirs = pascal->steps[i];
       const bool marked = difference && difference->ownStep == static_cast<int>(i) + 1;
-      rows << Row({PartText(theirs), StepText(mine), StepText(theirs)}, marked);
+      rows << Row(
+          {PartText(theirs), StepText(mine), StepText(theirs, !pascal->answerError.empty())},
+          marked);
     }
     rows << Row({QStringLiteral("<b>Ответ</b>"), AnswerText(own), AnswerText(*pascal)},
                 answerMarked);
@@ -180,7 +192,13 @@ void TPointExplain::ExplainPixel(QPoint pixel) {
   const PicturePoint point = PointAtPixel(form->State(), pixel);
   const std::string condition = conditionText_.toStdString();
   const Reading own = ExplainOwn(condition, point.x, point.y);
-  text_->setHtml(ExplanationHtml(conditionText_, point, own, nullptr, std::nullopt));
+  // Pascal's program gets the point in double, as its picture computes it.
+  const PlotState& state = form->State();
+  const double k = state.OriginX / -static_cast<double>(state.XMin.Ext());
+  const Reading pascal =
+      ExplainPascal(condition, (pixel.x() - state.OriginX) / k, (state.OriginY - pixel.y()) / k);
+  text_->setHtml(
+      ExplanationHtml(conditionText_, point, own, &pascal, FirstDifference(own, pascal)));
   marked_ = pixel;
   form->PaintBox->SetOverlay(kOverlayKey, [pixel](QPainter& painter) {
     painter.setPen(QColor(0xd0, 0x30, 0x00));

@@ -46,6 +46,15 @@ void WriteSteps(std::ostream& out, const Reading& reading) {
   }
 }
 
+// The text has the postfix number syntax already (ParseCoordinate checked it).
+double AsDouble(const std::string& text) {
+  double value = 0;
+  const char* begin = text.data();
+  if (!text.empty() && text.front() == '+') ++begin;
+  std::from_chars(begin, text.data() + text.size(), value);
+  return value;
+}
+
 const char* Verdict(bool belongs) {
   return belongs ? "принадлежит" : "не принадлежит";
 }
@@ -83,7 +92,28 @@ void CmdExplain(const Args& args, std::ostream& out) {
     }
   }
   if (!pascal) return;
-  // PASCAL-PENDING
+
+  out << "reading\tpascal\n";
+  // Pascal reads the numbers as doubles, the nearest to the text.
+  const Reading theirs = ExplainPascal(condition, AsDouble(point[0]), AsDouble(point[1]));
+  if (theirs.faulty) {
+    out << "error\t" << theirs.faultLine << '\t' << theirs.faultColumn << '\t'
+        << Escape(theirs.fault) << '\n';
+  } else {
+    out << "compiles\n";
+    WriteSteps(out, theirs);
+    if (!theirs.answerError.empty()) {
+      out << "runtime\t" << theirs.answerErrorKind << '\t' << Escape(theirs.answerError) << '\n';
+    } else {
+      out << "answer\t" << Verdict(theirs.belongs) << '\n';
+    }
+  }
+  const std::optional<Difference> difference = FirstDifference(own, theirs);
+  if (difference) {
+    out << "differ\t" << difference->ownStep << '\t' << difference->pascalStep << '\n';
+  } else {
+    out << "same\n";
+  }
 }
 
 }  // namespace oblast::cli

@@ -124,11 +124,14 @@ class ComfortTest : public QObject {
     QVERIFY(explain->Panel()->isVisible());
     QVERIFY(!explain->Panel()->isModal());
     const QString text = explain->Text()->toPlainText();
+    // Each part in the condition's own text, with the program's values and Pascal's.
     for (const char* part :
-         {"x = −1  y = 0,5", "(x<0)and(y<=2-x*x)", "x < 0", "−1 < 0 → истина", "y < 2-x*x",
-          "0,5 < 1 → истина", "y > x", "0,5 > −1 → истина", "истина and истина → истина", "x > 0",
-          "−1 > 0 → ложь", "y > 0", "0,5 > 0 → истина", "ложь and истина → ложь",
-          "истина or ложь → истина"}) {
+         {"x = −1  y = 0,5", "Условие: (x<0)and(y<=2-x*x)",
+          "(x<0)\n−1 < 0 → истина\n−1 < 0 → истина",
+          "(y<=2-x*x)\n0,5 < 1 → истина\n0,5 <= 1 → истина",
+          "(x<0)and(y<=2-x*x)\nистина and истина → истина\nистина and истина → истина",
+          "(x>=0)\n−1 > 0 → ложь\nне вычисляется: ответ уже известен",
+          "истина or ложь → истина\nистина or … → истина", "одинаково"}) {
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     }
     QVERIFY(text.contains(QStringLiteral("Ответ")));
@@ -144,6 +147,28 @@ class ComfortTest : public QObject {
     const int length = w.form.LogEdit->toPlainText().size();
     QTest::keyClicks(w.form.LogEdit, "x");
     QCOMPARE(w.form.LogEdit->toPlainText().size(), length + 1);
+  }
+
+  // On the y axis the program reads x>=0 as x>0: the first part where the readings part is marked.
+  void explanationMarksTheFirstDifference() {
+    Window w;
+    w.form.GoBtnClick();
+    auto* explain = w.Feature<TPointExplain>();
+    explain->ExplainPixel(QPoint(100, 90));
+    const QString text = explain->Text()->toPlainText();
+    QVERIFY(text.contains("(x>=0)\n0 > 0 → ложь\n0 >= 0 → истина"));
+    QVERIFY(text.contains("Ответ\nне принадлежит\nне принадлежит"));
+    QVERIFY(text.contains(QStringLiteral("Первое расхождение")));
+    const std::string condition = kDefaultCondition.toStdString();
+    const PicturePoint point = PointAtPixel(w.form.State(), QPoint(100, 90));
+    const Reading own = ExplainOwn(condition, point.x, point.y);
+    const Reading pascal = ExplainPascal(condition, 0.0, 0.5);
+    const QString html =
+        ExplanationHtml(kDefaultCondition, point, own, &pascal, FirstDifference(own, pascal));
+    const QStringList marked = html.split("<tr bgcolor=").mid(1);
+    QCOMPARE(marked.size(), 1);
+    QVERIFY(marked.front().startsWith("\"#ffd8a8\"><td>"));
+    QVERIFY(marked.front().contains("<code>(x&gt;=0)</code>"));
   }
 
   void settingsKeptAcrossARestart() {

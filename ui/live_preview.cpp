@@ -43,15 +43,26 @@ void TLivePreview::Typed() {
 }
 
 void TLivePreview::Rebuild() {
+  TMainForm* form = extras_->Form();
+  // Text put back as it was when the picture was built (an undo, the worked example brought
+  // back and built) needs no second pass.
+  if (!form->Building() && form->FuncMemo->toPlainText() == builtFuncs_ &&
+      form->LogEdit->toPlainText() == builtCondition_) {
+    return;
+  }
   // During a pass this only queues the request: the pass stops at its next pumping point and
   // the window's loop runs the new one.
-  extras_->Form()->GoBtnClick();
+  form->GoBtnClick();
 }
 
 void TLivePreview::AfterPass() {
   // A pass that ended without a fault takes the last fault's notice away; a stopped pass says
   // nothing either way.
   const bool finished = extras_->Form()->LastPassEnd() == PassEnd::Finished;
+  if (finished) {
+    builtFuncs_ = extras_->Form()->FuncMemo->toPlainText();
+    builtCondition_ = extras_->Form()->LogEdit->toPlainText();
+  }
   if (finished && !std::exchange(faultThisPass_, false) && faultShown_) {
     faultShown_ = false;
     extras_->Strip()->Clear(TStatusStrip::TSlot::Notice);

@@ -32,6 +32,7 @@ class TLivePreview : public QObject {
   TMainExtras* extras_;
   QAction* action_;
   QTimer timer_;
+  QString builtFuncs_, builtCondition_;  // the texts of the last finished pass
   bool faultShown_ = false;
   bool faultThisPass_ = false;
 };

@@ -2,7 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace oblast {
 
@@ -100,6 +102,21 @@ QString OneReading(const QString& title, const Reading& reading, int markedStep,
          Table({QStringLiteral("Часть условия"), QStringLiteral("Значение")}, rows);
 }
 
+// Right of the window, else left of it, else over its right edge; always on its screen.
+void PlaceBeside(QWidget* panel, const QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  const QScreen* screen = window->screen();
+  const QRect room = screen != nullptr ? screen->availableGeometry() : frame;
+  const QSize size = panel->size().boundedTo(room.size());
+  int x = frame.right() + 8;
+  if (x + size.width() > room.right()) x = frame.left() - 8 - size.width();
+  if (x < room.left()) x = room.right() - size.width();
+  const int y =
+      std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - size.height()));
+  panel->resize(size);
+  panel->move(std::max(room.left(), x), y);
+}
+
 }  // namespace
 
 QString ExplanationHtml(const QString& condition, const PicturePoint& point, const Reading& own,
@@ -180,9 +197,8 @@ void TPointExplain::ExplainPixel(QPoint pixel) {
     text_->setObjectName(QStringLiteral("PointExplainText"));
     text_->setToolTip(QStringLiteral("Условие по частям в точке, по которой вы щёлкнули"));
     layout->addWidget(text_);
-    panel_->resize(560, 360);
-    const QPoint corner = form->frameGeometry().topRight();
-    panel_->move(corner.x() + 8, corner.y());
+    panel_->resize(620, 440);
+    PlaceBeside(panel_, form);
     connect(panel_, &QObject::destroyed, this, [this] {
       text_ = nullptr;
       marked_.reset();

@@ -55,7 +55,13 @@ void TPointerCoords::Show(QPoint pixel) {
 void TPointerCoords::AfterPass() {
   conditionText_ = extras_->Form()->LogEdit->toPlainText();
   verdict_ = std::make_unique<OwnVerdict>(conditionText_.toStdString());
-  if (inside_) Show(last_);
+  // The signal comes from inside the window's pass loop; the strip speaks once it is done.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (inside_) Show(last_);
+      },
+      Qt::QueuedConnection);
 }
 
 bool TPointerCoords::eventFilter(QObject*, QEvent* event) {

@@ -258,7 +258,15 @@ class ComfortTest : public QObject {
     QCOMPARE(w.form.SizeRB->ItemIndex(), 1);
     QCOMPARE(w.form.State().FieldSize, 200);
     QCOMPARE(w.form.PassCount(), passes + 1);
-    QCOMPARE(ShownWord(w.form, 85, 90), 0x808080u);  // (−0,75; 0,5) is shaded again
+    QCOMPARE(ShownWord(w.form, 85, 90), 0x808080u);
+    // With live preview on, the texts put back need no second pass.
+    w.Action("LivePreviewAction")->setChecked(true);
+    w.form.LogEdit->setPlainText("x>0");
+    QTRY_COMPARE_WITH_TIMEOUT(w.form.PassCount(), passes + 2, 2000);
+    w.Action("BackToExampleAction")->trigger();
+    QCOMPARE(w.form.PassCount(), passes + 3);
+    QTest::qWait(TLivePreview::kPauseMs + 150);
+    QCOMPARE(w.form.PassCount(), passes + 3);  // (−0,75; 0,5) is shaded again
   }
 
   void wheelMovesTheScaleOneStep() {
@@ -268,7 +276,13 @@ class ComfortTest : public QObject {
     QCOMPARE(w.form.ScaleBar->value(), -1);
     QCOMPARE(w.form.State().XMin.Value(), -4.0);
     QCOMPARE(w.form.PassCount(), 1);
-    SendWheel(w.form.PaintBox, -240);
+    // The point under the pointer is told in the new scale once the pass is done.
+    QTest::mouseMove(w.form.PaintBox, QPoint(150, 30));
+    SendWheel(w.form.PaintBox, 120);
+    QCOMPARE(w.form.State().XMin.Value(), -3.0);
+    QTRY_COMPARE(w.Strip(TStatusStrip::TSlot::Pointer),
+                 QString("x = 1,5  y = 2,1   не принадлежит области"));
+    SendWheel(w.form.PaintBox, -360);
     QCOMPARE(w.form.ScaleBar->value(), -1 + 2);
     QCOMPARE(w.form.State().XMin.Value(), -7.0);
     // Half steps of a fine wheel add up.

@@ -1,6 +1,6 @@
 // Pascal's reading of a point: the compiled program's trace, put in the order the parts finish
 // (as the program's own reading lists them) and with the truth of what each and/or/not joins.
-#include <functional>
+#include <utility>
 
 #include "explain/point_explain.h"
 #include "pascal/pascal.h"
@@ -41,25 +41,22 @@ Reading ExplainPascal(std::string_view condition, double x, double y) {
   std::vector<int> parent(n, -1);
   std::vector<std::vector<std::size_t>> children(n);
   std::vector<std::size_t> roots;
+  std::vector<std::size_t> open;  // the chain of parts enclosing the current one
   for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = i; j-- > 0;) {
-      if (Contains(trace[j], trace[i])) {
-        parent[i] = static_cast<int>(j);
-        break;
-      }
-    }
+    while (!open.empty() && !Contains(trace[open.back()], trace[i])) open.pop_back();
+    if (!open.empty()) parent[i] = static_cast<int>(open.back());
+    open.push_back(i);
     if (parent[i] < 0) {
       roots.push_back(i);
     } else {
       children[static_cast<std::size_t>(parent[i])].push_back(i);
     }
   }
-  std::function<void(std::size_t, int)> emit = [&](std::size_t i, int depth) {
-    for (std::size_t child : children[i]) emit(child, depth + 1);
+  auto record = [&](std::size_t i, int depth) {
     const pascal::TraceStep& t = trace[i];
     ExplainStep s;
     s.op = t.op;
-    s.text = std::string(condition.substr(t.begin, t.end - t.begin));
+    s.text = ShortPartText(condition.substr(t.begin, t.end - t.begin));
     s.depth = depth;
     s.logical = t.op == "and" || t.op == "or" || t.op == "xor" || t.op == "not";
     s.result = ResultOf(t);
@@ -84,7 +81,21 @@ Reading ExplainPascal(std::string_view condition, double x, double y) {
     }
     reading.steps.push_back(std::move(s));
   };
-  for (std::size_t root : roots) emit(root, 0);
+  // Each part after the parts inside it, without recursion: a long chain of `or` nests deep.
+  std::vector<std::pair<std::size_t, std::size_t>> stack;  // part, next child to visit
+  for (std::size_t root : roots) {
+    stack.emplace_back(root, 0);
+    while (!stack.empty()) {
+      auto& [part, next] = stack.back();
+      if (next < children[part].size()) {
+        const std::size_t child = children[part][next++];
+        stack.emplace_back(child, 0);
+        continue;
+      }
+      record(part, static_cast<int>(stack.size()) - 1);
+      stack.pop_back();
+    }
+  }
 
   const pascal::Answer answer = pascal::Evaluate(*compiled.expression, x, y);
   reading.belongs = answer.kind == pascal::Answer::Kind::Yes;

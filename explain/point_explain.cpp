@@ -126,7 +126,7 @@ class OwnWalk {
   void Record(std::int64_t k, int depth, char op, const Value& l, const Value& r, const Value& v) {
     ExplainStep s;
     s.op = PascalWord(op);
-    s.text = TreeText(tree_, k);
+    s.text = ShortPartText(TreeText(tree_, k));
     s.depth = depth;
     s.logical = IsLogical(op);
     auto side = [&](const Value& side) -> std::optional<double> {
@@ -151,6 +151,19 @@ class OwnWalk {
 };
 
 }  // namespace
+
+std::string ShortPartText(std::string_view text) {
+  if (text.size() <= kMaxPartText) return std::string(text);
+  auto boundary = [&](std::size_t i) {
+    // Never inside a UTF-8 sequence: back up over continuation bytes.
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    return i;
+  };
+  const std::size_t half = (kMaxPartText - 3) / 2;
+  const std::size_t head = boundary(half);
+  const std::size_t tail = boundary(text.size() - half);
+  return std::string(text.substr(0, head)) + "…" + std::string(text.substr(tail));
+}
 
 std::string TreeText(const TStrArray& tree, std::int64_t k) {
   const std::string& text = tree.Node(k);

@@ -76,6 +76,11 @@ class OwnVerdict {
   PostfixList list_;
 };
 
+// A part's text longer than this many bytes is shortened in its middle to "…", so that a long
+// condition's parts stay readable and their total size stays linear in the condition's.
+constexpr std::size_t kMaxPartText = 400;
+std::string ShortPartText(std::string_view text);
+
 // The subtree at slot k written back as text, with Pascal's words for the logical operators.
 std::string TreeText(const TStrArray& tree, std::int64_t k);
 

@@ -125,7 +125,9 @@ QString ExplanationHtml(const QString& condition, const PicturePoint& point, con
                  CoordinatesText(point).toHtmlEscaped().replace(QStringLiteral("  "),
                                                                 QStringLiteral("&nbsp; ")) +
                  QStringLiteral("</p><p><b>Условие:</b> <code>") +
-                 condition.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                 QString::fromStdString(ShortPartText(condition.toStdString()))
+                     .toHtmlEscaped()
+                     .replace(QLatin1Char('\n'), QLatin1Char(' ')) +
                  QStringLiteral("</code></p>");
   const bool answerMarked = difference && difference->ownStep == 0 && difference->pascalStep == 0;
   if (pascal != nullptr && Aligned(own, *pascal)) {

@@ -1,6 +1,9 @@
 // oblast-cli explain: the condition part by part at one point, in both readings.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <vector>
+
 #include "app/cli/cli.h"
 #include "pascal/pascal.h"
 #include "tests/cli/cli_run.h"
@@ -136,6 +139,37 @@ TEST(CliExplain, PascalStops) {
                 pascal::RuntimeMessage(pascal::RuntimeError::InvalidOp) +
                 "\n"
                 "differ\t0\t0\n");
+}
+
+// A long part keeps its start and end, whole characters, so a record stays readable.
+TEST(CliExplain, LongPartsShortened) {
+  const std::string number = "1." + std::string(600, '0') + "1";
+  const CliRun run =
+      RunWith({"explain", "--pascal", "--cond", "(x<" + number + ")or(y>0)", "0", "0"});
+  EXPECT_EQ(run.status, 0);
+  std::istringstream lines(run.out);
+  int steps = 0;
+  int shortened = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("step\t", 0) != 0) continue;
+    ++steps;
+    std::vector<std::string> fields;
+    std::istringstream record(line);
+    for (std::string field; std::getline(record, field, '\t');) fields.push_back(field);
+    ASSERT_EQ(fields.size(), 8u) << line;
+    const std::string& text = fields[4];
+    EXPECT_LE(text.size(), 400u) << line;
+    if (text.find("…") == std::string::npos) continue;
+    ++shortened;
+    EXPECT_TRUE(text.starts_with("x < 1.000") || text.starts_with("(x < 1.000") ||
+                text.starts_with("(x<1.000"))
+        << text;
+    EXPECT_TRUE(text.ends_with("001") || text.ends_with("001)") || text.ends_with("0)") ||
+                text.ends_with("y > 0"))
+        << text;
+  }
+  EXPECT_EQ(steps, 6);
+  EXPECT_EQ(shortened, 4);  // the comparison and the or, in each reading
 }
 
 TEST(CliExplain, UsageFaults) {

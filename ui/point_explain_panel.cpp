@@ -181,6 +181,20 @@ TPointExplain::TPointExplain(TMainExtras* extras) : QObject(extras), extras_(ext
 void TPointExplain::AfterPass() {
   conditionText_ = extras_->Form()->LogEdit->toPlainText();
   haveCondition_ = true;
+  // An open panel follows the picture: the same pixel, read anew (a new condition, a new scale).
+  // The signal comes from inside the window's pass loop; the panel is redone once it is done.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (panel_ == nullptr || !panel_->isVisible() || !marked_) return;
+        const int field = extras_->Form()->State().FieldSize;
+        if (marked_->x() < field && marked_->y() < field) {
+          ExplainPixel(*marked_);
+        } else {
+          panel_->close();
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void TPointExplain::ExplainPixel(QPoint pixel) {

@@ -143,6 +143,11 @@ class ComfortTest : public QObject {
     QTest::mousePress(w.form.PaintBox, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QTest::mouseRelease(w.form.PaintBox, Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
     QVERIFY(explain->Text()->toPlainText().contains("x = −1  y = 0,5"));
+    // It follows the picture: a new condition built, the same pixel read anew.
+    w.form.LogEdit->setPlainText("x>0");
+    w.form.GoBtnClick();
+    QTRY_VERIFY(explain->Text()->toPlainText().contains("Условие: x>0"));
+    QVERIFY(explain->Text()->toPlainText().contains("x = −1  y = 0,5"));
     // Work goes on while it is open.
     const int length = w.form.LogEdit->toPlainText().size();
     QTest::keyClicks(w.form.LogEdit, "x");

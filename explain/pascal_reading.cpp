@@ -1,5 +1,6 @@
 // Pascal's reading of a point: the compiled program's trace, put in the order the parts finish
 // (as the program's own reading lists them) and with the truth of what each and/or/not joins.
+#include <algorithm>
 #include <utility>
 
 #include "explain/point_explain.h"
@@ -34,9 +35,14 @@ Reading ExplainPascal(std::string_view condition, double x, double y) {
     }
     return reading;
   }
-  const std::vector<pascal::TraceStep> trace = pascal::Trace(*compiled.expression, x, y);
-  // The trace lists a part before the parts inside it; each part's parent is the nearest
-  // earlier part that encloses it.
+  std::vector<pascal::TraceStep> trace = pascal::Trace(*compiled.expression, x, y);
+  // Ordered by where each part starts, an enclosing part before the parts inside it; then each
+  // part's parent is the nearest earlier part that encloses it.
+  std::stable_sort(trace.begin(), trace.end(),
+                   [](const pascal::TraceStep& a, const pascal::TraceStep& b) {
+                     if (a.begin != b.begin) return a.begin < b.begin;
+                     return a.end - a.begin > b.end - b.begin;
+                   });
   const std::size_t n = trace.size();
   std::vector<int> parent(n, -1);
   std::vector<std::vector<std::size_t>> children(n);

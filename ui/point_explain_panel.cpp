@@ -129,6 +129,10 @@ QString ExplanationHtml(const QString& condition, const PicturePoint& point, con
                      .toHtmlEscaped()
                      .replace(QLatin1Char('\n'), QLatin1Char(' ')) +
                  QStringLiteral("</code></p>");
+  // The answer first, then how it comes about.
+  html += QStringLiteral("<p><b>Программа:</b> ") + AnswerText(own);
+  if (pascal != nullptr) html += QStringLiteral("; <b>Паскаль:</b> ") + AnswerText(*pascal);
+  html += QStringLiteral("</p>");
   const bool answerMarked = difference && difference->ownStep == 0 && difference->pascalStep == 0;
   if (pascal != nullptr && Aligned(own, *pascal)) {
     QStringList rows;

@@ -3,6 +3,11 @@
 #include <QMenu>
 
 #include "ui/dock.h"
+#include "ui/live_preview.h"
+#include "ui/point_explain_panel.h"
+#include "ui/pointer_coords.h"
+#include "ui/settings_keeper.h"
+#include "ui/wheel_scale.h"
 
 namespace oblast {
 
@@ -25,6 +30,11 @@ TMainExtras::TMainExtras(TMainForm* form) : QObject(form), form_(form) {
           &TMainExtras::ShowPictureMenu);
 
   // Each feature attaches itself here.
+  new TPointerCoords(this);
+  new TPointExplain(this);
+  new TWheelScale(this);
+  new TLivePreview(this);
+  new TSettingsKeeper(this);  // after the options it remembers
 }
 
 void TMainExtras::AddToolAction(QAction* action, bool onPicture) {

@@ -247,6 +247,19 @@ void TMainForm::FollowPanel1() {
   }
 }
 
+void TMainForm::SetView(int sizeItem, int scalePosition) {
+  SizeRB->SetItemIndex(sizeItem);
+  ScaleBar->setValue(scalePosition);
+  FollowPanel1();
+  requests_.fieldSize = true;
+  requests_.scale.emplace(ScaleBoundForPosition(scalePosition));
+  if (building_) return;
+  ApplyFieldSizeNow();
+  state_.XMin = *std::exchange(requests_.scale, std::nullopt);
+  state_.YMin = state_.XMin;
+  requests_.fieldSize = false;
+}
+
 void TMainForm::HelpBtnClick() {
   HelpForm->exec();
 }

@@ -63,6 +63,10 @@ class TMainForm : public QWidget, public BuildHost {
   void ScaleBarMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
   void ScaleBarChange();
 
+  // Puts a field size (0..3) and scale bar position (-4..4) into effect without a pass, for a
+  // state brought back from elsewhere; during a pass they wait as the requests do.
+  void SetView(int sizeItem, int scalePosition);
+
   // BuildHost.
   bool ProcessEvents() override;
   void PaintBoxPaint() override;
@@ -75,7 +79,6 @@ class TMainForm : public QWidget, public BuildHost {
   void PassFinished();
 
  public:
-
   TPanel* Panel1;
   TPanel* Panel6;
   QLabel* Label3;

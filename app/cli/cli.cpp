@@ -21,7 +21,9 @@ constexpr const char* kUsage =
     "         --out FILE          the picture of a Build, as PNG or PPM (--pascal: filled as\n"
     "                             the Pascal program answers)\n"
     "  pascal [--cond TEXT]       does the condition compile in Pascal, and where does the\n"
-    "                             picture read it differently?\n";
+    "                             picture read it differently?\n"
+    "  explain [--pascal] [--cond TEXT] X Y\n"
+    "                             the condition at (X, Y) part by part\n";
 
 using Command = std::function<void(const Args&, std::ostream&)>;
 
@@ -35,6 +37,7 @@ const std::map<std::string, Command>& Commands() {
       {"check", CmdCheck},
       {"render", CmdRender},
       {"pascal", CmdPascal},
+      {"explain", CmdExplain},
   };
   return commands;
 }

@@ -26,6 +26,7 @@ void CmdRewrite(const Args& args, std::ostream& out);
 void CmdEvalPostfix(const Args& args, std::ostream& out);
 void CmdCheck(const Args& args, std::ostream& out);
 void CmdRender(const Args& args, std::ostream& out);
+void CmdExplain(const Args& args, std::ostream& out);
 
 // The Pascal reading (cli_pascal_commands.cpp).
 void CmdPascal(const Args& args, std::ostream& out);

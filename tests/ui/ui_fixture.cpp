@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace oblast::test {
 
@@ -34,6 +36,11 @@ void ModalGuard::Poll() {
 
 int RunUiTest(int argc, char** argv, QObject* test) {
   QTEST_SET_MAIN_SOURCE_PATH
+  // The window remembers its state in the user's settings; no test may read or write the real
+  // ones, so each test program gets a folder of its own for them.
+  QTemporaryDir settingsHome;
+  if (!settingsHome.isValid()) return 1;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsHome.path());
   return QTest::qExec(test, argc, argv);
 }
 

@@ -1,0 +1,119 @@
+// explain: one point of the region, the condition part by part.
+#include <charconv>
+
+#include "app/cli/cli.h"
+#include "app/cli/cli_output.h"
+#include "explain/point_explain.h"
+#include "plot/defaults.h"
+
+namespace oblast::cli {
+
+namespace {
+
+std::string Decimal(double v) {
+  // to_chars prints as %.17g does in the C locale, whatever locale the process runs under.
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 17);
+  return std::string(text, end.ptr);
+}
+
+std::string Side(const ExplainStep& step, const std::optional<double>& side) {
+  if (!side) return {};
+  if (step.logical) return *side != 0.0 ? "true" : "false";
+  return Decimal(*side);
+}
+
+const char* ResultWord(ExplainStep::Result result) {
+  switch (result) {
+    case ExplainStep::Result::True:
+      return "true";
+    case ExplainStep::Result::False:
+      return "false";
+    case ExplainStep::Result::Skipped:
+      return "skipped";
+    case ExplainStep::Result::Error:
+      break;
+  }
+  return "error";
+}
+
+void WriteSteps(std::ostream& out, const Reading& reading) {
+  int number = 0;
+  for (const ExplainStep& step : reading.steps) {
+    out << "step\t" << ++number << '\t' << step.depth << '\t' << Escape(step.op) << '\t'
+        << Escape(step.text) << '\t' << Side(step, step.left) << '\t' << Side(step, step.right)
+        << '\t' << ResultWord(step.result) << '\n';
+  }
+}
+
+// The text has the postfix number syntax already (ParseCoordinate checked it).
+double AsDouble(const std::string& text) {
+  double value = 0;
+  const char* begin = text.data();
+  if (!text.empty() && text.front() == '+') ++begin;
+  std::from_chars(begin, text.data() + text.size(), value);
+  return value;
+}
+
+const char* Verdict(bool belongs) {
+  return belongs ? "принадлежит" : "не принадлежит";
+}
+
+}  // namespace
+
+void CmdExplain(const Args& args, std::ostream& out) {
+  std::string condition(kDefaultCondition);
+  bool pascal = false;
+  Args point;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--cond") {
+      if (i + 1 >= args.size()) throw UsageError("explain: --cond needs a text");
+      condition = args[++i];
+    } else if (args[i] == "--pascal") {
+      pascal = true;
+    } else {
+      point.push_back(args[i]);
+    }
+  }
+  if (point.size() != 2) throw UsageError("expected explain [--pascal] [--cond TEXT] X Y");
+  const Real6 x = ParseCoordinate(point[0], "X");
+  const Real6 y = ParseCoordinate(point[1], "Y");
+
+  out << "reading\town\n";
+  const Reading own = ExplainOwn(condition, x, y);
+  if (own.faulty) {
+    out << "error\t" << own.faultKind << '\t' << Escape(own.fault) << '\n';
+  } else {
+    WriteSteps(out, own);
+    if (!own.answerError.empty()) {
+      out << "error\t" << own.answerErrorKind << '\t' << Escape(own.answerError) << '\n';
+    } else {
+      out << "answer\t" << Verdict(own.belongs) << '\n';
+    }
+  }
+  if (!pascal) return;
+
+  out << "reading\tpascal\n";
+  // Pascal reads the numbers as doubles, the nearest to the text.
+  const Reading theirs = ExplainPascal(condition, AsDouble(point[0]), AsDouble(point[1]));
+  if (theirs.faulty) {
+    out << "error\t" << theirs.faultLine << '\t' << theirs.faultColumn << '\t'
+        << Escape(theirs.fault) << '\n';
+  } else {
+    out << "compiles\n";
+    WriteSteps(out, theirs);
+    if (!theirs.answerError.empty()) {
+      out << "runtime\t" << theirs.answerErrorKind << '\t' << Escape(theirs.answerError) << '\n';
+    } else {
+      out << "answer\t" << Verdict(theirs.belongs) << '\n';
+    }
+  }
+  const std::optional<Difference> difference = FirstDifference(own, theirs);
+  if (difference) {
+    out << "differ\t" << difference->ownStep << '\t' << difference->pascalStep << '\n';
+  } else {
+    out << "same\n";
+  }
+}
+
+}  // namespace oblast::cli

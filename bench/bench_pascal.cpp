@@ -1,6 +1,8 @@
 // The Pascal reading over the picture, and numpy's float64 mask of the same condition on the
-// same grid as its yardstick, measured in the same run (the script runs once, its times are fed
-// in as the benchmark's manual times).
+// same grid as its yardstick, measured in the same run: the script runs once and its times are
+// fed in as the benchmark's manual times. numpy_mask.py reports its thread's CPU time, to be read
+// beside the CPU column of BM_PascalFill_Default (on a busy machine wall times are mostly the
+// other programs); BM_NumpyMask_Default_Wall has the wall clock, beside the Time column.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -41,11 +43,11 @@ void BM_PascalFill_Default(benchmark::State& bench) {
 }
 BENCHMARK(BM_PascalFill_Default)->Arg(400)->Unit(benchmark::kMillisecond);
 
-std::vector<double> NumpyTimes(int size) {
+std::vector<double> NumpyTimes(int size, const char* clock) {
   // Debian's python3 has python3-numpy; a python3 of its own earlier on PATH may not.
   for (const char* python : {"python3", "/usr/bin/python3"}) {
     const std::string command = std::string(python) + " '" OBLAST_BENCH_DIR "/numpy_mask.py' " +
-                                std::to_string(size) + " 200 2>/dev/null";
+                                std::to_string(size) + " 200 " + clock + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) continue;
     std::vector<double> times;
@@ -57,8 +59,8 @@ std::vector<double> NumpyTimes(int size) {
   return {};
 }
 
-void BM_NumpyMask_Default(benchmark::State& bench) {
-  const std::vector<double> times = NumpyTimes(static_cast<int>(bench.range(0)));
+void NumpyMask(benchmark::State& bench, const char* clock) {
+  const std::vector<double> times = NumpyTimes(static_cast<int>(bench.range(0)), clock);
   if (times.empty()) {
     bench.SkipWithError("python3 with numpy (Debian package python3-numpy) is not available");
     return;
@@ -66,6 +68,17 @@ void BM_NumpyMask_Default(benchmark::State& bench) {
   std::size_t i = 0;
   for (auto _ : bench) bench.SetIterationTime(times[i++ % times.size()]);
 }
+void BM_NumpyMask_Default(benchmark::State& bench) {
+  NumpyMask(bench, "cpu");
+}
+void BM_NumpyMask_Default_Wall(benchmark::State& bench) {
+  NumpyMask(bench, "wall");
+}
+BENCHMARK(BM_NumpyMask_Default_Wall)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumpyMask_Default)
     ->Arg(400)
     ->UseManualTime()

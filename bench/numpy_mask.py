@@ -1,5 +1,7 @@
 """numpy's float64 mask of the main window's default condition on the 400 x 400 picture's grid,
-the yardstick of BM_PascalFill_Default: prints one time in seconds per repetition."""
+the yardstick of BM_PascalFill_Default: prints one time in seconds per repetition, the CPU time
+of this thread (on a shared machine the wall clock counts the other programs too); with the
+argument "wall", the wall-clock time."""
 import sys
 import time
 
@@ -7,6 +9,7 @@ import numpy as np
 
 size = int(sys.argv[1]) if len(sys.argv) > 1 else 400
 repetitions = int(sys.argv[2]) if len(sys.argv) > 2 else 200
+clock = time.perf_counter if len(sys.argv) > 3 and sys.argv[3] == "wall" else time.thread_time
 origin = size // 2
 k = origin / 5.0  # pixels a unit at the default range -5..5
 xs = (np.arange(size, dtype=np.float64) - origin) / k
@@ -22,6 +25,6 @@ def mask():
 for _ in range(20):
     mask()
 for _ in range(repetitions):
-    start = time.perf_counter()
+    start = clock()
     mask()
-    print(time.perf_counter() - start)
+    print(clock() - start)

@@ -127,8 +127,10 @@ struct ParseResult {
   std::optional<CompileError> error;
 };
 
-inline constexpr int kMaxNesting = 200;
-inline constexpr int kMaxDepth = 2000;
+// The compiler takes 1000 nested brackets (and crashes on 5000); 256 keeps the parser within a
+// quarter of a megabyte of stack, safe on any thread, and no condition comes near it.
+inline constexpr int kMaxNesting = 256;
+inline constexpr int kMaxDepth = 1000;  // operations in a chain; the compiler takes 3000 in 44 s
 
 // Parses one expression starting at tokens[pos]; stops before the first token that cannot
 // continue it (`then`, `;`, `)`, ...) and leaves judging that token to the caller.

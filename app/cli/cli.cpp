@@ -16,7 +16,9 @@ constexpr const char* kUsage =
     "  evalpostfix X Y [TOKEN...] the value of a postfix list at (X, Y)\n"
     "  check [--cond TEXT] X Y    does the point belong to the region?\n"
     "  render [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT] --out FILE\n"
-    "                             the picture of a Build, as PNG or PPM\n";
+    "                             the picture of a Build, as PNG or PPM\n"
+    "                             or, to FILE.svg or FILE.pdf, the worksheet picture\n"
+    "                             [--hatch] region hatched  [--labels] graphs labelled\n";
 
 using Command = std::function<void(const Args&, std::ostream&)>;
 

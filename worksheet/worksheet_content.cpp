@@ -34,7 +34,20 @@ struct ParsedLine {
   std::unique_ptr<TStrArray> tree;
 };
 
-ParsedLine ParseLine(const std::string& text) {
+// A tree that is malformed (a function without its argument, say) fails at whatever point it is
+// evaluated, and the graphs' stage reports it at its first sample; any other failure belongs to
+// its point.
+void CheckEvaluates(const TStrArray& tree) {
+  try {
+    EvalTree(tree, 1, Real6(), Real6());
+  } catch (const ESyntError&) {
+    throw;
+  } catch (const EError&) {
+  }
+}
+
+// `text` becomes the text that the stage's message quotes (without a leading "y=").
+ParsedLine ParseLine(std::string& text) {
   ParsedLine parsed;
   parsed.tree = std::make_unique<TStrArray>();
   if (text.size() >= 3 && text.starts_with("x=")) {
@@ -42,11 +55,12 @@ ParsedLine ParseLine(const std::string& text) {
     if (rest.find('x') != std::string_view::npos) throw ESyntError("неверное выражение.");
     parsed.inverse = true;
     BuildTree(rest, *parsed.tree, 1);
+    CheckEvaluates(*parsed.tree);
     return parsed;
   }
-  std::string_view body = text;
-  if (body.size() >= 3 && body.starts_with("y=")) body.remove_prefix(2);
-  BuildTree(body, *parsed.tree, 1);
+  if (text.size() >= 3 && text.starts_with("y=")) text.erase(0, 2);
+  BuildTree(text, *parsed.tree, 1);
+  CheckEvaluates(*parsed.tree);
   return parsed;
 }
 
@@ -78,6 +92,14 @@ ConditionMembership MakeConditionMembership(const std::string& conditionAsTyped)
     BuildTree(condition, *tree, 1);
     TreeToPostfix(*tree, 1, state->list);
     state->prepared = std::make_unique<PreparedCondition>(state->list);
+    // A list that is malformed (say "(x<0") fails at whatever point it is evaluated, and the fill
+    // reports it at its first pixel; any other failure belongs to its point.
+    try {
+      EvalPostfix(state->list, Real6(), Real6());
+    } catch (const ESyntError&) {
+      throw;
+    } catch (const EError&) {
+    }
   } catch (const ESyntError& e) {
     m.message = "Заливка области: " + e.Message();
     return m;
@@ -123,7 +145,7 @@ Worksheet PrepareWorksheet(const PlotState& state, const BuildInputs& inputs,
     const std::string typed =
         ReplaceText(TrimText(line), ",", ".", {.ReplaceAll = true, .IgnoreCase = true});
     if (typed.empty()) continue;
-    const std::string text(TrimText(LowerCaseText(typed)));
+    std::string text(TrimText(LowerCaseText(typed)));
     ParsedLine parsed;
     try {
       parsed = ParseLine(text);

@@ -67,21 +67,21 @@ TEST_P(TraceRegionTest, PointsLieOnTheEdgeAndLoopsEncloseTheRegion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Regions, TraceRegionTest,
-    ::testing::Values(
-        RegionCase{"disk", [](double x, double y) { return x * x + y * y < 4; }, 1,
-                   4 * std::numbers::pi},
-        RegionCase{"ring",
-                   [](double x, double y) {
-                     const double r = x * x + y * y;
-                     return r < 9 && r > 1;
-                   },
-                   2, 8 * std::numbers::pi},
-        // Beyond the rectangle's edge: the loop closes along it.
-        RegionCase{"half plane", [](double x, double) { return x < 1.3; }, 1, 63},
-        RegionCase{"two pieces", [](double x, double y) { return std::abs(x) > 2 && y > 0; }, 2,
-                   30},
-        RegionCase{"everywhere", [](double, double) { return true; }, 1, 100},
-        RegionCase{"nowhere", [](double, double) { return false; }, 0, 0}),
+    ::testing::Values(RegionCase{"disk", [](double x, double y) { return x * x + y * y < 4; }, 1,
+                                 4 * std::numbers::pi},
+                      RegionCase{"ring",
+                                 [](double x, double y) {
+                                   const double r = x * x + y * y;
+                                   return r < 9 && r > 1;
+                                 },
+                                 2, 8 * std::numbers::pi},
+                      // Beyond the rectangle's edge: the loop closes along it.
+                      RegionCase{"half plane", [](double x, double) { return x < 1.3; }, 1, 63},
+                      RegionCase{"two pieces",
+                                 [](double x, double y) { return std::abs(x) > 2 && y > 0; }, 2,
+                                 30},
+                      RegionCase{"everywhere", [](double, double) { return true; }, 1, 100},
+                      RegionCase{"nowhere", [](double, double) { return false; }, 0, 0}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& ch : name) {
@@ -135,24 +135,23 @@ TEST(TraceGraphTest, TangentHasAPieceBetweenNeighbouringPoles) {
   const auto pieces =
       TraceGraph([](double x) { return std::tan(x); }, -5, 5, -5, 5, {.samples = 1000});
   EXPECT_EQ(pieces.size(), 5u);
-  for (const double pole : {-3 * std::numbers::pi / 2, -std::numbers::pi / 2,
-                            std::numbers::pi / 2, 3 * std::numbers::pi / 2}) {
+  for (const double pole : {-3 * std::numbers::pi / 2, -std::numbers::pi / 2, std::numbers::pi / 2,
+                            3 * std::numbers::pi / 2}) {
     EXPECT_FALSE(Crosses(pieces, pole)) << pole;
   }
 }
 
 TEST(TraceGraphTest, GraphReachesTheEdgeOfItsDomain) {
-  const auto pieces = TraceGraph(
-      [](double x) { return 4 - x * x < 0 ? NaN() : std::sqrt(4 - x * x); }, -5, 5, -5, 5,
-      {.samples = 100});
+  const auto pieces =
+      TraceGraph([](double x) { return 4 - x * x < 0 ? NaN() : std::sqrt(4 - x * x); }, -5, 5, -5,
+                 5, {.samples = 100});
   ASSERT_EQ(pieces.size(), 1u);
   EXPECT_NEAR(pieces[0].front().x, -2, 1e-9);
   EXPECT_NEAR(pieces[0].back().x, 2, 1e-9);
 }
 
 TEST(TraceGraphTest, SteepLineStaysOnePiece) {
-  const auto pieces =
-      TraceGraph([](double x) { return 1000 * x; }, -1, 1, -1, 1, {.samples = 50});
+  const auto pieces = TraceGraph([](double x) { return 1000 * x; }, -1, 1, -1, 1, {.samples = 50});
   ASSERT_EQ(pieces.size(), 1u);
   EXPECT_NEAR(pieces[0].front().y, -1, 1e-12);
   EXPECT_NEAR(pieces[0].back().y, 1, 1e-12);

@@ -183,7 +183,8 @@ Worksheet PrepareWorksheet(const PlotState& state, const BuildInputs& inputs,
   const ConditionMembership region = MakeConditionMembership(inputs.condition);
   if (!region.message.empty()) sheet.messages.push_back(region.message);
   if (!region.valid) return sheet;
-  TraceGrid grid{-r, r, -r, r, detail.regionCells, detail.regionCells};
+  const int cells = detail.cellsPerPixel * sheet.size;
+  TraceGrid grid{-r, r, -r, r, cells, cells};
   TraceOptions options;
   options.refineSteps = detail.refineSteps;
   options.simplifyTolerance = tolerance;

@@ -32,7 +32,7 @@ struct Worksheet {
 };
 
 struct WorksheetDetail {
-  int regionCells = 800;  // grid cells across the picture for the region's outline
+  int cellsPerPixel = 4;  // grid cells of the region's outline along a pixel of the field
   int refineSteps = 10;   // halvings of a cell's edge for each outline point
   int graphSamples = 2000;
 };

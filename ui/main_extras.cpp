@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "ui/dock.h"
+#include "ui/export_actions.h"
 
 namespace oblast {
 
@@ -25,6 +26,7 @@ TMainExtras::TMainExtras(TMainForm* form) : QObject(form), form_(form) {
           &TMainExtras::ShowPictureMenu);
 
   // Each feature attaches itself here.
+  new TExportActions(this);
 }
 
 void TMainExtras::AddToolAction(QAction* action, bool onPicture) {

@@ -92,13 +92,15 @@ TExportActions::TExportActions(TMainExtras* extras)
   save_ = new QAction(DrawnIcon(TFormat::Png, false), QStringLiteral("Сохранить рисунок…"), this);
   save_->setObjectName(QStringLiteral("SaveAction"));
   save_->setShortcut(QKeySequence::Save);
-  save_->setToolTip(QStringLiteral("Сохранить рисунок в файл (Ctrl+S): PNG — как на экране, "
-                                   "SVG и PDF — чёткий рисунок для печати"));
+  save_->setToolTip(
+      QStringLiteral("Сохранить рисунок в файл (Ctrl+S): PNG — как на экране, "
+                     "SVG и PDF — чёткий рисунок для печати"));
   copy_ = new QAction(DrawnIcon(TFormat::Svg, false), QStringLiteral("Копировать рисунок"), this);
   copy_->setObjectName(QStringLiteral("CopyAction"));
   copy_->setShortcut(QKeySequence::Copy);
-  copy_->setToolTip(QStringLiteral("Копировать рисунок в буфер обмена (Ctrl+C вне полей ввода): "
-                                   "как на экране и в виде SVG"));
+  copy_->setToolTip(
+      QStringLiteral("Копировать рисунок в буфер обмена (Ctrl+C вне полей ввода): "
+                     "как на экране и в виде SVG"));
   print_ = new QAction(DrawnIcon(TFormat::Pdf, true), QStringLiteral("Печать…"), this);
   print_->setObjectName(QStringLiteral("PrintAction"));
   print_->setShortcut(QKeySequence::Print);
@@ -106,8 +108,9 @@ TExportActions::TExportActions(TMainExtras* extras)
   hatch_ = new QAction(QStringLiteral("Штриховать область (SVG, PDF, печать)"), this);
   hatch_->setObjectName(QStringLiteral("HatchAction"));
   hatch_->setCheckable(true);
-  hatch_->setToolTip(QStringLiteral("Область в SVG, PDF и на печати заштрихована, как в "
-                                    "экзаменационных заданиях, а не залита серым"));
+  hatch_->setToolTip(
+      QStringLiteral("Область в SVG, PDF и на печати заштрихована, как в "
+                     "экзаменационных заданиях, а не залита серым"));
   labels_ = new QAction(QStringLiteral("Подписывать графики (SVG, PDF, печать)"), this);
   labels_->setObjectName(QStringLiteral("LabelsAction"));
   labels_->setCheckable(true);
@@ -162,8 +165,9 @@ void TExportActions::RememberInputs() {
   inputs_ = BuildInputs();
   const QStringList lines = form_->FuncMemo->toPlainText().split(QLatin1Char('\n'));
   for (const QString& line : lines) inputs_.funcLines.push_back(line.toStdString());
-  inputs_.condition =
-      form_->LogEdit->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
+  inputs_.condition = form_->LogEdit->toPlainText()
+                          .replace(QLatin1Char('\n'), QStringLiteral("\r\n"))
+                          .toStdString();
   shape_.FieldSize = form_->State().FieldSize;
   shape_.XMin = form_->State().XMin;
   haveInputs_ = true;
@@ -198,9 +202,8 @@ void TExportActions::WhenIdle(std::function<void()> step) {
     step();
     return;
   }
-  QTimer::singleShot(20, this, [this, step = std::move(step)]() mutable {
-    WhenIdle(std::move(step));
-  });
+  QTimer::singleShot(20, this,
+                     [this, step = std::move(step)]() mutable { WhenIdle(std::move(step)); });
 }
 
 bool TExportActions::SaveTo(const QString& path, TFormat format) {
@@ -233,10 +236,20 @@ void TExportActions::Save() {
   TFormat format = TFormat::Png;
   QString path = saveDialog_ ? saveDialog_(format) : QString();
   if (path.isEmpty()) return;
-  // The chosen filter decides the format; a name without that ending gets it.
+  // A name typed with one of the three endings says the format itself; otherwise the chosen
+  // filter decides, and the name gets its ending.
+  const QString typed = QFileInfo(path).suffix().toLower();
+  bool named = false;
   for (const FormatInfo& info : kFormats) {
-    const QString suffix = QStringLiteral(".") + QString::fromLatin1(info.suffix);
-    if (info.format == format && !path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
+    if (typed == QString::fromLatin1(info.suffix)) {
+      format = info.format;
+      named = true;
+    }
+  }
+  if (!named) {
+    for (const FormatInfo& info : kFormats) {
+      if (info.format == format) path += QStringLiteral(".") + QString::fromLatin1(info.suffix);
+    }
   }
   SaveTo(path, format);
 }
@@ -271,8 +284,9 @@ void TExportActions::Copy() {
 bool TExportActions::PrintTo(QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) {
-    Fail(QStringLiteral("Не удалось напечатать рисунок: принтер недоступен или файл "
-                        "не удаётся записать."));
+    Fail(
+        QStringLiteral("Не удалось напечатать рисунок: принтер недоступен или файл "
+                       "не удаётся записать."));
     return false;
   }
   const Worksheet sheet = CurrentWorksheet();

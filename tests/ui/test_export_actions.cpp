@@ -73,8 +73,8 @@ class ExportActionsTest : public QObject {
   }
 
   void controlsInTheTopStripWithToolTips() {
-    for (QAction* action : {actions_->SaveAction(), actions_->CopyAction(),
-                            actions_->PrintAction()}) {
+    for (QAction* action :
+         {actions_->SaveAction(), actions_->CopyAction(), actions_->PrintAction()}) {
       QVERIFY(!action->toolTip().isEmpty());
       QVERIFY(form_->actions().contains(action));
       bool shown = false;
@@ -110,14 +110,15 @@ class ExportActionsTest : public QObject {
     QVERIFY(svg.contains(">y=2-x*x<"));  // labelled by default
     QVERIFY(messages_.isEmpty());
 
+    // A name typed with its own ending wins over the filter.
     actions_->SetSaveDialog([&](TExportActions::TFormat& format) {
-      format = TExportActions::TFormat::Pdf;
-      return dir.filePath(QStringLiteral("task.pdf"));
+      format = TExportActions::TFormat::Png;
+      return dir.filePath(QStringLiteral("task.PDF"));
     });
     actions_->SaveAction()->trigger();
-    QVERIFY(ReadAll(dir.filePath(QStringLiteral("task.pdf"))).startsWith("%PDF-"));
+    QVERIFY(ReadAll(dir.filePath(QStringLiteral("task.PDF"))).startsWith("%PDF-"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-             (QStringList{QStringLiteral("task.pdf"), QStringLiteral("task.svg")}));
+             (QStringList{QStringLiteral("task.PDF"), QStringLiteral("task.svg")}));
   }
 
   void unwritablePathIsReportedAndLeavesNothing() {

@@ -277,15 +277,19 @@ void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetSt
   // The unit numbers: under the x axis, left of the y axis, and 0 once at the origin.
   {
     const int step = NumberStep(unit, fontPixels);
-    const int last = static_cast<int>(std::floor(sheet.range - 0.5 / unit * fontPixels));
+    const int last = static_cast<int>(std::floor(sheet.range + 1e-9));
     for (int n = step; n <= last; n += step) {
+      // Near the far ends stand the arrows and the letters; at the near ends a number is moved
+      // in from the edge of the page.
+      const bool atEnd = n * unit + fontPixels > middle;
       for (const int v : {-n, n}) {
+        if (atEnd && v > 0) continue;
         const QString text = NumberText(v);
         const double w = metrics.horizontalAdvance(text);
-        const double at = middle + v * unit;
-        painter.drawText(QPointF(at - w / 2, middle + 2 + metrics.ascent()), text);
-        const double row = middle - v * unit;
-        painter.drawText(QPointF(middle - 3 - w, row + metrics.ascent() / 2 - 1), text);
+        const double at = std::max(1.0, middle + v * unit - w / 2);
+        painter.drawText(QPointF(at, middle + 2 + metrics.ascent()), text);
+        const double row = std::min(size - 2, middle - v * unit + metrics.ascent() / 2 - 1);
+        painter.drawText(QPointF(middle - 3 - w, row), text);
       }
     }
     const QString zero = QStringLiteral("0");

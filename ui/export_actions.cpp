@@ -160,14 +160,20 @@ TExportActions::TExportActions(TMainExtras* extras)
   };
 }
 
+BuildInputs TExportActions::TypedInputs() const {
+  // As the window hands them to a pass: the lines of the list, the condition with CR LF.
+  BuildInputs inputs;
+  const QStringList lines = form_->FuncMemo->toPlainText().split(QLatin1Char('\n'));
+  for (const QString& line : lines) inputs.funcLines.push_back(line.toStdString());
+  inputs.condition = form_->LogEdit->toPlainText()
+                         .replace(QLatin1Char('\n'), QStringLiteral("\r\n"))
+                         .toStdString();
+  return inputs;
+}
+
 void TExportActions::RememberInputs() {
   // The texts and the field as this pass read them; a stopped pass is followed by another.
-  inputs_ = BuildInputs();
-  const QStringList lines = form_->FuncMemo->toPlainText().split(QLatin1Char('\n'));
-  for (const QString& line : lines) inputs_.funcLines.push_back(line.toStdString());
-  inputs_.condition = form_->LogEdit->toPlainText()
-                          .replace(QLatin1Char('\n'), QStringLiteral("\r\n"))
-                          .toStdString();
+  inputs_ = TypedInputs();
   shape_.FieldSize = form_->State().FieldSize;
   shape_.XMin = form_->State().XMin;
   haveInputs_ = true;
@@ -185,8 +191,9 @@ QImage TExportActions::ShownImage() const {
 }
 
 Worksheet TExportActions::CurrentWorksheet() const {
-  if (!haveInputs_) const_cast<TExportActions*>(this)->RememberInputs();
-  return PrepareWorksheet(shape_, inputs_);
+  if (haveInputs_) return PrepareWorksheet(shape_, inputs_);
+  // Before the first Build: what the window holds now.
+  return PrepareWorksheet(form_->State(), TypedInputs());
 }
 
 WorksheetStyle TExportActions::Style() const {

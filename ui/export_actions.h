@@ -59,6 +59,7 @@ class TExportActions : public QObject {
   void Save();
   void Copy();
   void Print();
+  BuildInputs TypedInputs() const;
   void RememberInputs();
   // Runs the step now, or once the running pass has ended: a dialog never opens inside a pass.
   void WhenIdle(std::function<void()> step);

@@ -1,6 +1,6 @@
 #include "worksheet/region_trace.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 namespace oblast {
 
@@ -53,8 +53,13 @@ std::vector<Polyline> TraceRegion(const TraceGrid& grid, const RowMembership& ro
 
   // Edge ids: the horizontal edge from sample (u, v) to (u + 1, v) is v * w + u; the vertical
   // edge from (u, v) to (u, v + 1) is verticalBase + v * w + u.
-  std::unordered_map<std::int64_t, std::int64_t> next;
+  // For each edge where the outline crosses, the edge where its segment in the next cell along
+  // the outline crosses (-1: none).
+  std::vector<std::int64_t> next(static_cast<std::size_t>(2 * verticalBase), -1);
   std::vector<std::int64_t> starts;
+  // A condition that changes at almost every sample (a fine checkerboard) has millions of
+  // crossings; past this many tests the remaining points are the middles of their edges.
+  std::int64_t testsLeft = options.maxPointTests;
 
   auto pointOf = [&](std::int64_t edge) {
     const bool vertical = edge >= verticalBase;
@@ -69,7 +74,10 @@ std::vector<Polyline> TraceRegion(const TraceGrid& grid, const RowMembership& ro
     if (!firstInside) std::swap(in, out);
     // Next to the ring the outline runs along the rectangle's edge, through the sample inside.
     if (g.Padding(u0, v0) || g.Padding(u1, v1)) return in;
-    if (!pointInside) return PointD{(in.x + out.x) / 2, (in.y + out.y) / 2};
+    if (!pointInside || testsLeft < options.refineSteps) {
+      return PointD{(in.x + out.x) / 2, (in.y + out.y) / 2};
+    }
+    testsLeft -= options.refineSteps;
     for (int step = 0; step < options.refineSteps; ++step) {
       const PointD mid{(in.x + out.x) / 2, (in.y + out.y) / 2};
       (pointInside(mid.x, mid.y) ? in : out) = mid;
@@ -102,18 +110,15 @@ std::vector<Polyline> TraceRegion(const TraceGrid& grid, const RowMembership& ro
     }
   }
 
-  std::unordered_map<std::int64_t, bool> done;
-  done.reserve(next.size());
+  std::vector<char> done(next.size(), 0);
   for (const std::int64_t start : starts) {
-    if (done.count(start)) continue;
+    if (done[start]) continue;
     Polyline loop;
     std::int64_t edge = start;
-    while (!done.count(edge)) {
-      done[edge] = true;
+    while (edge >= 0 && !done[edge]) {
+      done[edge] = 1;
       loop.push_back(pointOf(edge));
-      const auto it = next.find(edge);
-      if (it == next.end()) break;
-      edge = it->second;
+      edge = next[edge];
     }
     if (loop.size() < 3) continue;
     loops.push_back(options.simplifyTolerance > 0 ? SimplifyLoop(loop, options.simplifyTolerance)

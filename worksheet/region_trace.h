@@ -30,6 +30,8 @@ struct TraceOptions {
   // within (cell edge) / 2^(refineSteps + 1) of the region's true edge. Without a point test the
   // point is the edge's middle.
   int refineSteps = 10;
+  // The most point tests for the whole outline; beyond them a point is its edge's middle.
+  std::int64_t maxPointTests = 400000;
   // Points within this distance of a simplified outline's chord are dropped (0: none).
   double simplifyTolerance = 0;
 };

@@ -2,6 +2,7 @@
 // and what the user is told when it cannot.
 #include <QClipboard>
 #include <QDir>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -82,6 +83,21 @@ class ExportActionsTest : public QObject {
         if (button->defaultAction() == action) shown = button->isVisible();
       }
       QVERIFY2(shown, qPrintable(action->text()));
+    }
+  }
+
+  void pictureMenuOffersThemAll() {
+    QList<QAction*> offered;
+    QTimer::singleShot(50, this, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        offered = menu->actions();
+        menu->close();
+      }
+    });
+    emit form_->PaintBox->customContextMenuRequested(QPoint(50, 50));
+    for (QAction* action : {actions_->SaveAction(), actions_->CopyAction(), actions_->PrintAction(),
+                            actions_->HatchAction(), actions_->LabelsAction()}) {
+      QVERIFY2(offered.contains(action), qPrintable(action->text()));
     }
   }
 

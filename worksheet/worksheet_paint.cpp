@@ -9,6 +9,7 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "worksheet/hatch.h"
@@ -353,7 +354,6 @@ QByteArray WorksheetPdf(const Worksheet& sheet, const WorksheetStyle& style) {
 
 void EnsureGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;
-  // Kept for the rest of the run (reachable, so no leak is reported).
   static int argc = 3;
   static char name[] = "oblast-cli";
   static char option[] = "-platform";
@@ -363,8 +363,9 @@ void EnsureGuiApplication() {
   // that writes a file: they would only clutter its standard error.
   const QtMessageHandler previous =
       qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  static QGuiApplication* application = new QGuiApplication(argc, argv);
-  (void)application;
+  // Closed at the end of the run, so that the font caches are given back as well.
+  static std::unique_ptr<QGuiApplication> application =
+      std::make_unique<QGuiApplication>(argc, argv);
   qInstallMessageHandler(previous);
 }
 

@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
-  fp-compiler python3-numpy
+  fp-compiler python3-numpy qt6-svg-dev
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "ui/pointer_coords.h"
 #include "ui/settings_keeper.h"
 #include "ui/wheel_scale.h"
+#include "ui/export_actions.h"
 
 namespace oblast {
 
@@ -30,6 +31,7 @@ TMainExtras::TMainExtras(TMainForm* form) : QObject(form), form_(form) {
           &TMainExtras::ShowPictureMenu);
 
   // Each feature attaches itself here.
+  new TExportActions(this);
   new TPointerCoords(this);
   new TPointExplain(this);
   new TWheelScale(this);

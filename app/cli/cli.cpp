@@ -20,6 +20,8 @@ constexpr const char* kUsage =
     "  render [--pascal] [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT]\n"
     "         --out FILE          the picture of a Build, as PNG or PPM (--pascal: filled as\n"
     "                             the Pascal program answers)\n"
+    "                             or, to FILE.svg or FILE.pdf, the worksheet picture\n"
+    "                             [--hatch] region hatched  [--labels] graphs labelled\n"
     "  pascal [--cond TEXT]       does the condition compile in Pascal, and where does the\n"
     "                             picture read it differently?\n"
     "  explain [--pascal] [--cond TEXT] X Y\n"

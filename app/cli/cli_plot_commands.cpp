@@ -1,6 +1,7 @@
 // rewrite, evalpostfix, check and render: the plotting layer without a window.
 #include <QFile>
 #include <QImage>
+#include <QSaveFile>
 #include <QString>
 #include <array>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "plot/condition_rewrite.h"
 #include "plot/defaults.h"
 #include "plot/postfix_eval.h"
+#include "worksheet/worksheet_content.h"
+#include "worksheet/worksheet_paint.h"
 
 namespace oblast::cli {
 
@@ -96,6 +99,23 @@ void WritePicture(const Picture& pic, const std::string& file) {
   if (!ppm) throw UsageError("render: cannot write '" + Escape(file) + "'");
 }
 
+// The worksheet picture in vector form. The file appears under its name only when it is whole:
+// it is written to a temporary file beside it and renamed.
+void WriteWorksheet(const PlotState& state, const BuildInputs& inputs, const WorksheetStyle& style,
+                    const std::string& file, std::ostream& records) {
+  EnsureGuiApplication();
+  const Worksheet sheet = PrepareWorksheet(state, inputs);
+  const QByteArray bytes =
+      EndsWith(file, ".svg") ? WorksheetSvg(sheet, style) : WorksheetPdf(sheet, style);
+  QSaveFile out(QString::fromStdString(file));
+  const bool written =
+      out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+  if (!written) throw UsageError("render: cannot write '" + Escape(file) + "'");
+  for (const std::string& message : sheet.messages) {
+    records << "message\t" << Escape(message) << '\n';
+  }
+}
+
 }  // namespace
 
 void CmdRewrite(const Args& args, std::ostream& out) {
@@ -164,6 +184,8 @@ void CmdRender(const Args& given, std::ostream& out) {
   bool noFuncs = false;
   std::string condition(kDefaultCondition);
   std::optional<std::string> file;
+  WorksheetStyle style;
+  bool styleGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     auto value = [&]() -> const std::string& {
@@ -183,14 +205,27 @@ void CmdRender(const Args& given, std::ostream& out) {
       condition = value();
     } else if (option == "--out") {
       file = value();
+    } else if (option == "--hatch") {
+      style.hatch = true;
+      styleGiven = true;
+    } else if (option == "--labels") {
+      style.labels = true;
+      styleGiven = true;
     } else {
       throw UsageError("render: unknown option '" + Escape(option) + "'");
     }
   }
   if (funcGiven && noFuncs) throw UsageError("render: --func and --no-funcs exclude each other");
   if (!file) throw UsageError("render: --out FILE is required");
-  if (!EndsWith(*file, ".png") && !EndsWith(*file, ".ppm")) {
-    throw UsageError("render: --out must end in .png or .ppm");
+  const bool vector = EndsWith(*file, ".svg") || EndsWith(*file, ".pdf");
+  if (!vector && !EndsWith(*file, ".png") && !EndsWith(*file, ".ppm")) {
+    throw UsageError("render: --out must end in .png, .ppm, .svg or .pdf");
+  }
+  // The worksheet draws the program's own reading; Pascal's picture is a bitmap.
+  if (pascal && vector) throw UsageError("render: --pascal needs a .png or .ppm file");
+  // A bitmap is the Build's picture pixel for pixel: it has no hatching or labels to offer.
+  if (styleGiven && !vector) {
+    throw UsageError("render: --hatch and --labels need an .svg or .pdf file");
   }
 
   PlotState state;
@@ -209,10 +244,14 @@ void CmdRender(const Args& given, std::ostream& out) {
   // The records wait until the picture is written, so a file that cannot be written is a
   // usage fault with nothing on standard output.
   std::ostringstream records;
-  CliHost host(records);
-  BuildPicture(state, inputs, host);
-  if (pascal) FillPascal(state, condition, records);
-  WritePicture(state.PicBmp, *file);
+  if (vector) {
+    WriteWorksheet(state, inputs, style, *file, records);
+  } else {
+    CliHost host(records);
+    BuildPicture(state, inputs, host);
+    if (pascal) FillPascal(state, condition, records);
+    WritePicture(state.PicBmp, *file);
+  }
   out << records.str() << "done\n";
 }
 

@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                 ""},
         CliCase{"RenderUnknownOption", {"render", "--colour", "red", "--out", "a.ppm"}, ""},
         CliCase{"RenderMissingValue", {"render", "--out"}, ""},
-        CliCase{"RenderOtherFormat", {"render", "--out", "a.bmp"}, ""}),
+        CliCase{"RenderOtherFormat", {"render", "--out", "a.bmp"}, ""},
+        CliCase{"RenderHatchToPng", {"render", "--hatch", "--out", "a.png"}, ""},
+        CliCase{"RenderLabelsToPpm", {"render", "--out", "a.ppm", "--labels"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string TempFile(const std::string& name) {

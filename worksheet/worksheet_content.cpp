@@ -1,0 +1,195 @@
+#include "worksheet/worksheet_content.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "engine/calc_tree.h"
+#include "engine/errors.h"
+#include "plot/condition_rewrite.h"
+#include "plot/lane_ops.h"
+#include "plot/postfix_eval.h"
+#include "plot/prepared_condition.h"
+#include "plot/prepared_tree.h"
+#include "plot/replace_text.h"
+#include "plot/text_case.h"
+#include "worksheet/graph_trace.h"
+
+namespace oblast {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A coordinate as the engine holds it: rounded to a 6-byte real.
+double AsReal6(double v) {
+  double out;
+  return TryRoundReal6(v, out) ? out : kNaN;
+}
+
+// The function line as the graphs' stage reads it; nullopt-like empty tree pointer for a line
+// the stage skips. Throws as the stage throws.
+struct ParsedLine {
+  bool inverse = false;
+  std::unique_ptr<TStrArray> tree;
+};
+
+// A tree that is malformed (a function without its argument, say) fails at whatever point it is
+// evaluated, and the graphs' stage reports it at its first sample; any other failure belongs to
+// its point.
+void CheckEvaluates(const TStrArray& tree) {
+  try {
+    EvalTree(tree, 1, Real6(), Real6());
+  } catch (const ESyntError&) {
+    throw;
+  } catch (const EError&) {
+  }
+}
+
+// `text` becomes the text that the stage's message quotes (without a leading "y=").
+ParsedLine ParseLine(std::string& text) {
+  ParsedLine parsed;
+  parsed.tree = std::make_unique<TStrArray>();
+  if (text.size() >= 3 && text.starts_with("x=")) {
+    const std::string_view rest = std::string_view(text).substr(2);
+    if (rest.find('x') != std::string_view::npos) throw ESyntError("неверное выражение.");
+    parsed.inverse = true;
+    BuildTree(rest, *parsed.tree, 1);
+    CheckEvaluates(*parsed.tree);
+    return parsed;
+  }
+  if (text.size() >= 3 && text.starts_with("y=")) text.erase(0, 2);
+  BuildTree(text, *parsed.tree, 1);
+  CheckEvaluates(*parsed.tree);
+  return parsed;
+}
+
+std::string LabelOf(const std::string& typed, bool inverse) {
+  std::string label(TrimText(typed));
+  std::string lower = LowerCaseText(label);
+  if (!inverse && !(lower.size() >= 3 && lower.starts_with("y="))) label = "y=" + label;
+  return label;
+}
+
+}  // namespace
+
+ConditionMembership MakeConditionMembership(const std::string& conditionAsTyped) {
+  ConditionMembership m;
+  m.rows = [](double, const std::vector<double>&, std::vector<std::uint8_t>&) {};
+  m.point = [](double, double) { return false; };
+  const std::string condition = RewriteCondition(conditionAsTyped);
+  if (TrimText(condition).empty()) return m;
+
+  struct State {
+    PostfixList list;
+    std::unique_ptr<PreparedCondition> prepared;
+    const std::vector<double>* columnsOf = nullptr;
+    std::vector<double> columns;
+  };
+  auto state = std::make_shared<State>();
+  try {
+    const auto tree = std::make_unique<TStrArray>();
+    BuildTree(condition, *tree, 1);
+    TreeToPostfix(*tree, 1, state->list);
+    state->prepared = std::make_unique<PreparedCondition>(state->list);
+    // A list that is malformed (say "(x<0") fails at whatever point it is evaluated, and the fill
+    // reports it at its first pixel; any other failure belongs to its point.
+    try {
+      EvalPostfix(state->list, Real6(), Real6());
+    } catch (const ESyntError&) {
+      throw;
+    } catch (const EError&) {
+    }
+  } catch (const ESyntError& e) {
+    m.message = "Заливка области: " + e.Message();
+    return m;
+  } catch (const EError&) {
+    return m;
+  }
+  m.valid = true;
+  m.rows = [state](double y, const std::vector<double>& xs, std::vector<std::uint8_t>& inside) {
+    if (state->columnsOf != &xs || state->columns.size() != xs.size()) {
+      state->columns.resize(xs.size());
+      for (std::size_t j = 0; j < xs.size(); ++j) state->columns[j] = AsReal6(xs[j]);
+      state->prepared->BeginFill(state->columns);
+      state->columnsOf = &xs;
+    }
+    state->prepared->EvaluateRow(AsReal6(y));
+    const double* result = state->prepared->Result();
+    const int stride = state->prepared->ResultStride();
+    for (std::size_t j = 0; j < xs.size(); ++j) inside[j] = result[j * stride] == 1.0 ? 1 : 0;
+  };
+  m.point = [state](double x, double y) {
+    try {
+      return EvalPostfix(state->list, Real6::FromExtended(x), Real6::FromExtended(y)).Value() ==
+             1.0;
+    } catch (const EError&) {
+      return false;
+    }
+  };
+  return m;
+}
+
+Worksheet PrepareWorksheet(const PlotState& state, const BuildInputs& inputs,
+                           const WorksheetDetail& detail) {
+  Worksheet sheet;
+  sheet.size = state.FieldSize;
+  sheet.range = -state.XMin.Value();
+  const double r = sheet.range;
+  // Graph points closer than a fiftieth of a pixel to the chord that replaces them are dropped.
+  const double tolerance = 2 * r / sheet.size / 50;
+
+  // The graphs' stage: a line that fails to parse ends it, and the Build then fills nothing.
+  bool graphsFailed = false;
+  for (const std::string& line : inputs.funcLines) {
+    const std::string typed =
+        ReplaceText(TrimText(line), ",", ".", {.ReplaceAll = true, .IgnoreCase = true});
+    if (typed.empty()) continue;
+    std::string text(TrimText(LowerCaseText(typed)));
+    ParsedLine parsed;
+    try {
+      parsed = ParseLine(text);
+    } catch (const ESyntError& e) {
+      sheet.messages.push_back("Функция '" + text + "': " + e.Message());
+      graphsFailed = true;
+      break;
+    } catch (const EError&) {
+      graphsFailed = true;
+      break;
+    }
+    PreparedTree prepared(*parsed.tree);
+    const bool inverse = parsed.inverse;
+    const Function1 f = [&prepared, inverse](double t) {
+      const double t6 = AsReal6(t);
+      if (std::isnan(t6)) return kNaN;
+      const double v = inverse ? prepared.Evaluate(0.0, t6) : prepared.Evaluate(t6, 0.0);
+      return std::isnan(v) ? kNaN : v;
+    };
+    GraphTraceOptions options;
+    options.samples = detail.graphSamples;
+    options.simplifyTolerance = tolerance;
+    WorksheetGraph graph;
+    graph.label = LabelOf(line, inverse);
+    graph.pieces = TraceGraph(f, -r, r, -r, r, options);
+    if (inverse) {
+      for (Polyline& piece : graph.pieces) {
+        for (PointD& p : piece) std::swap(p.x, p.y);
+      }
+    }
+    sheet.graphs.push_back(std::move(graph));
+  }
+  if (graphsFailed) return sheet;
+
+  const ConditionMembership region = MakeConditionMembership(inputs.condition);
+  if (!region.message.empty()) sheet.messages.push_back(region.message);
+  if (!region.valid) return sheet;
+  const int cells = detail.cellsPerPixel * sheet.size;
+  TraceGrid grid{-r, r, -r, r, cells, cells};
+  TraceOptions options;
+  options.refineSteps = detail.refineSteps;
+  options.simplifyTolerance = tolerance;
+  sheet.outline = TraceRegion(grid, region.rows, region.point, options);
+  return sheet;
+}
+
+}  // namespace oblast

@@ -16,7 +16,12 @@ constexpr const char* kUsage =
     "  evalpostfix X Y [TOKEN...] the value of a postfix list at (X, Y)\n"
     "  check [--cond TEXT] X Y    does the point belong to the region?\n"
     "  render [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT] --out FILE\n"
-    "                             the picture of a Build, as PNG or PPM\n";
+    "                             the picture of a Build, as PNG or PPM\n"
+    "  pascal [--cond TEXT]       does the condition compile in Pascal? where the picture differs\n"
+    "  check --pascal [--cond TEXT] X Y\n"
+    "                             what the compiled Pascal program answers at (X, Y)\n"
+    "  render --pascal [options] --out FILE\n"
+    "                             the picture with the fill of the Pascal reading\n";
 
 using Command = std::function<void(const Args&, std::ostream&)>;
 
@@ -29,6 +34,7 @@ const std::map<std::string, Command>& Commands() {
       {"evalpostfix", CmdEvalPostfix},
       {"check", CmdCheck},
       {"render", CmdRender},
+      {"pascal", CmdPascal},
   };
   return commands;
 }

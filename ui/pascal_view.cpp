@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/errors.h"
+#include "plot/pass_stop.h"
+#include "plot/region_fill.h"
 #include "ui/main_extras.h"
 #include "ui/main_form.h"
 
@@ -21,6 +24,8 @@ using Kind = pascal::Answer::Kind;
 // what is left runs in slices between the window's events.
 constexpr int kFirstBudgetMs = 60;
 constexpr int kSliceBudgetMs = 15;
+// The program's own fill is read again beside Pascal's; past this it is taken from the picture.
+constexpr int kOwnFillBudgetMs = 300;
 
 bool Blank(QChar c) {
   return c.unicode() <= 32;
@@ -40,6 +45,48 @@ QString InPoints(int count) {
 
 QString PlaceText(TTextPlace place) {
   return QStringLiteral("строка %1, столбец %2").arg(place.line).arg(place.column);
+}
+
+// Hosts the program's own fill of a copy of the picture, out of sight: no box, no progress, and
+// a stop once it has taken longer than the window may wait.
+class QuietHost : public BuildHost {
+ public:
+  explicit QuietHost(int budgetMs) : budgetMs_(budgetMs) { timer_.start(); }
+  bool ProcessEvents() override { return timer_.elapsed() < budgetMs_; }
+  void PaintBoxPaint() override {}
+  void SetProgressVisible(bool) override {}
+  void SetProgress(int) override {}
+  void ErrorBox(const std::string&) override {}
+
+ private:
+  QElapsedTimer timer_;
+  int budgetMs_;
+};
+
+// The program's own reading of the condition over the built picture, the fill taken away: the
+// same pixels as the pass fills when the function list is sound, and the fill that the pass
+// skips after a faulty function line. Null when it takes too long.
+std::optional<Picture> OwnFill(const PlotState& state, const QString& condition) {
+  PlotState own = state;
+  Picture& picture = own.PicBmp;
+  for (int i = 0; i < picture.Height(); ++i) {
+    std::uint32_t* row = picture.Row(i);
+    for (int j = 0; j < picture.Width(); ++j) {
+      if (row[j] == kFillGrey) row[j] = kWhite;
+    }
+  }
+  QuietHost host(kOwnFillBudgetMs);
+  try {
+    // The text as the pass reads the condition field: lines joined with CR LF.
+    FillCondition(own, QString(condition).replace(QLatin1Char('\n'), "\r\n").toStdString(), host);
+  } catch (const EError&) {
+    // A condition the program cannot read fills nothing, as in the pass.
+  } catch (const PassStopped&) {
+    return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return picture;
 }
 
 QString ShortcutText(const QAction* action) {
@@ -156,7 +203,8 @@ void TPascalView::PassFinished() {
       conditionEmpty_ ? pascal::CompileResult{} : pascal::CompileCondition(condition.toStdString());
   functionFaults_ = CheckFunctionLines(form_->FuncMemo->toPlainText());
 
-  built_ = form_->State().PicBmp;
+  std::optional<Picture> own = OwnFill(form_->State(), condition);
+  built_ = own ? std::move(*own) : form_->State().PicBmp;
   answers_.clear();
   xs_.clear();
   ys_.clear();

@@ -83,7 +83,9 @@ class TPascalView : public QObject {
   bool conditionEmpty_ = true;
   pascal::CompileResult compiled_;
   std::vector<TFunctionFault> functionFaults_;
-  Picture built_;  // a copy: the window's picture changes as soon as the next pass starts
+  // The built picture as the program's own reading of the condition fills it (a copy: the
+  // window's picture changes as soon as the next pass starts).
+  Picture built_;
   std::vector<double> xs_, ys_;
   std::vector<std::uint8_t> answers_;
   int nextRow_ = 0;

@@ -155,17 +155,17 @@ class PascalViewTest : public QObject {
     QVERIFY2(w.Strip().contains(QStringLiteral("программа остановится: ошибка 207")),
              qPrintable(w.Strip()));
     w.view->ShowAction()->setChecked(true);
-    QCOMPARE(ShownWord(w.form, 40, 50), kPascalRuntimeRed);  // x = -3
-    QCOMPARE(ShownWord(w.form, 110, 50), kFillGrey);         // x = 0.5
-    QCOMPARE(ShownWord(w.form, 160, 50), kWhite);            // x = 3
+    QCOMPARE(ShownWord(w.form, 30, 55), kPascalRuntimeRed);  // x = -3.5
+    QCOMPARE(ShownWord(w.form, 110, 55), kFillGrey);         // x = 0.5
+    QCOMPARE(ShownWord(w.form, 170, 55), kWhite);            // x = 3.5
     QVERIFY2(w.Strip().contains(QStringLiteral("красное — программа остановится")),
              qPrintable(w.Strip()));
     // Short-circuit: guarded, the same region never stops the program.
     w.Build(QStringLiteral("(x>=0)and(sqrt(x)<=1)"));
     QTRY_VERIFY(w.view->Ready());
     QVERIFY(w.view->ShowAction()->isChecked());  // the mode stays on across builds
-    QCOMPARE(ShownWord(w.form, 40, 50), kWhite);
-    QCOMPARE(ShownWord(w.form, 110, 50), kFillGrey);
+    QCOMPARE(ShownWord(w.form, 30, 55), kWhite);
+    QCOMPARE(ShownWord(w.form, 110, 55), kFillGrey);
     QVERIFY(ShownPixels(w.form, kPascalRuntimeRed).isEmpty());
   }
 
@@ -184,7 +184,7 @@ class PascalViewTest : public QObject {
     QTRY_VERIFY(w.view->Ready());
     QCOMPARE(w.view->PascalPicture().Width(), 400);
     QCOMPARE(&w.form.PaintBox->ShownPicture(), &w.view->PascalPicture());
-    QCOMPARE(ShownWord(w.form, 50, 50), kPascalRuntimeRed);
+    QCOMPARE(ShownWord(w.form, 50, 110), kPascalRuntimeRed);
     // A condition that does not compile: Pascal's picture has no fill at all.
     w.Build(QStringLiteral("x>0 and y>0"));
     QVERIFY(w.Strip().startsWith(QStringLiteral("Паскаль не скомпилирует")));
@@ -198,11 +198,11 @@ class PascalViewTest : public QObject {
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("column");
     QTest::newRow("power") << "y=x^2"
-                           << "«y=x^2»" << 1 << 5;
+                           << "«y=x^2»" << 1 << 4;
     QTest::newRow("implicit product") << "y=x\n  y = 2x"
-                                      << "«y = 2x»" << 2 << 9;
+                                      << "«y = 2x»" << 2 << 8;
     QTest::newRow("inverse, of y") << "x=y^2"
-                                   << "«x=y^2»" << 1 << 5;
+                                   << "«x=y^2»" << 1 << 4;
   }
   void functionLinesFlagged() {
     QFETCH(QString, functions);
@@ -217,7 +217,11 @@ class PascalViewTest : public QObject {
              qPrintable(w.Strip()));
     QVERIFY2(w.Strip().contains(QStringLiteral("строка %1, столбец %2").arg(line).arg(column)),
              qPrintable(w.Strip()));
-    QVERIFY(w.Strip().contains(QStringLiteral("условие компилируется")));
+    // The verdict on the condition still holds: the program's own reading fills the quarter
+    // even where a faulty function line kept the pass from filling it.
+    QVERIFY2(
+        w.Strip().contains(QStringLiteral("условие компилируется, и программа отвечает так же")),
+        qPrintable(w.Strip()));
     QTest::mouseClick(w.extras->Strip(), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), w.form.FuncMemo);
     QCOMPARE(w.form.FuncMemo->textCursor().blockNumber() + 1, line);

@@ -26,6 +26,10 @@ constexpr int kFirstBudgetMs = 60;
 constexpr int kSliceBudgetMs = 15;
 // The program's own fill is read again beside Pascal's; past this it is taken from the picture.
 constexpr int kOwnFillBudgetMs = 300;
+// The overlay's key, and the marked pixels that get a ring in it.
+constexpr int kRingsOverlay = 100;
+constexpr int kMaxRings = 400;
+constexpr int kRingRadius = 4;
 
 bool Blank(QChar c) {
   return c.unicode() <= 32;
@@ -290,6 +294,16 @@ void TPascalView::Complete() {
                                      ys_[comparison_.firstRuntimeRow])
                         .error;
   }
+  // A few marked pixels alone are easy to miss: each gets a ring around it.
+  rings_.clear();
+  if (comparison_.pascalOnly + comparison_.pictureOnly <= kMaxRings) {
+    for (int i = 0; i < picture_.Height(); ++i) {
+      const std::uint32_t* row = picture_.Row(i);
+      for (int j = 0; j < picture_.Width(); ++j) {
+        if (row[j] == kPascalOnlyBlue || row[j] == kPictureOnlyGreen) rings_.emplace_back(j, i);
+      }
+    }
+  }
   ready_ = true;
   UpdateStrip();
   if (showAction_->isChecked()) ShowOwnPicture(true);
@@ -304,8 +318,21 @@ void TPascalView::ShowOwnPicture(bool on) {
   if (on && picture_.Width() == form_->State().PicBmp.Width() &&
       picture_.Height() == form_->State().PicBmp.Height()) {
     form_->PaintBox->SetShownPicture(&picture_);
+    form_->PaintBox->SetOverlay(
+        kRingsOverlay,
+        rings_.empty() ? TPaintBox::TOverlay() : [this](QPainter& painter) { DrawRings(painter); });
   } else if (ShowingOwnPicture()) {
     form_->PaintBox->SetShownPicture(nullptr);
+    form_->PaintBox->SetOverlay(kRingsOverlay, {});
+  }
+}
+
+void TPascalView::DrawRings(QPainter& painter) const {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  for (const QPoint& point : rings_) {
+    painter.setPen(QColor::fromRgb(picture_.Pixel(point.x(), point.y())));
+    painter.drawEllipse(point, kRingRadius, kRingRadius);
   }
 }
 
@@ -315,7 +342,7 @@ bool TPascalView::ShowingOwnPicture() const {
 
 QString TPascalView::Verdict() const {
   if (compiled_.error) {
-    return QStringLiteral("Паскаль не скомпилирует условие: %1 — %2 (%3 — к ошибке)")
+    return QStringLiteral("Паскаль: ошибка, %1: %2 (%3 — к ошибке)")
         .arg(PlaceText({compiled_.error->line, compiled_.error->column}),
              QString::fromStdString(compiled_.error->message), ShortcutText(faultAction_));
   }

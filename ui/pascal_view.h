@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QObject>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -55,6 +57,8 @@ class TPascalView : public QObject {
   bool Ready() const { return ready_; }
   const Picture& PascalPicture() const { return picture_; }
   const PascalComparison& Comparison() const { return comparison_; }
+  // The marked pixels that are ringed on Pascal's picture (when there are few of them).
+  const std::vector<QPoint>& Rings() const { return rings_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,6 +72,7 @@ class TPascalView : public QObject {
   void ShowToggled(bool on);
   void ShowOwnPicture(bool on);
   bool ShowingOwnPicture() const;
+  void DrawRings(QPainter& painter) const;
   void UpdateStrip();
   QString Verdict() const;
   QString Legend() const;
@@ -95,6 +100,7 @@ class TPascalView : public QObject {
   bool ready_ = false;
   Picture picture_;
   PascalComparison comparison_;
+  std::vector<QPoint> rings_;
   pascal::RuntimeError firstRuntime_ = pascal::RuntimeError::None;
 };
 

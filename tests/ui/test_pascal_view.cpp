@@ -91,7 +91,7 @@ class PascalViewTest : public QObject {
     QVERIFY(ShowAndActivate(w.form));
     w.Build(condition, QStringLiteral("y=x"));
     const QString place = QStringLiteral("строка %1, столбец %2").arg(line).arg(column);
-    QVERIFY2(w.Strip().startsWith(QStringLiteral("Паскаль не скомпилирует условие: ") + place),
+    QVERIFY2(w.Strip().startsWith(QStringLiteral("Паскаль: ошибка, ") + place + QLatin1Char(':')),
              qPrintable(w.Strip()));
     QVERIFY(w.view->FaultAction()->isEnabled());
 
@@ -125,15 +125,19 @@ class PascalViewTest : public QObject {
     w.view->ShowAction()->trigger();
     QVERIFY(w.view->ShowAction()->isChecked());
     QVERIFY2(w.Strip().contains(QStringLiteral("синее — только в Паскале")), qPrintable(w.Strip()));
-    const QList<QPoint> marked = ShownPixels(w.form, kPascalOnlyBlue);
-    QVERIFY(!marked.isEmpty());
+    // The marked pixels lie on the circle, where the built picture left the pixel white; each
+    // is shown blue, with a ring around it so that a single pixel is not missed.
+    const std::vector<QPoint>& marked = w.view->Rings();
+    QCOMPARE(static_cast<int>(marked.size()), w.view->Comparison().pascalOnly);
+    QVERIFY(!marked.empty());
     for (const QPoint& p : marked) {
-      // On the circle, where the built picture left the pixel white.
       const double x = (p.x() - 100) * 3.0 / 100;
       const double y = (100 - p.y()) * 3.0 / 100;
-      QVERIFY2(std::abs(x * x + y * y - 9) < 0.2, qPrintable(QString("%1 %2").arg(x).arg(y)));
+      QVERIFY2(std::abs(x * x + y * y - 9) < 0.1, qPrintable(QString("%1 %2").arg(x).arg(y)));
       QCOMPARE(w.Built(p.x(), p.y()), kWhite);
+      QCOMPARE(ShownWord(w.form, p.x(), p.y()), kPascalOnlyBlue);
     }
+    QVERIFY(ShownPixels(w.form, kPascalOnlyBlue).size() > 10 * std::ssize(marked));
     // Inside and outside as the picture: grey at the centre's neighbour, white in the corner.
     QCOMPARE(ShownWord(w.form, 110, 90), kFillGrey);
     QCOMPARE(ShownWord(w.form, 2, 2), kWhite);
@@ -187,7 +191,7 @@ class PascalViewTest : public QObject {
     QCOMPARE(ShownWord(w.form, 50, 110), kPascalRuntimeRed);
     // A condition that does not compile: Pascal's picture has no fill at all.
     w.Build(QStringLiteral("x>0 and y>0"));
-    QVERIFY(w.Strip().startsWith(QStringLiteral("Паскаль не скомпилирует")));
+    QVERIFY(w.Strip().startsWith(QStringLiteral("Паскаль: ошибка, строка 1, столбец 5:")));
     QCOMPARE(ShownWord(w.form, 300, 100), kWhite);
     QCOMPARE(w.Built(300, 100), kFillGrey);  // the program's own reading fills x > 0
   }

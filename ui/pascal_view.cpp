@@ -29,7 +29,7 @@ constexpr int kOwnFillBudgetMs = 300;
 // The overlay's key, and the marked pixels that get a ring in it.
 constexpr int kRingsOverlay = 100;
 constexpr int kMaxRings = 400;
-constexpr int kRingRadius = 4;
+constexpr int kRingRadius = 5;
 
 bool Blank(QChar c) {
   return c.unicode() <= 32;
@@ -331,7 +331,7 @@ void TPascalView::DrawRings(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
   for (const QPoint& point : rings_) {
-    painter.setPen(QColor::fromRgb(picture_.Pixel(point.x(), point.y())));
+    painter.setPen(QPen(QColor::fromRgb(picture_.Pixel(point.x(), point.y())), 2));
     painter.drawEllipse(point, kRingRadius, kRingRadius);
   }
 }

@@ -374,10 +374,12 @@ QString TPascalView::Legend() const {
   QStringList parts;
   parts << QStringLiteral("серое — принадлежит");
   if (comparison_.pascalOnly > 0) {
-    parts << QStringLiteral("синее — только в Паскале (%1)").arg(comparison_.pascalOnly);
+    parts
+        << QStringLiteral("синее — принадлежит только в Паскале (%1)").arg(comparison_.pascalOnly);
   }
   if (comparison_.pictureOnly > 0) {
-    parts << QStringLiteral("зелёное — только на рисунке (%1)").arg(comparison_.pictureOnly);
+    parts << QStringLiteral("зелёное — только на рисунке программы (%1)")
+                 .arg(comparison_.pictureOnly);
   }
   if (comparison_.runtime > 0) {
     parts << QStringLiteral("красное — программа остановится (%1)")

@@ -124,7 +124,8 @@ class PascalViewTest : public QObject {
     QVERIFY(!w.view->ShowAction()->isChecked());
     w.view->ShowAction()->trigger();
     QVERIFY(w.view->ShowAction()->isChecked());
-    QVERIFY2(w.Strip().contains(QStringLiteral("синее — только в Паскале")), qPrintable(w.Strip()));
+    QVERIFY2(w.Strip().contains(QStringLiteral("синее — принадлежит только в Паскале")),
+             qPrintable(w.Strip()));
     // The marked pixels lie on the circle, where the built picture left the pixel white; each
     // is shown blue, with a ring around it so that a single pixel is not missed.
     const std::vector<QPoint>& marked = w.view->Rings();

@@ -161,7 +161,8 @@ TPascalView::TPascalView(TMainExtras* extras)
     : QObject(extras), extras_(extras), form_(extras->Form()) {
   setObjectName(QStringLiteral("PascalView"));
 
-  showAction_ = new QAction(QStringLiteral("Паскаль"), this);
+  showAction_ = new QAction(QStringLiteral("Ответ Паскаля на рисунке"), this);
+  showAction_->setIconText(QStringLiteral("Паскаль"));
   showAction_->setObjectName(QStringLiteral("PascalShowAction"));
   showAction_->setCheckable(true);
   showAction_->setShortcut(QKeySequence(Qt::Key_F6));
@@ -207,7 +208,9 @@ void TPascalView::PassFinished() {
       conditionEmpty_ ? pascal::CompileResult{} : pascal::CompileCondition(condition.toStdString());
   functionFaults_ = CheckFunctionLines(form_->FuncMemo->toPlainText());
 
-  std::optional<Picture> own = OwnFill(form_->State(), condition);
+  // Only a condition that compiles is compared with the program's own reading.
+  std::optional<Picture> own;
+  if (compiled_.expression) own = OwnFill(form_->State(), condition);
   built_ = own ? std::move(*own) : form_->State().PicBmp;
   answers_.clear();
   xs_.clear();

@@ -327,6 +327,9 @@ class Parser {
                                    "пишите /, целую часть — trunc(...), например trunc(x) " +
                                    opName + " 2");
         }
+        if (At(r).op == NodeOp::Const && At(r).constant.integer == 0) {
+          return Fail(opToken, "деление на ноль: " + opName + " 0");
+        }
         n.type = n.operandType = ValueType::Integer;
         break;
       default: {  // comparisons
@@ -348,6 +351,28 @@ class Parser {
         op != NodeOp::Xor) {
       n.left = Convert(l, n.operandType);
       n.right = Convert(r, n.operandType);
+    }
+    // The compiler drops an operand that cannot change the result, unevaluated: a*0, 0*a,
+    // a and 0, a mod 1 on integers, A and false, A or true on booleans.
+    auto isConst = [&](int k, std::int64_t v) {
+      return At(k).op == NodeOp::Const && At(k).type == ValueType::Integer &&
+             At(k).constant.integer == v;
+    };
+    auto isBool = [&](int k, bool v) {
+      return At(k).op == NodeOp::Const && At(k).type == ValueType::Boolean &&
+             At(k).constant.boolean == v;
+    };
+    if (n.type == ValueType::Integer &&
+        (((op == NodeOp::Multiply || op == NodeOp::And) && (isConst(l, 0) || isConst(r, 0))) ||
+         (op == NodeOp::Mod && isConst(r, 1)))) {
+      n.op = NodeOp::Const;
+      n.left = n.right = -1;
+      n.constant = Value::Int(0);
+    } else if (n.type == ValueType::Boolean &&
+               ((op == NodeOp::And && isBool(r, false)) || (op == NodeOp::Or && isBool(r, true)))) {
+      n.op = NodeOp::Const;
+      n.left = n.right = -1;
+      n.constant = Value::Bool(op == NodeOp::Or);
     }
     const int depth = std::max(Depth(n.left), Depth(n.right)) + 1;
     if (depth > kMaxDepth) return Fail(opToken, "выражение слишком длинное: упростите его");

@@ -160,6 +160,7 @@ struct Tracer {
   const Tree& tree;
   const std::vector<Value>& vars;
   std::vector<TraceStep>& steps;
+  std::vector<std::size_t>& operatorAt;  // each step's operator, for reading order
   bool stopped = false;
 
   static bool IsStep(const Node& n) {
@@ -225,6 +226,7 @@ struct Tracer {
     }
     const std::size_t index = steps.size();
     steps.push_back(TraceStep{n.begin, n.end, OpText(n), false, {}, {}, {}, RuntimeError::None});
+    operatorAt.push_back(n.opBegin);
     if (!evaluate || stopped) {
       Walk(n.left, false);
       Walk(n.right, false);
@@ -264,12 +266,19 @@ struct Tracer {
 
 std::vector<TraceStep> Trace(const CompiledExpression& condition, double x, double y) {
   std::vector<TraceStep> steps;
+  std::vector<std::size_t> operatorAt;
   const std::vector<Value> vars = Vars(condition, x, y);
-  Tracer t{*condition.tree, vars, steps};
+  Tracer t{*condition.tree, vars, steps, operatorAt};
   t.Walk(condition.tree->root, true);
-  std::stable_sort(steps.begin(), steps.end(),
-                   [](const TraceStep& a, const TraceStep& b) { return a.begin < b.begin; });
-  return steps;
+  // In reading order of their operators.
+  std::vector<std::size_t> order(steps.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return operatorAt[a] < operatorAt[b]; });
+  std::vector<TraceStep> sorted;
+  sorted.reserve(steps.size());
+  for (std::size_t i : order) sorted.push_back(std::move(steps[i]));
+  return sorted;
 }
 
 }  // namespace oblast::pascal

@@ -14,14 +14,14 @@ constexpr const char* kUsage =
     "  postfix EXPR               the postfix listing of EXPR\n"
     "  rewrite TEXT               a condition rewritten to operator characters\n"
     "  evalpostfix X Y [TOKEN...] the value of a postfix list at (X, Y)\n"
-    "  check [--cond TEXT] X Y    does the point belong to the region?\n"
-    "  render [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT] --out FILE\n"
-    "                             the picture of a Build, as PNG or PPM\n"
-    "  pascal [--cond TEXT]       does the condition compile in Pascal? where the picture differs\n"
-    "  check --pascal [--cond TEXT] X Y\n"
-    "                             what the compiled Pascal program answers at (X, Y)\n"
-    "  render --pascal [options] --out FILE\n"
-    "                             the picture with the fill of the Pascal reading\n";
+    "  check [--pascal] [--cond TEXT] X Y\n"
+    "                             does the point belong to the region? (--pascal: what the\n"
+    "                             compiled Pascal program answers)\n"
+    "  render [--pascal] [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT]\n"
+    "         --out FILE          the picture of a Build, as PNG or PPM (--pascal: filled as\n"
+    "                             the Pascal program answers)\n"
+    "  pascal [--cond TEXT]       does the condition compile in Pascal, and where does the\n"
+    "                             picture read it differently?\n";
 
 using Command = std::function<void(const Args&, std::ostream&)>;
 

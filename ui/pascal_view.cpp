@@ -365,8 +365,15 @@ QString TPascalView::Verdict() const {
                              : QStringLiteral(" программа остановится: ")) +
                  QString::fromStdString(pascal::RuntimeMessage(firstRuntime_));
   }
-  return start + QStringLiteral(", но ") + parts.join(QStringLiteral(", а ")) +
-         QStringLiteral(" (%1 — показать).").arg(ShortcutText(showAction_));
+  QString text = start + QStringLiteral(", но ") + parts.join(QStringLiteral(", а ")) +
+                 QStringLiteral(" (%1 — показать).").arg(ShortcutText(showAction_));
+  // Where the two readings part, the first place that explains it.
+  if (differ > 0 && !compiled_.notes.empty()) {
+    const pascal::Note& note = compiled_.notes.front();
+    text += QStringLiteral(" Почему: %1 — %2.")
+                .arg(PlaceText({note.line, note.column}), QString::fromStdString(note.message));
+  }
+  return text;
 }
 
 QString TPascalView::Legend() const {

@@ -118,7 +118,11 @@ class PascalViewTest : public QObject {
     QCOMPARE(w.form.State().XMin.Value(), -3.0);
     w.Build(QStringLiteral("x*x+y*y<=9"));
     QTRY_VERIFY(w.view->Ready());
-    QVERIFY2(w.Strip().contains(QStringLiteral("не так, как рисунок")), qPrintable(w.Strip()));
+    QVERIFY2(
+        w.Strip().contains(QStringLiteral("в 16 точках программа отвечает не так, как рисунок")),
+        qPrintable(w.Strip()));
+    QVERIFY2(w.Strip().contains(QStringLiteral("Почему: строка 1, столбец 8 — «<=»")),
+             qPrintable(w.Strip()));
     const QImage builtShown = w.form.PaintBox->grab().toImage();
 
     QVERIFY(!w.view->ShowAction()->isChecked());

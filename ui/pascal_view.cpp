@@ -158,7 +158,7 @@ std::vector<TFunctionFault> CheckFunctionLines(const QString& functionList) {
 }
 
 TPascalView::TPascalView(TMainExtras* extras)
-    : QObject(extras), extras_(extras), form_(extras->Form()) {
+    : QObject(extras), extras_(extras), form_(extras->Form()), paintBox_(form_->PaintBox) {
   setObjectName(QStringLiteral("PascalView"));
 
   showAction_ = new QAction(QStringLiteral("Ответ Паскаля на рисунке"), this);
@@ -183,12 +183,13 @@ TPascalView::TPascalView(TMainExtras* extras)
   form_->addAction(faultAction_);
 
   connect(form_, &TMainForm::PassFinished, this, &TPascalView::PassFinished);
-  form_->PaintBox->installEventFilter(this);
+  paintBox_->installEventFilter(this);
 }
 
 bool TPascalView::eventFilter(QObject* watched, QEvent* event) {
   // As soon as a new pass paints, the picture of the previous one gives way to the built one.
-  if (watched == form_->PaintBox && event->type() == QEvent::Paint && ShowingOwnPicture() &&
+  // Only paint events look at the window: the others arrive while it is being taken down too.
+  if (event->type() == QEvent::Paint && watched == paintBox_ && ShowingOwnPicture() &&
       form_->PassCount() != pass_) {
     ShowOwnPicture(false);
   }

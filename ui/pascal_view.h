@@ -18,6 +18,7 @@ namespace oblast {
 
 class TMainExtras;
 class TMainForm;
+class TPaintBox;
 
 // A place in one of the two text fields: 1-based line and column, the column in characters.
 struct TTextPlace {
@@ -80,6 +81,7 @@ class TPascalView : public QObject {
 
   TMainExtras* extras_;
   TMainForm* form_;
+  TPaintBox* paintBox_;
   QAction* showAction_;
   QAction* faultAction_;
 

@@ -74,3 +74,28 @@ BENCHMARK(BM_NumpyMask_Default)
 
 }  // namespace
 }  // namespace oblast
+
+namespace oblast {
+namespace {
+
+// A condition with an Extended constant (0.1) and a function computed in Extended: the grid
+// goes point by point through the plain evaluation.
+void BM_PascalFill_Extended(benchmark::State& bench) {
+  const int size = static_cast<int>(bench.range(0));
+  const auto compiled = pascal::CompileCondition("(y>=0.1*x) and (y<=sin(x)+1)").expression;
+  const std::vector<double> xs = Axis(size, false);
+  const std::vector<double> ys = Axis(size, true);
+  std::vector<std::uint8_t> out(xs.size() * ys.size());
+  std::uint64_t allocations = 0;
+  for (auto _ : bench) {
+    const std::uint64_t before = bench::AllocationCount();
+    pascal::EvaluateGrid(*compiled, xs, ys, out);
+    allocations += bench::AllocationCount() - before;
+    benchmark::DoNotOptimize(out.data());
+  }
+  bench.counters["allocs_per_fill"] = static_cast<double>(allocations) / bench.iterations();
+}
+BENCHMARK(BM_PascalFill_Extended)->Arg(400)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace oblast

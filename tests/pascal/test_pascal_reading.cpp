@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"abs(x)", 1, 1, "сравнением"}, FaultCase{"", 1, 1, "пустое"},
         FaultCase{"x>", 1, 3, "обрывается"}, FaultCase{"odd(x)", 1, 1, "odd(trunc(x))"},
         FaultCase{"z>0", 1, 1, "x, y"}, FaultCase{"(x>0)\n and\n (y>0", 3, 6, "строки 3"},
-        FaultCase{"x>1e", 1, 5, "показатель"},
+        FaultCase{"x>1e", 1, 3, "показатель"},
         FaultCase{"trunc(x) div 0>0", 1, 10, "деление на ноль"},
         FaultCase{"x>0 { open", 1, 5, "комментарий"}));
 
@@ -144,6 +144,16 @@ TEST(PascalReading, NoteWhereShortCircuitSkipsWhatThePictureEvaluates) {
   ASSERT_FALSE(r.notes.empty());
   EXPECT_EQ(r.notes[0].column, 7);
   EXPECT_NE(r.notes[0].message.find("правую не вычисляет"), std::string::npos);
+}
+
+TEST(PascalReading, NoteWhereThePictureDoesNotKnowWhatPascalDoes) {
+  const CompileResult r = CompileCondition("(x<>0) and (trunc(y) mod 2=0)");
+  ASSERT_NE(r.expression, nullptr);
+  std::vector<int> columns;
+  for (const Note& n : r.notes) {
+    if (n.message.find("не знает") != std::string::npos) columns.push_back(n.column);
+  }
+  EXPECT_EQ(columns, (std::vector<int>{3, 13, 22}));  // <>, trunc, mod
 }
 
 TEST(PascalReading, GridAgreesWithEvaluateAtEveryPoint) {

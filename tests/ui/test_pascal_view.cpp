@@ -201,6 +201,49 @@ class PascalViewTest : public QObject {
     QCOMPARE(w.Built(300, 100), kFillGrey);  // the program's own reading fills x > 0
   }
 
+  // A condition that costs much a pixel is answered in slices between the window's events; the
+  // answers are the point's answers wherever the slices were cut, and a new build drops the
+  // unfinished work.
+  void longConditionAnswersInSlices() {
+    QString slow;
+    for (int i = 0; i < 80; ++i) slow += QStringLiteral("sin(x+y)*0+");
+    slow += QStringLiteral("x*x+y*y<=9");
+    Window w;
+    QVERIFY(ShowAndActivate(w.form));
+    w.form.SizeRB->SetItemIndex(3);
+    w.form.SizeRBClick();
+    w.view->ShowAction()->setChecked(true);
+    w.Build(slow);
+    QVERIFY(!w.view->Ready());
+    QVERIFY2(w.Strip().contains(QStringLiteral("проверяется")), qPrintable(w.Strip()));
+    w.Build(QStringLiteral("sqrt(x)<=1"));  // drops the unfinished work
+    QTRY_VERIFY(w.view->Ready());
+    QCOMPARE(ShownWord(w.form, 50, 110), kPascalRuntimeRed);
+    w.Build(slow);
+    QVERIFY(!w.view->Ready());
+    QCOMPARE(&w.form.PaintBox->ShownPicture(), &w.form.State().PicBmp);  // until it is ready
+    QTRY_VERIFY_WITH_TIMEOUT(w.view->Ready(), 60000);
+    QCOMPARE(&w.form.PaintBox->ShownPicture(), &w.view->PascalPicture());
+
+    const auto compiled = pascal::CompileCondition(slow.toStdString());
+    QVERIFY(compiled.expression);
+    const Picture& picture = w.view->PascalPicture();
+    for (int i = 0; i < 400; i += 3) {
+      for (int j = 0; j < 400; j += 1) {
+        const std::uint32_t built = w.Built(j, i);
+        if (built != kWhite && built != kFillGrey) continue;
+        const double x = (j - 200) / (200.0 / 5);
+        const double y = (200 - i) / (200.0 / 5);
+        const bool yes =
+            pascal::Evaluate(*compiled.expression, x, y).kind == pascal::Answer::Kind::Yes;
+        const std::uint32_t word = picture.Pixel(j, i);
+        QVERIFY2(yes ? word == kFillGrey || word == kPascalOnlyBlue
+                     : word == kWhite || word == kPictureOnlyGreen,
+                 qPrintable(QString("%1 %2").arg(j).arg(i)));
+      }
+    }
+  }
+
   void functionLinesFlagged_data() {
     QTest::addColumn<QString>("functions");
     QTest::addColumn<QString>("named");

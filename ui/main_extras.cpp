@@ -9,6 +9,7 @@
 #include "ui/settings_keeper.h"
 #include "ui/wheel_scale.h"
 #include "ui/export_actions.h"
+#include "ui/pascal_view.h"
 
 namespace oblast {
 
@@ -31,6 +32,7 @@ TMainExtras::TMainExtras(TMainForm* form) : QObject(form), form_(form) {
           &TMainExtras::ShowPictureMenu);
 
   // Each feature attaches itself here.
+  new TPascalView(this);
   new TExportActions(this);
   new TPointerCoords(this);
   new TPointExplain(this);

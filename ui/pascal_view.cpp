@@ -1,0 +1,441 @@
+#include "ui/pascal_view.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QKeySequence>
+#include <QTextBlock>
+#include <QTimer>
+#include <algorithm>
+#include <span>
+
+#include "engine/errors.h"
+#include "plot/pass_stop.h"
+#include "plot/region_fill.h"
+#include "ui/main_extras.h"
+#include "ui/main_form.h"
+
+namespace oblast {
+
+namespace {
+
+using Kind = pascal::Answer::Kind;
+
+// A first slice of evaluation runs at once, so that an ordinary picture is ready with the pass;
+// what is left runs in slices between the window's events.
+constexpr int kFirstBudgetMs = 60;
+constexpr int kSliceBudgetMs = 15;
+// The program's own fill is read again beside Pascal's; past this it is taken from the picture.
+constexpr int kOwnFillBudgetMs = 300;
+// The overlay's key, and the marked pixels that get a ring in it.
+constexpr int kRingsOverlay = 100;
+constexpr int kMaxRings = 400;
+constexpr int kRingRadius = 5;
+
+bool Blank(QChar c) {
+  return c.unicode() <= 32;
+}
+
+// Characters (code points) in the first `units` UTF-16 units of a text.
+int CharsIn(const QString& text, qsizetype units) {
+  return static_cast<int>(QStringView(text).left(units).toUcs4().size());
+}
+
+// "в 1 точке", "в 3 точках", "в 11 точках", "в 21 точке".
+QString InPoints(int count) {
+  const bool one = count % 10 == 1 && count % 100 != 11;
+  return QStringLiteral("в %1 %2").arg(count).arg(one ? QStringLiteral("точке")
+                                                      : QStringLiteral("точках"));
+}
+
+QString PlaceText(TTextPlace place) {
+  return QStringLiteral("строка %1, столбец %2").arg(place.line).arg(place.column);
+}
+
+// Hosts the program's own fill of a copy of the picture, out of sight: no box, no progress, and
+// a stop once it has taken longer than the window may wait.
+class QuietHost : public BuildHost {
+ public:
+  explicit QuietHost(int budgetMs) : budgetMs_(budgetMs) { timer_.start(); }
+  bool ProcessEvents() override { return timer_.elapsed() < budgetMs_; }
+  void PaintBoxPaint() override {}
+  void SetProgressVisible(bool) override {}
+  void SetProgress(int) override {}
+  void ErrorBox(const std::string&) override {}
+
+ private:
+  QElapsedTimer timer_;
+  int budgetMs_;
+};
+
+// The program's own reading of the condition over the built picture, the fill taken away: the
+// same pixels as the pass fills when the function list is sound, and the fill that the pass
+// skips after a faulty function line. Null when it takes too long.
+std::optional<Picture> OwnFill(const PlotState& state, const QString& condition) {
+  PlotState own = state;
+  Picture& picture = own.PicBmp;
+  for (int i = 0; i < picture.Height(); ++i) {
+    std::uint32_t* row = picture.Row(i);
+    for (int j = 0; j < picture.Width(); ++j) {
+      if (row[j] == kFillGrey) row[j] = kWhite;
+    }
+  }
+  QuietHost host(kOwnFillBudgetMs);
+  try {
+    // The text as the pass reads the condition field: lines joined with CR LF.
+    FillCondition(own, QString(condition).replace(QLatin1Char('\n'), "\r\n").toStdString(), host);
+  } catch (const EError&) {
+    // A condition the program cannot read fills nothing, as in the pass.
+  } catch (const PassStopped&) {
+    return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return picture;
+}
+
+QString ShortcutText(const QAction* action) {
+  return action->shortcut().toString(QKeySequence::NativeText);
+}
+
+}  // namespace
+
+void PutCaret(QPlainTextEdit* edit, TTextPlace place) {
+  QTextDocument* document = edit->document();
+  QTextBlock block = document->findBlockByNumber(std::max(0, place.line - 1));
+  if (!block.isValid()) block = document->lastBlock();
+  const QString text = block.text();
+  // Walk the column in characters: a character outside the basic plane is two UTF-16 units.
+  qsizetype offset = 0;
+  for (int column = 1; column < place.column && offset < text.size(); ++column) {
+    offset += text[offset].isHighSurrogate() && offset + 1 < text.size() ? 2 : 1;
+  }
+  QTextCursor cursor(document);
+  cursor.setPosition(block.position() + static_cast<int>(offset));
+  edit->setTextCursor(cursor);
+  edit->ensureCursorVisible();
+  edit->setFocus(Qt::OtherFocusReason);
+}
+
+std::vector<TFunctionFault> CheckFunctionLines(const QString& functionList) {
+  std::vector<TFunctionFault> faults;
+  const QStringList lines = functionList.split(QLatin1Char('\n'));
+  for (qsizetype index = 0; index < lines.size(); ++index) {
+    const QString& line = lines[index];
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && Blank(line[begin])) ++begin;
+    while (end > begin && Blank(line[end - 1])) --end;
+    if (begin == end) continue;
+
+    // "y=…" and "x=…" (blanks allowed before the sign); anything else is an expression of x.
+    qsizetype start = begin;
+    char variable = 'x';
+    const QChar head = line[begin].toLower();
+    if (head == QLatin1Char('x') || head == QLatin1Char('y')) {
+      qsizetype sign = begin + 1;
+      while (sign < end && Blank(line[sign])) ++sign;
+      if (sign < end && line[sign] == QLatin1Char('=')) {
+        start = sign + 1;
+        variable = head == QLatin1Char('x') ? 'y' : 'x';
+      }
+    }
+    // The graphs read a comma as a decimal point; so does this reading.
+    QString expression = line.mid(start, end - start);
+    expression.replace(QLatin1Char(','), QLatin1Char('.'));
+    const pascal::CompileResult result =
+        pascal::CompileRealExpression(expression.toStdString(), variable);
+    if (!result.error) continue;
+
+    TFunctionFault fault;
+    fault.line = static_cast<int>(index) + 1;
+    fault.text = line.mid(begin, end - begin);
+    fault.place = {fault.line, result.error->line == 1 ? CharsIn(line, start) + result.error->column
+                                                       : result.error->column};
+    fault.message = QString::fromStdString(result.error->message);
+    faults.push_back(std::move(fault));
+  }
+  return faults;
+}
+
+TPascalView::TPascalView(TMainExtras* extras)
+    : QObject(extras), extras_(extras), form_(extras->Form()), paintBox_(form_->PaintBox) {
+  setObjectName(QStringLiteral("PascalView"));
+
+  showAction_ = new QAction(QStringLiteral("Ответ Паскаля на рисунке"), this);
+  showAction_->setIconText(QStringLiteral("Паскаль"));
+  showAction_->setObjectName(QStringLiteral("PascalShowAction"));
+  showAction_->setCheckable(true);
+  showAction_->setShortcut(QKeySequence(Qt::Key_F6));
+  showAction_->setToolTip(
+      QStringLiteral("Показать, что ответит настоящая программа на Паскале (%1): серое — "
+                     "«принадлежит», красное — программа остановится с ошибкой, синее и "
+                     "зелёное — там, где ответ не совпадает с рисунком")
+          .arg(ShortcutText(showAction_)));
+  connect(showAction_, &QAction::toggled, this, &TPascalView::ShowToggled);
+  extras_->AddToolAction(showAction_);
+
+  faultAction_ = new QAction(QStringLiteral("К ошибке Паскаля"), this);
+  faultAction_->setObjectName(QStringLiteral("PascalFaultAction"));
+  faultAction_->setShortcut(QKeySequence(Qt::Key_F8));
+  faultAction_->setShortcutContext(Qt::WindowShortcut);
+  faultAction_->setEnabled(false);
+  connect(faultAction_, &QAction::triggered, this, &TPascalView::GoToFault);
+  form_->addAction(faultAction_);
+
+  connect(form_, &TMainForm::PassFinished, this, &TPascalView::PassFinished);
+  paintBox_->installEventFilter(this);
+}
+
+bool TPascalView::eventFilter(QObject* watched, QEvent* event) {
+  // As soon as a new pass paints, the picture of the previous one gives way to the built one.
+  // Only paint events look at the window: the others arrive while it is being taken down too.
+  if (event->type() == QEvent::Paint && watched == paintBox_ && ShowingOwnPicture() &&
+      form_->PassCount() != pass_) {
+    ShowOwnPicture(false);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TPascalView::PassFinished() {
+  // A stopped pass is followed by the one that stopped it.
+  if (form_->LastPassEnd() != PassEnd::Finished) return;
+  pass_ = form_->PassCount();
+  ready_ = false;
+  ShowOwnPicture(false);
+
+  const QString condition = form_->LogEdit->toPlainText();
+  conditionEmpty_ = std::all_of(condition.begin(), condition.end(), Blank);
+  compiled_ =
+      conditionEmpty_ ? pascal::CompileResult{} : pascal::CompileCondition(condition.toStdString());
+  functionFaults_ = CheckFunctionLines(form_->FuncMemo->toPlainText());
+
+  // Only a condition that compiles is compared with the program's own reading.
+  std::optional<Picture> own;
+  if (compiled_.expression) own = OwnFill(form_->State(), condition);
+  built_ = own ? std::move(*own) : form_->State().PicBmp;
+  answers_.clear();
+  xs_.clear();
+  ys_.clear();
+  nextRow_ = 0;
+  nextColumn_ = 0;
+  if (compiled_.expression) {
+    xs_ = PascalColumns(form_->State());
+    ys_ = PascalRows(form_->State());
+    answers_.assign(xs_.size() * ys_.size(), 0);
+    block_ = std::max(1, static_cast<int>(xs_.size()));
+  }
+  if (EvaluateSome(kFirstBudgetMs)) {
+    Complete();
+  } else {
+    UpdateStrip();
+    ContinueLater();
+  }
+}
+
+bool TPascalView::EvaluateSome(int budgetMs) {
+  if (!compiled_.expression) return true;
+  const int width = static_cast<int>(xs_.size());
+  const int height = static_cast<int>(ys_.size());
+  const std::span<const double> xs(xs_);
+  const std::span<const double> ys(ys_);
+  const std::span<std::uint8_t> answers(answers_);
+  QElapsedTimer total;
+  total.start();
+  while (nextRow_ < height) {
+    QElapsedTimer call;
+    call.start();
+    if (nextColumn_ == 0 && block_ >= width) {
+      const int rows = std::min(block_ / width, height - nextRow_);
+      pascal::EvaluateGrid(*compiled_.expression, xs, ys.subspan(nextRow_, rows),
+                           answers.subspan(static_cast<std::size_t>(nextRow_) * width,
+                                           static_cast<std::size_t>(rows) * width));
+      nextRow_ += rows;
+    } else {
+      const int count = std::min(block_, width - nextColumn_);
+      pascal::EvaluateGrid(
+          *compiled_.expression, xs.subspan(nextColumn_, count), ys.subspan(nextRow_, 1),
+          answers.subspan(static_cast<std::size_t>(nextRow_) * width + nextColumn_, count));
+      nextColumn_ += count;
+      if (nextColumn_ == width) {
+        nextColumn_ = 0;
+        ++nextRow_;
+      }
+    }
+    // A long condition costs much a pixel: smaller calls keep the window answering.
+    const qint64 spent = call.nsecsElapsed();
+    if (spent < 2'000'000) {
+      block_ = std::min(block_ * 2, std::max(1, width * height));
+    } else if (spent > 8'000'000) {
+      block_ = std::max(1, block_ / 2);
+    }
+    if (block_ > width) block_ -= block_ % width;
+    if (total.elapsed() >= budgetMs) break;
+  }
+  return nextRow_ >= height;
+}
+
+void TPascalView::ContinueLater() {
+  if (continuing_) return;
+  continuing_ = true;
+  QTimer::singleShot(0, this, [this] {
+    continuing_ = false;
+    // A newer pass has started: its own PassFinished begins again.
+    if (ready_ || form_->PassCount() != pass_) return;
+    if (EvaluateSome(kSliceBudgetMs)) {
+      Complete();
+    } else {
+      ContinueLater();
+    }
+  });
+}
+
+void TPascalView::Complete() {
+  comparison_ =
+      ComposePascalPicture(built_, answers_.empty() ? nullptr : answers_.data(), picture_);
+  firstRuntime_ = pascal::RuntimeError::None;
+  if (comparison_.runtime > 0) {
+    firstRuntime_ = pascal::Evaluate(*compiled_.expression, xs_[comparison_.firstRuntimeColumn],
+                                     ys_[comparison_.firstRuntimeRow])
+                        .error;
+  }
+  // A few marked pixels alone are easy to miss: each gets a ring around it.
+  rings_.clear();
+  if (comparison_.pascalOnly + comparison_.pictureOnly <= kMaxRings) {
+    for (int i = 0; i < picture_.Height(); ++i) {
+      const std::uint32_t* row = picture_.Row(i);
+      for (int j = 0; j < picture_.Width(); ++j) {
+        if (row[j] == kPascalOnlyBlue || row[j] == kPictureOnlyGreen) rings_.emplace_back(j, i);
+      }
+    }
+  }
+  ready_ = true;
+  UpdateStrip();
+  if (showAction_->isChecked()) ShowOwnPicture(true);
+}
+
+void TPascalView::ShowToggled(bool on) {
+  ShowOwnPicture(on && ready_ && form_->PassCount() == pass_);
+  UpdateStrip();
+}
+
+void TPascalView::ShowOwnPicture(bool on) {
+  if (on && picture_.Width() == form_->State().PicBmp.Width() &&
+      picture_.Height() == form_->State().PicBmp.Height()) {
+    form_->PaintBox->SetShownPicture(&picture_);
+    form_->PaintBox->SetOverlay(
+        kRingsOverlay,
+        rings_.empty() ? TPaintBox::TOverlay() : [this](QPainter& painter) { DrawRings(painter); });
+  } else if (ShowingOwnPicture()) {
+    form_->PaintBox->SetShownPicture(nullptr);
+    form_->PaintBox->SetOverlay(kRingsOverlay, {});
+  }
+}
+
+void TPascalView::DrawRings(QPainter& painter) const {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  for (const QPoint& point : rings_) {
+    painter.setPen(QPen(QColor::fromRgb(picture_.Pixel(point.x(), point.y())), 2));
+    painter.drawEllipse(point, kRingRadius, kRingRadius);
+  }
+}
+
+bool TPascalView::ShowingOwnPicture() const {
+  return &form_->PaintBox->ShownPicture() == &picture_;
+}
+
+QString TPascalView::Verdict() const {
+  if (compiled_.error) {
+    return QStringLiteral("Паскаль: ошибка, %1: %2 (%3 — к ошибке)")
+        .arg(PlaceText({compiled_.error->line, compiled_.error->column}),
+             QString::fromStdString(compiled_.error->message), ShortcutText(faultAction_));
+  }
+  const QString start = QStringLiteral("Паскаль: условие компилируется");
+  if (!ready_) return start + QStringLiteral(", программа проверяется…");
+  if (comparison_.Agree()) {
+    return start + QStringLiteral(", и программа отвечает так же, как рисунок.");
+  }
+  QStringList parts;
+  const int differ = comparison_.pascalOnly + comparison_.pictureOnly;
+  if (differ > 0) {
+    parts << QStringLiteral("%1 программа отвечает не так, как рисунок").arg(InPoints(differ));
+  }
+  if (comparison_.runtime > 0) {
+    parts << InPoints(comparison_.runtime) +
+                 (differ > 0 ? QStringLiteral(" остановится: ")
+                             : QStringLiteral(" программа остановится: ")) +
+                 QString::fromStdString(pascal::RuntimeMessage(firstRuntime_));
+  }
+  QString text = start + QStringLiteral(", но ") + parts.join(QStringLiteral(", а ")) +
+                 QStringLiteral(" (%1 — показать).").arg(ShortcutText(showAction_));
+  // Where the two readings part, the first place that explains it.
+  if (differ > 0 && !compiled_.notes.empty()) {
+    const pascal::Note& note = compiled_.notes.front();
+    text += QStringLiteral(" Почему: %1 — %2.")
+                .arg(PlaceText({note.line, note.column}), QString::fromStdString(note.message));
+  }
+  return text;
+}
+
+QString TPascalView::Legend() const {
+  if (pass_ < 0) return QStringLiteral("Ответ Паскаля появится после построения (F9).");
+  if (compiled_.error) return Verdict();
+  if (conditionEmpty_) return QStringLiteral("Ответ Паскаля: условие пустое, закрашивать нечего.");
+  if (!ready_) return QStringLiteral("Ответ Паскаля: программа проверяется…");
+  QStringList parts;
+  parts << QStringLiteral("серое — принадлежит");
+  if (comparison_.pascalOnly > 0) {
+    parts
+        << QStringLiteral("синее — принадлежит только в Паскале (%1)").arg(comparison_.pascalOnly);
+  }
+  if (comparison_.pictureOnly > 0) {
+    parts << QStringLiteral("зелёное — только на рисунке программы (%1)")
+                 .arg(comparison_.pictureOnly);
+  }
+  if (comparison_.runtime > 0) {
+    parts << QStringLiteral("красное — программа остановится (%1)")
+                 .arg(QString::fromStdString(pascal::RuntimeMessage(firstRuntime_)));
+  }
+  QString text = QStringLiteral("Ответ Паскаля: ") + parts.join(QStringLiteral(", "));
+  if (comparison_.Agree()) text += QStringLiteral("; совпадает с рисунком");
+  return text + QLatin1Char('.');
+}
+
+void TPascalView::UpdateStrip() {
+  QStringList parts;
+  const bool fault = compiled_.error.has_value() || !functionFaults_.empty();
+  faultAction_->setEnabled(pass_ >= 0 && fault);
+  if (showAction_->isChecked()) {
+    parts << Legend();
+  } else if (pass_ >= 0 && (!conditionEmpty_ || compiled_.error)) {
+    parts << Verdict();
+  }
+  if (pass_ >= 0 && !functionFaults_.empty()) {
+    const TFunctionFault& first = functionFaults_.front();
+    QString text = QStringLiteral("Паскаль: функция «%1» (список функций, %2): %3")
+                       .arg(first.text, PlaceText(first.place), first.message);
+    if (functionFaults_.size() > 1) {
+      text += QStringLiteral(" Ещё функций с ошибкой: %1.").arg(functionFaults_.size() - 1);
+    }
+    // A fault comes before a verdict that only says all is well.
+    if (compiled_.error || showAction_->isChecked()) {
+      parts << text;
+    } else {
+      parts.prepend(text);
+    }
+  }
+  parts.removeAll(QString());
+  extras_->Strip()->SetMessage(
+      TStatusStrip::TSlot::Pascal, parts.join(QStringLiteral("  •  ")),
+      fault ? std::function<void()>([this] { GoToFault(); }) : std::function<void()>());
+}
+
+void TPascalView::GoToFault() {
+  if (compiled_.error) {
+    PutCaret(form_->LogEdit, {compiled_.error->line, compiled_.error->column});
+  } else if (!functionFaults_.empty()) {
+    PutCaret(form_->FuncMemo, functionFaults_.front().place);
+  }
+}
+
+}  // namespace oblast

@@ -16,7 +16,16 @@ constexpr const char* kUsage =
     "  evalpostfix X Y [TOKEN...] the value of a postfix list at (X, Y)\n"
     "  check [--cond TEXT] X Y    does the point belong to the region?\n"
     "  render [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT] --out FILE\n"
-    "                             the picture of a Build, as PNG or PPM\n";
+    "                             the picture of a Build, as PNG or PPM\n"
+    "  compare [--range R] [--func LINE]... [--no-funcs] --target TEXT --cond TEXT\n"
+    "                             the verdict on a condition against an answer\n"
+    "  task list                  the built-in tasks\n"
+    "  task show TASK             a task (built-in id or task file), without its answer\n"
+    "  task render TASK [--size N] --out FILE\n"
+    "                             the worksheet picture, the region hatched\n"
+    "  task check TASK --cond TEXT\n"
+    "                             the verdict on a condition against the task's answer\n"
+    "  grade TASK ANSWERS         the verdicts on a class's answers, one name<TAB>condition a line\n";
 
 using Command = std::function<void(const Args&, std::ostream&)>;
 
@@ -29,6 +38,9 @@ const std::map<std::string, Command>& Commands() {
       {"evalpostfix", CmdEvalPostfix},
       {"check", CmdCheck},
       {"render", CmdRender},
+      {"compare", CmdCompare},
+      {"task", CmdTask},
+      {"grade", CmdGrade},
   };
   return commands;
 }

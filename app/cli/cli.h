@@ -27,4 +27,20 @@ void CmdEvalPostfix(const Args& args, std::ostream& out);
 void CmdCheck(const Args& args, std::ostream& out);
 void CmdRender(const Args& args, std::ostream& out);
 
+// The drill: a condition against a task's answer, the bank of tasks, a class's answers.
+void CmdCompare(const Args& args, std::ostream& out);
+void CmdTask(const Args& args, std::ostream& out);
+void CmdGrade(const Args& args, std::ostream& out);
+
+}  // namespace oblast::cli
+
+namespace oblast {
+class Picture;
+}
+
+namespace oblast::cli {
+
+// Writes a picture as render does (PNG or PPM by the name); UsageError when it cannot.
+void WritePictureFile(const Picture& picture, const std::string& file);
+
 }  // namespace oblast::cli

@@ -62,7 +62,8 @@ class Reader {
           Fail("поле «" + key + "»", "рядом со списком «tasks» допустимо только поле «version»");
         }
       }
-      if (!list->is_array()) Fail("поле «tasks»", "ожидается список задач в квадратных скобках [ ]");
+      if (!list->is_array())
+        Fail("поле «tasks»", "ожидается список задач в квадратных скобках [ ]");
       if (list->empty()) Fail("поле «tasks»", "список задач пуст");
       for (std::size_t i = 0; i < list->size(); ++i) {
         tasks.push_back(ReadTask((*list)[i], "задача " + std::to_string(i + 1), false));
@@ -115,8 +116,8 @@ class Reader {
 
   Task ReadTask(const json& value, std::string place, bool topLevel) {
     if (!value.is_object()) Fail(place, "ожидается объект задачи в фигурных скобках { }");
-    static const std::set<std::string> kKnown = {"id",    "title", "text", "funcs", "range",
-                                                 "size",  "answer", "exam"};
+    static const std::set<std::string> kKnown = {"id",    "title", "text",   "funcs",
+                                                 "range", "size",  "answer", "exam"};
     for (const auto& [key, field] : value.items()) {
       if (kKnown.count(key) == 0 && !(topLevel && key == "version")) {
         Fail(Join(place, "поле «" + key + "»"), "такого поля в задаче нет");
@@ -125,7 +126,8 @@ class Reader {
     Task task;
     task.id = String(value, place, "id", true);
     const bool idSound =
-        !task.id.empty() && task.id.size() <= 40 && std::all_of(task.id.begin(), task.id.end(), [](char c) {
+        !task.id.empty() && task.id.size() <= 40 &&
+        std::all_of(task.id.begin(), task.id.end(), [](char c) {
           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         });
     if (!idSound) {
@@ -153,9 +155,8 @@ class Reader {
     const pascal::CompileResult compiled = pascal::CompileCondition(task.answer);
     if (compiled.error) {
       Fail(Join(place, "поле «answer»"),
-           "ответ не компилируется: строка " + std::to_string(compiled.error->line) +
-               ", столбец " + std::to_string(compiled.error->column) + ": " +
-               compiled.error->message);
+           "ответ не компилируется: строка " + std::to_string(compiled.error->line) + ", столбец " +
+               std::to_string(compiled.error->column) + ": " + compiled.error->message);
     }
     const auto exam = value.find("exam");
     if (exam != value.end()) {
@@ -174,11 +175,10 @@ std::vector<Task> ParseTasks(std::string_view text, const std::string& fileName)
   Reader reader(fileName);
   json root;
   try {
-    root = json::parse(text.begin(), text.end(),
-                       [](int depth, json::parse_event_t, json&) {
-                         if (depth > kMaxDepth) throw DepthExceeded{static_cast<std::size_t>(depth)};
-                         return true;
-                       });
+    root = json::parse(text.begin(), text.end(), [](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxDepth) throw DepthExceeded{static_cast<std::size_t>(depth)};
+      return true;
+    });
   } catch (const DepthExceeded&) {
     reader.Fail("", "вложенность скобок глубже " + std::to_string(kMaxDepth) + " уровней");
   } catch (const json::parse_error& e) {

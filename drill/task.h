@@ -20,11 +20,11 @@ inline constexpr int kTaskFormatVersion = 1;
 struct Task {
   std::string id;
   std::string title;
-  std::string text;  // the statement, Russian
+  std::string text;                // the statement, Russian
   std::vector<std::string> funcs;  // lines of the function list, in order
-  int range = 5;   // the square -range..range
-  int size = 200;  // the picture's side in pixels
-  std::string answer;  // a condition that compiles in Pascal
+  int range = 5;                   // the square -range..range
+  int size = 200;                  // the picture's side in pixels
+  std::string answer;              // a condition that compiles in Pascal
   // Reserved for the exam's whole programs: the field "exam" of the task, kept as its JSON text
   // (empty when absent). The loader only checks that it is an object.
   std::string examJson;

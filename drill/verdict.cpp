@@ -32,7 +32,9 @@ Diff Classify(std::uint8_t target, std::uint8_t student) {
   return inTarget ? Diff::Missing : Diff::Extra;
 }
 
-std::uint8_t Kind(const Answer& answer) { return static_cast<std::uint8_t>(answer.kind); }
+std::uint8_t Kind(const Answer& answer) {
+  return static_cast<std::uint8_t>(answer.kind);
+}
 
 // Doubles in their order as integers, so that "halfway" and "next" work across zero.
 std::int64_t OrderedBits(double v) {
@@ -47,7 +49,9 @@ double Halfway(double lo, double hi) {
   const std::int64_t b = OrderedBits(hi);
   return FromOrderedBits(a + (b - a) / 2);
 }
-bool Adjacent(double lo, double hi) { return OrderedBits(hi) - OrderedBits(lo) <= 1; }
+bool Adjacent(double lo, double hi) {
+  return OrderedBits(hi) - OrderedBits(lo) <= 1;
+}
 
 // How many binary places a coordinate needs (0 for whole numbers, 1 for halves, ...); kUgly
 // when more than ten. Points with both coordinates at most ten places are "nice": simple school
@@ -62,7 +66,9 @@ int Places(double v) {
   }
   return kUgly;
 }
-int Places(double x, double y) { return std::max(Places(x), Places(y)); }
+int Places(double x, double y) {
+  return std::max(Places(x), Places(y));
+}
 
 // The order of telling: a point well inside a difference, then a point of a thin sliver, then
 // a point of a boundary alone.
@@ -103,8 +109,8 @@ std::vector<Graph> CompileGraphs(const std::vector<std::string>& funcs) {
     std::replace(line.begin(), line.end(), ',', '.');
     std::size_t at = line.find_first_not_of(" \t");
     bool ofY = false;
-    if (at != std::string::npos && (line[at] == 'x' || line[at] == 'X' || line[at] == 'y' ||
-                                    line[at] == 'Y')) {
+    if (at != std::string::npos &&
+        (line[at] == 'x' || line[at] == 'X' || line[at] == 'y' || line[at] == 'Y')) {
       const std::size_t eq = line.find_first_not_of(" \t", at + 1);
       if (eq != std::string::npos && line[eq] == '=') {
         ofY = line[at] == 'x' || line[at] == 'X';
@@ -182,8 +188,8 @@ class Prober {
         int d = 1;
         if (i < n - 1 && j > 0 && j < n - 1) {
           auto same = [&](int a, int b) { return diff[at(a, b)] == own ? depth[at(a, b)] : 0; };
-          d = 1 + std::min({same(i + 1, j - 1), same(i + 1, j), same(i + 1, j + 1),
-                            same(i, j + 1)});
+          d = 1 +
+              std::min({same(i + 1, j - 1), same(i + 1, j), same(i + 1, j + 1), same(i, j + 1)});
         }
         depth[at(i, j)] = std::min(depth[at(i, j)], d);
       }
@@ -198,9 +204,10 @@ class Prober {
         const bool area =
             sameKind(i - 1, j) || sameKind(i + 1, j) || sameKind(i, j - 1) || sameKind(i, j + 1);
         const int d = depth[at(i, j)];
-        candidates_.push_back({area ? Class::Area : Class::Boundary,
-                               area ? static_cast<int>(std::bit_width(static_cast<unsigned>(d))) : 0,
-                               Places(lattice_[j], lattice_[i]), lattice_[j], lattice_[i], own});
+        candidates_.push_back(
+            {area ? Class::Area : Class::Boundary,
+             area ? static_cast<int>(std::bit_width(static_cast<unsigned>(d))) : 0,
+             Places(lattice_[j], lattice_[i]), lattice_[j], lattice_[i], own});
       }
     }
   }
@@ -300,8 +307,8 @@ class Prober {
 
   // The value of a graph at its free coordinate, or NaN where it stops.
   static double ValueOf(const Graph& g, double v) {
-    const pascal::RealValue r = g.ofY ? pascal::EvaluateReal(*g.expr, 0, v)
-                                      : pascal::EvaluateReal(*g.expr, v, 0);
+    const pascal::RealValue r =
+        g.ofY ? pascal::EvaluateReal(*g.expr, 0, v) : pascal::EvaluateReal(*g.expr, v, 0);
     return r.error == pascal::RuntimeError::None ? r.value : NAN;
   }
   // The point of a graph at free coordinate v.
@@ -373,7 +380,7 @@ class Prober {
       const Diff d = Classify(Kind(target_.At(x, y)), Kind(student));
       if (d == Diff::None) continue;
       Counterexample e;
-      e.kind = d == Diff::Runtime  ? Counterexample::Kind::Runtime
+      e.kind = d == Diff::Runtime   ? Counterexample::Kind::Runtime
                : d == Diff::Missing ? Counterexample::Kind::Missing
                                     : Counterexample::Kind::Extra;
       e.x = x;
@@ -461,8 +468,7 @@ std::vector<std::uint8_t> AnswerRaster(const TMembership& region, int size, int 
 std::string FormatCoordinate(double value) {
   // As %.17g prints in the C locale, whatever locale the process runs under.
   char text[64];
-  const auto end =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
   return std::string(text, end.ptr);
 }
 
@@ -472,12 +478,15 @@ std::string RussianNumber(double value) {
   const auto end = std::to_chars(text, text + sizeof text, value);
   std::string out(text, end.ptr);
   if (out == "-0") out = "0";
+  // A true minus sign, as in print.
+  if (!out.empty() && out[0] == '-') out = "\u2212" + out.substr(1);
   std::replace(out.begin(), out.end(), '.', ',');
   return out;
 }
 
 std::string DescribeCounterexample(const Counterexample& example) {
-  const std::string point = "точка (" + RussianNumber(example.x) + "; " + RussianNumber(example.y) + ")";
+  const std::string point =
+      "точка (" + RussianNumber(example.x) + "; " + RussianNumber(example.y) + ")";
   switch (example.kind) {
     case Counterexample::Kind::Missing:
       return point + " принадлежит области, а условие её не включает";

@@ -11,7 +11,9 @@ namespace oblast::drill {
 // The hatching of an exam sheet: diagonal lines (from lower left to upper right) every few
 // pixels, on the pixels where inside[i * size + j] holds.
 inline constexpr int kHatchPeriod = 6;
-inline bool OnHatchLine(int row, int column) { return (row + column) % kHatchPeriod == 0; }
+inline bool OnHatchLine(int row, int column) {
+  return (row + column) % kHatchPeriod == 0;
+}
 
 // The worksheet picture of a task: the build pass with the task's function lines and range and
 // no condition (grid, axes, graphs), then the region hatched over the white and the grid, so the

@@ -27,6 +27,12 @@ void CmdEvalPostfix(const Args& args, std::ostream& out);
 void CmdCheck(const Args& args, std::ostream& out);
 void CmdRender(const Args& args, std::ostream& out);
 
+// The Pascal reading (cli_pascal_commands.cpp).
+void CmdPascal(const Args& args, std::ostream& out);
+void CmdCheckPascal(const Args& args, std::ostream& out);
+// Removes every --pascal (never the text after --cond) and tells whether there was one.
+bool TakePascalFlag(Args& args);
+
 // The drill: a condition against a task's answer, the bank of tasks, a class's answers.
 void CmdCompare(const Args& args, std::ostream& out);
 void CmdTask(const Args& args, std::ostream& out);

@@ -20,11 +20,12 @@ constexpr std::uint8_t kNo = static_cast<std::uint8_t>(Answer::Kind::No);
 constexpr std::uint8_t kYes = static_cast<std::uint8_t>(Answer::Kind::Yes);
 constexpr std::uint8_t kRuntime = static_cast<std::uint8_t>(Answer::Kind::Runtime);
 
-// The difference at one point, from the two answers. The target's own run-time errors count as
-// "does not belong": a task's answer is meant never to stop, and the student cannot be blamed.
+// The difference at one point, from the two answers. A point where the task's own answer stops
+// is not judged: the task says nothing there, and the student cannot be blamed.
 enum class Diff : std::uint8_t { None, Missing, Extra, Runtime };
 
 Diff Classify(std::uint8_t target, std::uint8_t student) {
+  if (target == kRuntime) return Diff::None;
   if (student == kRuntime) return Diff::Runtime;
   const bool inTarget = target == kYes;
   const bool inStudent = student == kYes;
@@ -284,11 +285,15 @@ class Prober {
   // (the difference is then the comparison itself, `<` for `<=`).
   void Boundary(double x, double y, Diff own) {
     if (own != Diff::Runtime && Places(x, y) == kUgly &&
-        !(target_.OnOwnBoundary(x, y) && student_.OnOwnBoundary(x, y))) {
+        (Tiny(x) || Tiny(y) || !(target_.OnOwnBoundary(x, y) && student_.OnOwnBoundary(x, y)))) {
       return;
     }
     candidates_.push_back({Class::Boundary, 0, Places(x, y), x, y, own});
   }
+
+  // A coordinate so close to zero, yet not zero, that products of it underflow: what two
+  // formulas say there is rounding, not geometry.
+  bool Tiny(double v) const { return v != 0 && std::abs(v) < std::ldexp(range_, -30); }
 
   void Probe(double x, double y) {
     if (!Inside(x, y)) return;

@@ -100,7 +100,7 @@ std::string Program(const std::vector<std::string>& conditions, const std::vecto
   return p + "end.\n";
 }
 
-std::vector<std::string> Run(const fs::path& binary) {
+std::vector<std::string> RunProgram(const fs::path& binary) {
   const fs::path out = fs::path(binary).replace_extension(".out");
   const std::string command = "'" + binary.string() + "' > '" + out.string() + "' 2>&1";
   std::system(command.c_str());
@@ -155,7 +155,7 @@ TEST_P(BankTask, AnswersAndTypicalMistakes) {
   const fs::path source = dir / (task.id + ".pas");
   const auto failed = Compile(source, Program(conditions, asks));
   ASSERT_FALSE(failed) << "fpc does not compile the task's conditions:\n" << *failed;
-  const std::vector<std::string> answers = Run(fs::path(source).replace_extension());
+  const std::vector<std::string> answers = RunProgram(fs::path(source).replace_extension());
   ASSERT_EQ(answers.size(), asks.size());
   for (std::size_t n = 0; n < expected.size(); ++n) {
     const std::string& target = answers[2 * n];

@@ -369,12 +369,12 @@ class Prober {
     std::sort(candidates_.begin(), candidates_.end(), TellsMore);
     Verdict verdict;
     // Different parts of the difference rather than five neighbours of one point.
-    const double apart = range_ / 8.0;
+    const double apart = range_ / 4.0;
     for (const Candidate& c : candidates_) {
       if (verdict.examples.size() >= kMaxCounterexamples) break;
       bool near = false;
       for (const Counterexample& e : verdict.examples) {
-        if (std::abs(e.x - c.x) < apart && std::abs(e.y - c.y) < apart) near = true;
+        if (std::hypot(e.x - c.x, e.y - c.y) < apart) near = true;
       }
       if (near) continue;
       // What is printed is what was checked: the point read back from its %.17g text.

@@ -1,6 +1,9 @@
 // The drill in the window: a task from the chooser, a wrong condition (verdict in words, tints,
 // the marked point), the right one, the answer after a wrong attempt, and back to free mode.
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -111,6 +114,40 @@ class DrillTest : public QObject {
     form.GoBtnClick();
     QCOMPARE(ShownWord(form, 120, 80), kWhite);
     QCOMPARE(strip->Message(TStatusStrip::TSlot::Drill), QString());
+  }
+
+  void chooserOpensTaskFilesAndNamesTheirFaults() {
+    const QString dir =
+        QDir::tempPath() +
+        QStringLiteral("/oblast-drill-ui-%1").arg(QCoreApplication::applicationPid());
+    QDir().mkpath(dir);
+    QFile good(dir + QStringLiteral("/good.json"));
+    QVERIFY(good.open(QIODevice::WriteOnly));
+    good.write(
+        R"({"version":1,"id":"mine","title":"Моя задача","text":"Т","funcs":["y=1"],"answer":"y<=1"})");
+    good.close();
+    QFile bad(dir + QStringLiteral("/bad.json"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("{\"version\":1,\n\"id\":}");
+    bad.close();
+
+    TDrillChooser chooser(nullptr, false, false);
+    QVERIFY(chooser.OpenFile(good.fileName()));
+    QCOMPARE(chooser.List()->currentItem()->text(), QStringLiteral("Моя задача"));
+    QCOMPARE(chooser.ChosenTask()->id, std::string("mine"));
+
+    guard_.Allow(QStringLiteral("DrillFileError"));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      shown = box->text();
+      box->accept();
+    });
+    QVERIFY(!chooser.OpenFile(bad.fileName()));
+    QCOMPARE(shown, QStringLiteral("Файл «bad.json», строка 2, столбец 6: неверная запись JSON: "
+                                   "пропущена или лишняя запятая, кавычка, двоеточие или скобка."));
+    QDir(dir).removeRecursively();
   }
 
   void aConditionThatDoesNotCompileIsTheVerdict() {

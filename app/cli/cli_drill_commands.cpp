@@ -77,7 +77,7 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict) {
 }
 
 drill::Verdict Judge(const drill::Task& task, const std::string& condition) {
-  return drill::CompareConditions(task.answer, condition, {task.range, task.funcs});
+  return drill::CompareConditions(task.answer, condition, {task.range, task.funcs, {}});
 }
 
 // A built-in task's id, or a task file (its first task; FILE#ID picks one of a list).
@@ -146,7 +146,7 @@ void CmdCompare(const Args& args, std::ostream& out) {
     throw UsageError("compare: the target does not compile: " +
                      ErrorRecord(*compiled.error).substr(6));
   }
-  WriteVerdict(out, drill::CompareConditions(*target, *condition, {range, funcs}));
+  WriteVerdict(out, drill::CompareConditions(*target, *condition, {range, funcs, {}}));
 }
 
 void CmdTask(const Args& args, std::ostream& out) {

@@ -131,7 +131,8 @@ class Prober {
       : target_(target), student_(student), range_(std::clamp(shape.range, 1, 1000)) {
     // A lattice of binary steps, so that every whole number, half and quarter inside the
     // square is one of its points, with some 250 to 330 points a side.
-    step_ = std::exp2(std::floor(std::log2(2.0 * range_ / 256.0)));
+    step_ =
+        std::exp2(std::floor(std::log2(2.0 * range_ / 256.0)) + std::clamp(shape.coarser, 0, 4));
     const int n = static_cast<int>(std::lround(2.0 * range_ / step_)) + 1;
     lattice_.resize(n);
     for (int i = 0; i < n; ++i) lattice_[i] = -range_ + i * step_;
@@ -494,6 +495,11 @@ Verdict CompareConditions(const std::string& target, const std::string& student,
     return verdict;
   }
   TProbeShape probes = shape;
+  // The work grows with the length of the conditions times the points probed: a condition of
+  // thousands of characters gets a lattice a few times wider, so that the verdict still comes
+  // within a second.
+  const std::size_t length = std::max(target.size(), student.size());
+  while (probes.coarser < 4 && (length >> (2 * probes.coarser)) > 300) ++probes.coarser;
   for (const std::string* text : {&target, &student}) {
     for (double v : NumbersIn(*text)) probes.coordinates.push_back(v);
   }

@@ -52,6 +52,9 @@ struct TProbeShape {
   // Coordinates worth a closer look beside the lattice, e.g. the numbers written in either
   // condition: a part as small as `abs(x-0.3)<0.001` can hide between lattice lines.
   std::vector<double> coordinates;
+  // How close the lattice is: 0 is the full lattice, each step up doubles its spacing (for
+  // conditions so long that the full one would keep the window waiting).
+  int coarser = 0;
 };
 
 // The numbers written in a text (Pascal's number syntax), for TProbeShape::coordinates.

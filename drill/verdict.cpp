@@ -94,6 +94,9 @@ bool TellsMore(const Candidate& a, const Candidate& b) {
   if (a.cls != b.cls) return a.cls < b.cls;
   if (a.depthBucket != b.depthBucket) return a.depthBucket > b.depthBucket;
   if (a.places != b.places) return a.places < b.places;
+  // Nearer the middle of the picture, where the eye looks first.
+  const double da = std::abs(a.x) + std::abs(a.y), db = std::abs(b.x) + std::abs(b.y);
+  if (da != db) return da < db;
   if (a.x != b.x) return a.x > b.x;
   return a.y > b.y;
 }
@@ -216,10 +219,8 @@ class Prober {
         const bool area =
             sameKind(i - 1, j) || sameKind(i + 1, j) || sameKind(i, j - 1) || sameKind(i, j + 1);
         const int d = depth[at(i, j)];
-        candidates_.push_back(
-            {area ? Class::Area : Class::Boundary,
-             area ? static_cast<int>(std::bit_width(static_cast<unsigned>(d))) : 0,
-             Places(lattice_[j], lattice_[i]), lattice_[j], lattice_[i], own});
+        candidates_.push_back({area ? Class::Area : Class::Boundary, area ? d : 0,
+                               Places(lattice_[j], lattice_[i]), lattice_[j], lattice_[i], own});
       }
     }
   }
@@ -403,6 +404,11 @@ class Prober {
   }
 
   Verdict Choose() {
+    // Depth counts in quarters of the deepest: every point at least three quarters as deep as
+    // the deepest is "well inside", and among those the nicest coordinates win.
+    int deepest = 1;
+    for (const Candidate& c : candidates_) deepest = std::max(deepest, c.depthBucket);
+    for (Candidate& c : candidates_) c.depthBucket = std::min(3, 4 * c.depthBucket / deepest);
     std::sort(candidates_.begin(), candidates_.end(), TellsMore);
     Verdict verdict;
     // Different parts of the difference rather than five neighbours of one point.

@@ -127,7 +127,9 @@ struct ParseResult {
   std::optional<CompileError> error;
 };
 
-inline constexpr int kMaxNesting = 200;
+// The compiler takes 1000 nested brackets (and crashes on 5000); 256 keeps the parser within a
+// quarter of a megabyte of stack, safe on any thread, and no condition comes near it.
+inline constexpr int kMaxNesting = 256;
 inline constexpr int kMaxDepth = 2000;
 
 // Parses one expression starting at tokens[pos]; stops before the first token that cannot

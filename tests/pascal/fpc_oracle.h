@@ -77,7 +77,9 @@ inline FpcResult CompileAndRun(const std::filesystem::path& cacheDir, const std:
   fs::create_directories(work);
   { std::ofstream(work / "p.pas", std::ios::binary) << program; }
   const std::string dir = work.string();
-  r.compiled = Run("cd '" + dir + "' && fpc -vnw p.pas > fpc.log 2>&1");
+  // A verdict alone needs no assembler or linker (-s stops after writing the assembly).
+  r.compiled = Run("cd '" + dir + "' && fpc -vnw " + std::string(run ? "" : "-s ") +
+                   "p.pas > fpc.log 2>&1");
   r.log = ReadAll(work / "fpc.log");
   if (r.compiled && run) {
     Run("cd '" + dir + "' && ./p > out.txt 2>&1");

@@ -1,5 +1,6 @@
 // compare, task and grade: the records a teacher's scripts read.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QString>

@@ -10,6 +10,7 @@
 #include "ui/wheel_scale.h"
 #include "ui/export_actions.h"
 #include "ui/pascal_view.h"
+#include "ui/drill_mode.h"
 
 namespace oblast {
 
@@ -33,6 +34,7 @@ TMainExtras::TMainExtras(TMainForm* form) : QObject(form), form_(form) {
 
   // Each feature attaches itself here.
   new TPascalView(this);
+  new TDrillMode(this);
   new TExportActions(this);
   new TPointerCoords(this);
   new TPointExplain(this);

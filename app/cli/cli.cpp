@@ -25,7 +25,16 @@ constexpr const char* kUsage =
     "  pascal [--cond TEXT]       does the condition compile in Pascal, and where does the\n"
     "                             picture read it differently?\n"
     "  explain [--pascal] [--cond TEXT] X Y\n"
-    "                             the condition at (X, Y) part by part\n";
+    "                             the condition at (X, Y) part by part\n"
+    "  compare [--range R] [--func LINE]... [--no-funcs] --target TEXT --cond TEXT\n"
+    "                             the verdict on a condition against an answer\n"
+    "  task list                  the built-in tasks\n"
+    "  task show TASK             a task (built-in id or task file), without its answer\n"
+    "  task render TASK [--size N] --out FILE\n"
+    "                             the worksheet picture, the region hatched\n"
+    "  task check TASK --cond TEXT\n"
+    "                             the verdict on a condition against the task's answer\n"
+    "  grade TASK ANSWERS         the verdicts on a class's answers, one name<TAB>condition a line\n";
 
 using Command = std::function<void(const Args&, std::ostream&)>;
 
@@ -40,6 +49,9 @@ const std::map<std::string, Command>& Commands() {
       {"render", CmdRender},
       {"pascal", CmdPascal},
       {"explain", CmdExplain},
+      {"compare", CmdCompare},
+      {"task", CmdTask},
+      {"grade", CmdGrade},
   };
   return commands;
 }

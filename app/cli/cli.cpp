@@ -16,7 +16,10 @@ constexpr const char* kUsage =
     "  evalpostfix X Y [TOKEN...] the value of a postfix list at (X, Y)\n"
     "  check [--cond TEXT] X Y    does the point belong to the region?\n"
     "  render [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT] --out FILE\n"
-    "                             the picture of a Build, as PNG or PPM\n";
+    "                             the picture of a Build, as PNG or PPM\n"
+    "  program PROGRAM X Y        what the exam's program file writes for the input X Y\n"
+    "  table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] PROGRAM\n"
+    "                             the exam's table: a row per region A, B, C, ...\n";
 
 using Command = std::function<void(const Args&, std::ostream&)>;
 
@@ -29,6 +32,8 @@ const std::map<std::string, Command>& Commands() {
       {"evalpostfix", CmdEvalPostfix},
       {"check", CmdCheck},
       {"render", CmdRender},
+      {"program", CmdProgram},
+      {"table", CmdTable},
   };
   return commands;
 }

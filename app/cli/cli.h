@@ -26,5 +26,8 @@ void CmdRewrite(const Args& args, std::ostream& out);
 void CmdEvalPostfix(const Args& args, std::ostream& out);
 void CmdCheck(const Args& args, std::ostream& out);
 void CmdRender(const Args& args, std::ostream& out);
+// The exam's program (cli_exam_commands.cpp).
+void CmdProgram(const Args& args, std::ostream& out);
+void CmdTable(const Args& args, std::ostream& out);
 
 }  // namespace oblast::cli

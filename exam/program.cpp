@@ -215,7 +215,7 @@ struct Program::Impl {
   std::vector<std::shared_ptr<const pascal::CompiledExpression>> compiled;
   bool readsInput = false;  // a read statement exists; otherwise x, y are 0 in a whole program
 
-  void Exec(int index, double& x, double& y, bool& haveInput, double inX, double inY, Outcome& out,
+  void Exec(int index, double& x, double& y, double inX, double inY, Outcome& out,
             std::span<Cell> cells) const {
     const Node& node = nodes[static_cast<std::size_t>(index)];
     switch (node.kind) {
@@ -223,13 +223,15 @@ struct Program::Impl {
         return;
       case Node::Kind::Block:
         for (int child : node.children) {
-          Exec(child, x, y, haveInput, inX, inY, out, cells);
+          Exec(child, x, y, inX, inY, out, cells);
           if (out.kind == Outcome::Kind::Runtime) return;
         }
         return;
       case Node::Kind::Read:
-        for (const Node::Item& item : node.items)
-          (item.variable == 'x' ? x : y) = item.variable == 'x' ? inX : inY;
+        // the first number read goes to the first variable named: read(y, x) swaps them
+        for (std::size_t i = 0; i < node.items.size(); ++i) {
+          (node.items[i].variable == 'x' ? x : y) = i == 0 ? inX : inY;
+        }
         return;
       case Node::Kind::Write:
         for (const Node::Item& item : node.items) {
@@ -250,7 +252,7 @@ struct Program::Impl {
         const bool yes = answer.kind == pascal::Answer::Kind::Yes;
         if (cell < cells.size()) cells[cell] = yes ? Cell::True : Cell::False;
         const int next = node.children[yes ? 0 : 1];
-        if (next >= 0) Exec(next, x, y, haveInput, inX, inY, out, cells);
+        if (next >= 0) Exec(next, x, y, inX, inY, out, cells);
         return;
       }
     }
@@ -267,8 +269,7 @@ Outcome Program::Run(double x, double y, std::span<Cell> cells) const {
   // after a readln); a whole program without one keeps its zero-initialised globals.
   double vx = impl_->readsInput || whole_ ? 0.0 : x;
   double vy = impl_->readsInput || whole_ ? 0.0 : y;
-  bool haveInput = false;
-  impl_->Exec(impl_->root, vx, vy, haveInput, x, y, out, cells);
+  impl_->Exec(impl_->root, vx, vy, x, y, out, cells);
   return out;
 }
 
@@ -479,7 +480,9 @@ struct ProgramParser {
     std::size_t stop = at;
     while (tokens[stop].kind != Token::Kind::End && !IsWord(tokens[stop], "then") &&
            !IsSymbol(tokens[stop], ";") && !IsWord(tokens[stop], "else") &&
-           !IsWord(tokens[stop], "begin") && !IsWord(tokens[stop], "end")) {
+           !IsWord(tokens[stop], "begin") && !IsWord(tokens[stop], "end") &&
+           !IsWord(tokens[stop], "write") && !IsWord(tokens[stop], "writeln") &&
+           !IsWord(tokens[stop], "if")) {
       ++stop;
     }
     const std::size_t textBegin = ifToken.end;
@@ -488,8 +491,6 @@ struct ProgramParser {
     for (std::size_t i = first; i < stop; ++i) {
       const Token& t = tokens[i];
       if (t.kind == Token::Kind::Ident && (t.text == "x" || t.text == "y")) CheckVariable(t);
-      if (t.kind == Token::Kind::String)
-        FailAt(t, "строка в условии: сравнивать можно только числа");
     }
     const std::string_view text = source.substr(textBegin, textEnd - textBegin);
     pascal::CompileResult compiled = pascal::CompileCondition(text);
@@ -506,6 +507,8 @@ struct ProgramParser {
     std::size_t b = first, e = stop;
     condition.line = tokens[b].line;
     condition.column = tokens[b].column;
+    condition.begin = tokens[b].begin;
+    condition.end = tokens[e - 1].end;
     condition.text =
         std::string(source.substr(tokens[b].begin, tokens[e - 1].end - tokens[b].begin));
     const int index = static_cast<int>(program->conditions_.size());

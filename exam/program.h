@@ -22,6 +22,8 @@ struct ProgramCondition {
   std::string text;  // as written between `if` and `then`, trimmed
   int line = 1;      // where the text starts, 1-based, columns in characters
   int column = 1;
+  std::size_t begin = 0;  // byte range of the text in the source
+  std::size_t end = 0;
 };
 
 // What one `if` did on the way to the output.

@@ -220,6 +220,22 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
     Region region;
     region.x = px(i);
     region.y = py(i);
+    // A round point near the deepest cell reads better in a table: the roundest that lies in
+    // the same component at least half as deep.
+    const int deepest = found[static_cast<std::size_t>(i)].depth;
+    for (double step : {1.0, 0.5, 0.25, 0.125, 0.0625}) {
+      const double x = std::round(region.x / step) * step, y = std::round(region.y / step) * step;
+      const int c = static_cast<int>(std::floor((x + range_) / step_));
+      const int r = static_cast<int>(std::floor((range_ - y) / step_));
+      if (c < 0 || r < 0 || c >= n_ || r >= n_) continue;
+      const std::size_t k = Index(r, c);
+      if (root[k] == root[found[static_cast<std::size_t>(i)].deepest] &&
+          depth_[k] >= std::max(3, deepest / 2)) {
+        region.x = x;
+        region.y = y;
+        break;
+      }
+    }
     region.cells = found[static_cast<std::size_t>(i)].cells;
     regions_.push_back(region);
   }

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "ui/dock.h"
+#include "ui/exam_mode.h"
 
 namespace oblast {
 
@@ -25,6 +26,7 @@ TMainExtras::TMainExtras(TMainForm* form) : QObject(form), form_(form) {
           &TMainExtras::ShowPictureMenu);
 
   // Each feature attaches itself here.
+  new TExamMode(this);
 }
 
 void TMainExtras::AddToolAction(QAction* action, bool onPicture) {

@@ -56,10 +56,10 @@ class CompiledExpression;
 struct TraceStep {
   std::size_t begin = 0;  // byte range of the step's text in the condition
   std::size_t end = 0;
-  std::string op;         // "<=", "and", "not", ...
-  bool evaluated = false; // false where short-circuit skipped it
-  std::optional<double> left, right;  // the two sides of a comparison, as computed
-  std::optional<bool> value;          // its truth, when evaluated and it did not stop
+  std::string op;                           // "<=", "and", "not", ...
+  bool evaluated = false;                   // false where short-circuit skipped it
+  std::optional<double> left, right;        // the two sides of a comparison, as computed
+  std::optional<bool> value;                // its truth, when evaluated and it did not stop
   RuntimeError error = RuntimeError::None;  // the program stopped inside this step
 };
 

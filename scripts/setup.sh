@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
+  fp-compiler python3-numpy
 )
 
 missing=()

@@ -17,6 +17,11 @@ constexpr const char* kUsage =
     "  check [--cond TEXT] X Y    does the point belong to the region?\n"
     "  render [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT] --out FILE\n"
     "                             the picture of a Build, as PNG or PPM\n"
+    "  pascal [--cond TEXT]       does the condition compile in Pascal? where the picture differs\n"
+    "  check --pascal [--cond TEXT] X Y\n"
+    "                             what the compiled Pascal program answers at (X, Y)\n"
+    "  render --pascal [options] --out FILE\n"
+    "                             the picture with the fill of the Pascal reading\n"
     "  program PROGRAM X Y        what the exam's program file writes for the input X Y\n"
     "  table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] PROGRAM\n"
     "                             the exam's table: a row per region A, B, C, ...\n";
@@ -32,6 +37,7 @@ const std::map<std::string, Command>& Commands() {
       {"evalpostfix", CmdEvalPostfix},
       {"check", CmdCheck},
       {"render", CmdRender},
+      {"pascal", CmdPascal},
       {"program", CmdProgram},
       {"table", CmdTable},
   };

@@ -30,4 +30,10 @@ void CmdRender(const Args& args, std::ostream& out);
 void CmdProgram(const Args& args, std::ostream& out);
 void CmdTable(const Args& args, std::ostream& out);
 
+// The Pascal reading (cli_pascal_commands.cpp).
+void CmdPascal(const Args& args, std::ostream& out);
+void CmdCheckPascal(const Args& args, std::ostream& out);
+// Removes every --pascal (never the text after --cond) and tells whether there was one.
+bool TakePascalFlag(Args& args);
+
 }  // namespace oblast::cli

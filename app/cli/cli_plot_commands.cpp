@@ -18,6 +18,8 @@
 
 namespace oblast::cli {
 
+void FillPascal(PlotState& state, const std::string& condition, std::ostream& records);
+
 namespace {
 
 // The build pass's host on the command line: nothing to pump or to paint; every error box
@@ -113,7 +115,9 @@ void CmdEvalPostfix(const Args& args, std::ostream& out) {
   }
 }
 
-void CmdCheck(const Args& args, std::ostream& out) {
+void CmdCheck(const Args& given, std::ostream& out) {
+  Args args = given;
+  if (TakePascalFlag(args)) return CmdCheckPascal(args, out);
   std::string condition(kDefaultCondition);
   Args point;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -147,7 +151,9 @@ void CmdCheck(const Args& args, std::ostream& out) {
   }
 }
 
-void CmdRender(const Args& args, std::ostream& out) {
+void CmdRender(const Args& given, std::ostream& out) {
+  Args args = given;
+  const bool pascal = TakePascalFlag(args);
   static constexpr int kSizes[] = {100, 200, 300, 400};
   // The visible ranges of the scale bar's positions -4..4.
   static constexpr int kRanges[] = {1, 2, 3, 4, 5, 7, 10, 15, 20};
@@ -197,13 +203,15 @@ void CmdRender(const Args& args, std::ostream& out) {
   } else if (!noFuncs) {
     inputs.funcLines.assign(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
   }
-  inputs.condition = AsTypedInField(condition);
+  // The Pascal reading fills the region itself, after the pass has drawn everything else.
+  inputs.condition = pascal ? std::string() : AsTypedInField(condition);
 
   // The records wait until the picture is written, so a file that cannot be written is a
   // usage fault with nothing on standard output.
   std::ostringstream records;
   CliHost host(records);
   BuildPicture(state, inputs, host);
+  if (pascal) FillPascal(state, condition, records);
   WritePicture(state.PicBmp, *file);
   out << records.str() << "done\n";
 }

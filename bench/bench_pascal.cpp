@@ -1,0 +1,71 @@
+// The Pascal reading over the picture, and numpy's float64 mask of the same condition on the
+// same grid as its yardstick, measured in the same run (the script runs once, its times are fed
+// in as the benchmark's manual times).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "counting_allocator.h"
+#include "pascal/pascal.h"
+#include "plot/defaults.h"
+
+namespace oblast {
+namespace {
+
+// The picture's pixel-to-point mapping at the default range -5..5.
+std::vector<double> Axis(int size, bool vertical) {
+  const double origin = size / 2;
+  const double k = origin / 5.0;
+  std::vector<double> v(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) v[static_cast<std::size_t>(i)] = vertical ? (origin - i) / k : (i - origin) / k;
+  return v;
+}
+
+void BM_PascalFill_Default(benchmark::State& bench) {
+  const int size = static_cast<int>(bench.range(0));
+  const auto compiled = pascal::CompileCondition(kDefaultCondition).expression;
+  const std::vector<double> xs = Axis(size, false);
+  const std::vector<double> ys = Axis(size, true);
+  std::vector<std::uint8_t> out(xs.size() * ys.size());
+  std::uint64_t allocations = 0;
+  for (auto _ : bench) {
+    const std::uint64_t before = bench::AllocationCount();
+    pascal::EvaluateGrid(*compiled, xs, ys, out);
+    allocations += bench::AllocationCount() - before;
+    benchmark::DoNotOptimize(out.data());
+  }
+  bench.counters["allocs_per_fill"] = static_cast<double>(allocations) / bench.iterations();
+}
+BENCHMARK(BM_PascalFill_Default)->Arg(400)->Unit(benchmark::kMillisecond);
+
+std::vector<double> NumpyTimes(int size) {
+  // Debian's python3 has python3-numpy; a python3 of its own earlier on PATH may not.
+  for (const char* python : {"python3", "/usr/bin/python3"}) {
+    const std::string command = std::string(python) + " '" OBLAST_BENCH_DIR "/numpy_mask.py' " +
+                                std::to_string(size) + " 200 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) continue;
+    std::vector<double> times;
+    double t = 0;
+    while (std::fscanf(pipe, "%lf", &t) == 1) times.push_back(t);
+    pclose(pipe);
+    if (!times.empty()) return times;
+  }
+  return {};
+}
+
+void BM_NumpyMask_Default(benchmark::State& bench) {
+  const std::vector<double> times = NumpyTimes(static_cast<int>(bench.range(0)));
+  if (times.empty()) {
+    bench.SkipWithError("python3 with numpy (Debian package python3-numpy) is not available");
+    return;
+  }
+  std::size_t i = 0;
+  for (auto _ : bench) bench.SetIterationTime(times[i++ % times.size()]);
+}
+BENCHMARK(BM_NumpyMask_Default)->Arg(400)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace oblast

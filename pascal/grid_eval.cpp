@@ -1,0 +1,325 @@
+// EvaluateGrid: the condition at every point of a grid, row by row in lanes.
+//
+// A condition computed in Double alone (the usual case: x, y, integer constants, Single
+// constants like 0.5, + - * /, abs, sqr, sqrt, comparisons, and/or/xor/not) is evaluated for a
+// whole row at once, every operand of and/or included. That is safe because a lane where any
+// operation left the finite doubles (an overflow, a division by zero, the square root of a
+// negative number) is marked and answered again by the plain evaluation at that point, with
+// Pascal's short-circuit and run-time errors; everywhere else nothing faulted, so skipping an
+// operand could not change the answer. Parts that depend on x alone are computed once for the
+// whole grid, parts that depend on y alone once a row. Other conditions (Extended constants such
+// as 0.1, functions computed in Extended, integers) go point by point through Evaluate.
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <algorithm>
+#include <vector>
+
+#include "pascal/compiled.h"
+
+namespace oblast::pascal {
+
+namespace {
+
+enum Dependence : std::uint8_t { kConst = 0, kX = 1, kY = 2, kXY = 3 };
+
+struct GridNode {
+  NodeOp op = NodeOp::Const;
+  bool boolean = false;
+  int a = -1;
+  int b = -1;
+  double constant = 0;
+  bool constantTruth = false;
+  std::uint8_t dependence = kConst;
+};
+
+}  // namespace
+
+struct GridProgram {
+  std::vector<GridNode> nodes;  // operands before their users; the last is the condition
+};
+
+namespace {
+
+bool LaneOp(NodeOp op) {
+  switch (op) {
+    case NodeOp::Const:
+    case NodeOp::Variable:
+    case NodeOp::Negate:
+    case NodeOp::Not:
+    case NodeOp::Add:
+    case NodeOp::Subtract:
+    case NodeOp::Multiply:
+    case NodeOp::Divide:
+    case NodeOp::And:
+    case NodeOp::Or:
+    case NodeOp::Xor:
+    case NodeOp::Equal:
+    case NodeOp::NotEqual:
+    case NodeOp::Less:
+    case NodeOp::Greater:
+    case NodeOp::LessEqual:
+    case NodeOp::GreaterEqual:
+    case NodeOp::Abs:
+    case NodeOp::Sqr:
+    case NodeOp::Sqrt:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Appends node i and its operands; -1 where the lanes cannot take it.
+int Lower(const Tree& tree, int i, GridProgram& program) {
+  const Node& n = tree.nodes[static_cast<std::size_t>(i)];
+  const bool boolean = n.type == ValueType::Boolean;
+  if (!LaneOp(n.op) || !(boolean || n.type == ValueType::Double)) return -1;
+  if (!boolean && n.operandType != ValueType::Double) return -1;
+  GridNode g;
+  g.op = n.op;
+  g.boolean = boolean;
+  if (n.op == NodeOp::Const) {
+    if (boolean) {
+      g.constantTruth = n.constant.boolean;
+    } else {
+      g.constant = static_cast<double>(n.constant.real);
+      if (!std::isfinite(g.constant)) return -1;
+    }
+  } else if (n.op == NodeOp::Variable) {
+    g.dependence = n.slot == 0 ? kX : kY;
+  } else {
+    const bool comparison = n.op == NodeOp::Equal || n.op == NodeOp::NotEqual ||
+                            n.op == NodeOp::Less || n.op == NodeOp::Greater ||
+                            n.op == NodeOp::LessEqual || n.op == NodeOp::GreaterEqual;
+    if (comparison && n.operandType != ValueType::Double) return -1;
+    g.a = Lower(tree, n.left, program);
+    if (g.a < 0) return -1;
+    g.dependence = program.nodes[static_cast<std::size_t>(g.a)].dependence;
+    if (n.right >= 0) {
+      g.b = Lower(tree, n.right, program);
+      if (g.b < 0) return -1;
+      g.dependence |= program.nodes[static_cast<std::size_t>(g.b)].dependence;
+    }
+  }
+  // The same operation on the same operands is computed once (x, y and x*x come up often).
+  for (std::size_t k = 0; k < program.nodes.size(); ++k) {
+    const GridNode& o = program.nodes[k];
+    if (o.op == g.op && o.a == g.a && o.b == g.b && o.boolean == g.boolean &&
+        o.dependence == g.dependence && o.constantTruth == g.constantTruth &&
+        (g.op != NodeOp::Const || std::bit_cast<std::uint64_t>(o.constant) ==
+                                      std::bit_cast<std::uint64_t>(g.constant))) {
+      return static_cast<int>(k);
+    }
+  }
+  program.nodes.push_back(g);
+  return static_cast<int>(program.nodes.size() - 1);
+}
+
+constexpr double kMax = DBL_MAX;
+
+// One node over lanes [0, w): reals in r, truths in t, operands' lanes at ra/rb, ta/tb; an
+// operand marked scalar (it depends on y alone, or on nothing) holds one value for all lanes.
+template <bool kScalarA, bool kScalarB>
+void Run(const GridNode& g, std::size_t w, double* __restrict r, std::uint8_t* __restrict t,
+         const double* __restrict ra, const double* __restrict rb,
+         const std::uint8_t* __restrict ta, const std::uint8_t* __restrict tb,
+         std::uint8_t* __restrict bad) {
+  switch (g.op) {
+    case NodeOp::Negate:
+      for (std::size_t j = 0; j < w; ++j) r[j] = -ra[kScalarA ? 0 : j];
+      return;
+    case NodeOp::Abs:
+      for (std::size_t j = 0; j < w; ++j) r[j] = std::fabs(ra[kScalarA ? 0 : j]);
+      return;
+    case NodeOp::Sqr:
+      for (std::size_t j = 0; j < w; ++j) {
+        r[j] = ra[kScalarA ? 0 : j] * ra[kScalarA ? 0 : j];
+        bad[j] |= !(std::fabs(r[j]) <= kMax);
+      }
+      return;
+    case NodeOp::Sqrt:
+      for (std::size_t j = 0; j < w; ++j) {
+        bad[j] |= !(ra[kScalarA ? 0 : j] >= 0);
+        r[j] = std::sqrt(ra[kScalarA ? 0 : j] >= 0 ? ra[kScalarA ? 0 : j] : 0.0);
+      }
+      return;
+    case NodeOp::Add:
+      for (std::size_t j = 0; j < w; ++j) {
+        r[j] = ra[kScalarA ? 0 : j] + rb[kScalarB ? 0 : j];
+        bad[j] |= !(std::fabs(r[j]) <= kMax);
+      }
+      return;
+    case NodeOp::Subtract:
+      for (std::size_t j = 0; j < w; ++j) {
+        r[j] = ra[kScalarA ? 0 : j] - rb[kScalarB ? 0 : j];
+        bad[j] |= !(std::fabs(r[j]) <= kMax);
+      }
+      return;
+    case NodeOp::Multiply:
+      for (std::size_t j = 0; j < w; ++j) {
+        r[j] = ra[kScalarA ? 0 : j] * rb[kScalarB ? 0 : j];
+        bad[j] |= !(std::fabs(r[j]) <= kMax);
+      }
+      return;
+    case NodeOp::Divide:
+      for (std::size_t j = 0; j < w; ++j) {
+        const double divisor = rb[kScalarB ? 0 : j];
+        const double d = divisor != 0 ? divisor : 1.0;
+        r[j] = ra[kScalarA ? 0 : j] / d;
+        bad[j] |= (rb[kScalarB ? 0 : j] == 0) | !(std::fabs(r[j]) <= kMax);
+      }
+      return;
+    case NodeOp::Less:
+      for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] < rb[kScalarB ? 0 : j];
+      return;
+    case NodeOp::Greater:
+      for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] > rb[kScalarB ? 0 : j];
+      return;
+    case NodeOp::LessEqual:
+      for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] <= rb[kScalarB ? 0 : j];
+      return;
+    case NodeOp::GreaterEqual:
+      for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] >= rb[kScalarB ? 0 : j];
+      return;
+    case NodeOp::Equal:
+      if (ta) {
+        for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] == tb[kScalarB ? 0 : j];
+      } else {
+        for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] == rb[kScalarB ? 0 : j];
+      }
+      return;
+    case NodeOp::NotEqual:
+      if (ta) {
+        for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] != tb[kScalarB ? 0 : j];
+      } else {
+        for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] != rb[kScalarB ? 0 : j];
+      }
+      return;
+    case NodeOp::And:
+      for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] & tb[kScalarB ? 0 : j];
+      return;
+    case NodeOp::Or:
+      for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] | tb[kScalarB ? 0 : j];
+      return;
+    case NodeOp::Xor:
+      for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] ^ tb[kScalarB ? 0 : j];
+      return;
+    case NodeOp::Not:
+      for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] ^ 1;
+      return;
+    default:
+      return;
+  }
+}
+
+void RunAny(const GridNode& g, bool scalarA, bool scalarB, std::size_t w, double* r,
+            std::uint8_t* t, const double* ra, const double* rb, const std::uint8_t* ta,
+            const std::uint8_t* tb, std::uint8_t* bad) {
+  if (scalarA && scalarB) return Run<true, true>(g, w, r, t, ra, rb, ta, tb, bad);
+  if (scalarA) return Run<true, false>(g, w, r, t, ra, rb, ta, tb, bad);
+  if (scalarB) return Run<false, true>(g, w, r, t, ra, rb, ta, tb, bad);
+  Run<false, false>(g, w, r, t, ra, rb, ta, tb, bad);
+}
+
+}  // namespace
+
+std::shared_ptr<const GridProgram> BuildGridProgram(const Tree& tree) {
+  auto program = std::make_shared<GridProgram>();
+  if (tree.type() != ValueType::Boolean || Lower(tree, tree.root, *program) < 0) return nullptr;
+  return program;
+}
+
+void EvaluateGrid(const CompiledExpression& condition, std::span<const double> xs,
+                  std::span<const double> ys, std::span<std::uint8_t> out) {
+  const std::size_t w = xs.size();
+  const GridProgram* program = condition.grid.get();
+  if (program == nullptr || w == 0) {
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+      for (std::size_t j = 0; j < w; ++j) {
+        out[i * w + j] = static_cast<std::uint8_t>(Evaluate(condition, xs[j], ys[i]).kind);
+      }
+    }
+    return;
+  }
+  const auto& nodes = program->nodes;
+  const std::size_t count = nodes.size();
+  // One buffer of lanes per node, for the whole grid: nothing is allocated per point or row.
+  std::vector<double> reals(count * w);
+  std::vector<std::uint8_t> truths(count * w);
+  std::vector<std::uint8_t> badX(w, 0);
+  std::vector<std::uint8_t> bad(w, 0);
+  auto realsOf = [&](int k) { return k < 0 ? nullptr : reals.data() + static_cast<std::size_t>(k) * w; };
+  auto truthsOf = [&](int k) {
+    return k < 0 || !nodes[static_cast<std::size_t>(k)].boolean
+               ? nullptr
+               : truths.data() + static_cast<std::size_t>(k) * w;
+  };
+  // Node k over lanes [from, from + w).
+  auto runNode = [&](std::size_t k, std::size_t from, std::size_t w, std::uint8_t* badLanes,
+                     double y) {
+    const GridNode& g = nodes[k];
+    double* r = reals.data() + k * xs.size() + from;
+    std::uint8_t* t = truths.data() + k * xs.size() + from;
+    if (g.op == NodeOp::Const) {
+      for (std::size_t j = 0; j < w; ++j) r[j] = g.constant;
+      for (std::size_t j = 0; j < w; ++j) t[j] = g.constantTruth;
+    } else if (g.op == NodeOp::Variable) {
+      if (g.dependence == kX) {
+        for (std::size_t j = 0; j < w; ++j) r[j] = xs[from + j];
+      } else {
+        for (std::size_t j = 0; j < w; ++j) r[j] = y;
+      }
+      for (std::size_t j = 0; j < w; ++j) badLanes[j] |= !(std::fabs(r[j]) <= kMax);
+    } else {
+      // Operands that depend on y alone or on nothing are one value for the whole row.
+      auto scalar = [&](int k) {
+        return k >= 0 && (nodes[static_cast<std::size_t>(k)].dependence & kX) == 0;
+      };
+      const bool sa = scalar(g.a);
+      const bool sb = scalar(g.b);
+      auto at = [from](auto* p, bool s) { return p == nullptr || s ? p : p + from; };
+      RunAny(g, sa, sb, w, r, t, at(realsOf(g.a), sa), at(realsOf(g.b), sb), at(truthsOf(g.a), sa),
+             at(truthsOf(g.b), sb), badLanes);
+    }
+  };
+  // Constants and what depends on x alone: once.
+  for (std::size_t k = 0; k < count; ++k) {
+    if (nodes[k].dependence == kConst || nodes[k].dependence == kX) runNode(k, 0, w, badX.data(), 0);
+  }
+  const std::uint8_t* result = truths.data() + (count - 1) * w;
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    // What depends on y alone: once, in lane 0.
+    std::uint8_t badY = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (nodes[k].dependence != kY) continue;
+      runNode(k, 0, 1, &badY, ys[i]);
+    }
+    std::copy(badX.begin(), badX.end(), bad.begin());
+    if (badY) std::fill(bad.begin(), bad.end(), 1);
+    // The rest in blocks of lanes small enough for all the nodes' lanes to stay in cache.
+    constexpr std::size_t kBlock = 512;
+    for (std::size_t from = 0; from < w; from += kBlock) {
+      const std::size_t n = std::min(kBlock, w - from);
+      for (std::size_t k = 0; k < count; ++k) {
+        if (nodes[k].dependence == kXY) runNode(k, from, n, bad.data() + from, ys[i]);
+      }
+    }
+    std::uint8_t* row = out.data() + i * w;
+    if (nodes.back().dependence != kXY) {
+      // The condition does not depend on x and y together: its lane 0 holds the answer.
+      std::fill(row, row + w, result[0]);
+      if (nodes.back().dependence == kX) std::copy(result, result + w, row);
+    } else {
+      std::copy(result, result + w, row);
+    }
+    std::uint8_t anyBad = 0;
+    for (std::size_t j = 0; j < w; ++j) anyBad |= bad[j];
+    if (anyBad == 0) continue;
+    for (std::size_t j = 0; j < w; ++j) {
+      if (bad[j]) row[j] = static_cast<std::uint8_t>(Evaluate(condition, xs[j], ys[i]).kind);
+    }
+  }
+}
+
+}  // namespace oblast::pascal

@@ -1,0 +1,401 @@
+// The Pascal reading held to Free Pascal itself: for every condition of a table of students'
+// typical mistakes and of a few hundred generated ones, the same verdict on whether it compiles,
+// and for those that do, the same answer (yes, no, or which run-time error) at a set of points
+// that includes the exact boundary points where the types of constants show.
+//
+// Every condition is compiled on its own in the program the exam's students write
+// (`var x, y: real;`, `if ... then`); the ones that compile are then run together in one
+// program that catches each run-time error and goes on. Compiles and runs are cached in the
+// build folder, keyed by the program's text.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pascal/pascal.h"
+#include "tests/pascal/fpc_oracle.h"
+
+namespace oblast::pascal {
+namespace {
+
+using testing::CompileAndRun;
+using testing::FpcInstalled;
+
+// What students type, right and wrong.
+const std::vector<std::string> kTypical = {
+    "x>0 and y>0",
+    "(x>0) and (y>0)",
+    "(x>0)and(y>0)",
+    "x*x+y*y<=9",
+    "(x*x+y*y<=9)",
+    "y>=x",
+    "(y>=x) and (y<=2-x*x)",
+    "(x<0)and(y<=2-x*x)and(y>=x)or(x>=0)and(y>=0)and(y<=2-x*x)and(x<0.5-y)",
+    "-1<=x<=2",
+    "(-1<=x) and (x<=2)",
+    "not x>0",
+    "not (x>0)",
+    "not(x>0) or (y<0)",
+    "x=>0",
+    "x=<0",
+    "x==0",
+    "x<>0",
+    "x!=0",
+    "x^2+y^2<=4",
+    "x**2<y",
+    "sqr(x)+sqr(y)<=4",
+    "tan(x)>y",
+    "tg(x)>y",
+    "power(x,2)<y",
+    "max(x,y)<1",
+    "x mod 2=0",
+    "x div 2>0",
+    "trunc(x) mod 2=0",
+    "trunc(x) div 2>y",
+    "odd(trunc(x))",
+    "odd(x)",
+    "odd(round(x)) and (y>0)",
+    "x",
+    "abs(x)",
+    "abs(x)<=1",
+    "abs(x)+abs(y)<=1",
+    "x>0,5",
+    "y<=0,5*x",
+    "2x>y",
+    "y>2*x",
+    "(x>0",
+    "(x>0))",
+    "((x>0) and (y>0)",
+    "x>0)",
+    "x > 0;",
+    "\xd1\x85>0",
+    "x>\xd1\x83",
+    "|x|<1",
+    "x\xc2\xb2<y",
+    "x\xe2\x89\xa5y",
+    "x>0 && y>0",
+    "x>0 || y>0",
+    "x>0 & y>0",
+    "(x>0) or (y>0)",
+    "(x>0) xor (y>0)",
+    "x>0 xor y>0",
+    "y<=0.1",
+    "y<=x/10",
+    "y<=0.1*x",
+    "y<=x*0.1",
+    "y=0.1",
+    "x=0.5",
+    "x+y=1",
+    "x*x+y*y=1",
+    "y>=1.2*x",
+    "y<=1/3",
+    "y<=1.0/3",
+    "x<=pi",
+    "y<=sin(x)",
+    "y<=cos(x)",
+    "y>=exp(x)",
+    "y<=ln(x)",
+    "(x>0) and (y<=ln(x))",
+    "(x>0) or (y<=ln(x))",
+    "sqrt(x)<=1",
+    "(x>=0) and (sqrt(x)<=1)",
+    "(x<0) or (sqrt(x)<=1)",
+    "y<=sqrt(x)",
+    "y>=sqrt(1-x*x)",
+    "x/y>1",
+    "(y<>0) and (x/y>1)",
+    "x/y>1 and y<>0",
+    "y<=1/x",
+    "round(x)=round(y)",
+    "round(x*2)=1",
+    "trunc(x)=trunc(y)",
+    "int(x)=x",
+    "frac(x)=0",
+    "frac(y)<0.5",
+    "arctan(x)<y",
+    "y > -x",
+    "y>-x+1",
+    "y>=- x",
+    "y>=2*-x",
+    "y--x>0",
+    "x>=-2 and x<=2",
+    "(x>=-2)and(x<=2)and(y>=-2)and(y<=2)",
+    "(x>=-2)and(x<=2)or",
+    "(x>=-2)and",
+    "",
+    "   ",
+    "x>",
+    "and x>0",
+    "x>0 and",
+    "(x>0) and not (y>0)",
+    "x > 2.",
+    "x > .5",
+    "X>0",
+    "(X>0) AND (Y<=1)",
+    "x > 1e",
+    "x>1e2",
+    "x>$10",
+    "x<2 { comment }",
+    "x<2 (* comment *)",
+    "x<2 { open comment",
+    "x>'a'",
+    "x>0 then",
+    "true",
+    "false or (x>0)",
+    "(x>0)=(y>0)",
+    "(x>0)<(y>0)",
+    "x>0=true",
+    "ord(x>0)=1",
+    "x>maxint",
+    "sqr(0.1)*x<=y",
+    "x*x*x<=y",
+    "y>=x*x-2*x+1",
+    "(y<=2-x*x) and (y>=x*x-2)",
+    "y<=-x*x+4",
+    "y<=4-x*x",
+    "y>=abs(x)-1",
+    "(x*x+y*y<=4) and (x*x+y*y>=1)",
+    "(x-1)*(x-1)+(y-1)*(y-1)<=1",
+    "sqr(x-1)+sqr(y+1)<=1",
+    "(y>=x*x) and (y<=x+2)",
+    "(x+y<=1) and (x-y<=1)",
+    "x*y>0",
+    "x*y<=1",
+    "exp(x)>1e10",
+    "x*x>1e300",
+    "sin(x)*sin(x)+cos(x)*cos(x)=1",
+    "x+1e-20>x",
+    "y>=0.3*x+0.7",
+    "y <= 0.2 * x",
+    "(y < 0.5) and (x < 1.5)",
+};
+
+// Random conditions built from the same pieces, brackets sometimes left out.
+class Generator {
+ public:
+  explicit Generator(std::uint32_t seed) : rng_(seed) {}
+
+  std::string Condition(int depth) {
+    const int k = Pick(depth > 0 ? 10 : 4);
+    if (k < 4) return Comparison();
+    if (k < 6)
+      return "(" + Condition(depth - 1) + ") " + Logic() + " (" + Condition(depth - 1) + ")";
+    if (k == 6) return "not (" + Condition(depth - 1) + ")";
+    if (k == 7) return Comparison() + " " + Logic() + " " + Comparison();  // the trap
+    if (k == 8) return "(" + Comparison() + ")" + Logic() + "(" + Comparison() + ")";
+    return "odd(" + std::string(Pick(2) ? "trunc" : "round") + "(" + Arith(1) + "))";
+  }
+
+ private:
+  int Pick(int n) { return static_cast<int>(rng_() % static_cast<std::uint32_t>(n)); }
+
+  std::string Logic() {
+    static const char* ops[] = {"and", "or", "and", "or", "xor"};
+    return ops[Pick(5)];
+  }
+
+  std::string Comparison() {
+    static const char* ops[] = {"<", "<=", ">", ">=", "=", "<>"};
+    return Arith(2) + ops[Pick(6)] + Arith(2);
+  }
+
+  std::string Constant() {
+    static const char* consts[] = {"0",   "1",    "2",   "3",   "9", "10",  "0.5",  "0.1",  "1.5",
+                                   "2.5", "0.25", "1.2", "0.3", "4", "100", "1e-3", "0.75", "pi"};
+    return consts[Pick(18)];
+  }
+
+  std::string Arith(int depth) {
+    const int k = Pick(depth > 0 ? 14 : 3);
+    switch (k) {
+      case 0:
+        return "x";
+      case 1:
+        return "y";
+      case 2:
+        return Constant();
+      case 3:
+      case 4: {
+        static const char* ops[] = {"+", "-", "*", "/"};
+        return Arith(depth - 1) + ops[Pick(4)] + Arith(depth - 1);
+      }
+      case 5:
+        return "(" + Arith(depth - 1) + ")";
+      case 6:
+        return "-" + Arith(depth - 1);
+      case 7:
+      case 8: {
+        static const char* funcs[] = {"sqr", "sqrt",   "abs", "sin",  "cos",  "exp",
+                                      "ln",  "arctan", "int", "frac", "sqrt", "abs"};
+        return std::string(funcs[Pick(12)]) + "(" + Arith(depth - 1) + ")";
+      }
+      case 9:
+        return std::string(Pick(2) ? "trunc" : "round") + "(" + Arith(depth - 1) + ")";
+      case 10:
+        return "trunc(" + Arith(depth - 1) + ") " + (Pick(2) ? "div " : "mod ") +
+               std::to_string(Pick(3));
+      case 11:
+        return "x*x";
+      case 12:
+        return Constant() + "*x";
+      default:
+        return "y" + std::string(Pick(2) ? "-" : "+") + Constant();
+    }
+  }
+
+  std::mt19937 rng_;
+};
+
+std::vector<std::pair<double, double>> Points() {
+  std::vector<std::pair<double, double>> p = {
+      {0, 0},      {3, 0},       {1, 1},      {-1, 0},      {0, -1},      {0.5, 0.5},  {0.1, 0.1},
+      {1, 0.1},    {0.2, 0.3},   {2, 4},      {-2, 4},      {1.5, -0.5},  {0, 3},      {-3, 0},
+      {2.5, -2.5}, {0.25, 1.75}, {-0.5, 0.5}, {4, 2},       {-1, -1},     {0.3, 0.7},  {0.7, 0.3},
+      {1, 0},      {0, 1},       {2, -1},     {-0.1, 0.1},  {1.2, 1.44},  {3, 3},      {-4.5, 2},
+      {0.5, 0.25}, {1, 1.0 / 3}, {0.5, 1.5},  {-1.5, -0.5}, {2, 2},       {1e-300, 0}, {12000, 1},
+      {1e200, 1},  {-2.5, 0.1},  {0.1, 0.3},  {1.9, 0.1},   {-0.7, -0.3},
+  };
+  std::mt19937 rng(7);
+  for (int i = 0; i < 12; ++i) {
+    const auto coordinate = [&]() { return static_cast<int>(rng() % 1001) / 100.0 - 5; };
+    p.emplace_back(coordinate(), coordinate());
+  }
+  return p;
+}
+
+std::string AnswerText(const Answer& a) {
+  if (a.kind == Answer::Kind::Yes) return "Y";
+  if (a.kind == Answer::Kind::No) return "N";
+  return std::to_string(static_cast<int>(a.error));
+}
+
+// The bits of a double as a signed decimal, for an int64 array that the program reads back.
+std::string Bits(double v) {
+  return std::to_string(std::bit_cast<std::int64_t>(v));
+}
+
+std::string SingleProgram(const std::string& condition) {
+  return "program c;\nvar x, y: real;\nbegin\n  x := 0; y := 0;\n  if " + condition +
+         " then writeln('Y');\nend.\n";
+}
+
+// All compiling conditions at all points; one output line per point, one word per condition.
+std::string BatchProgram(const std::vector<std::string>& conditions,
+                         const std::vector<std::pair<double, double>>& points) {
+  std::string p =
+      "program batch;\n{$modeswitch exceptions}\nuses sysutils;\nvar x, y: real;\n"
+      "  xb: int64 absolute x;\n  yb: int64 absolute y;\n  i, k: longint;\n  cw0: word;\n  mx0: "
+      "dword;\n";
+  p += "const px: array[0.." + std::to_string(points.size() - 1) + "] of int64 = (";
+  for (std::size_t i = 0; i < points.size(); ++i) p += (i ? "," : "") + Bits(points[i].first);
+  p += ");\n  py: array[0.." + std::to_string(points.size() - 1) + "] of int64 = (";
+  for (std::size_t i = 0; i < points.size(); ++i) p += (i ? "," : "") + Bits(points[i].second);
+  p += ");\n";
+  for (std::size_t c = 0; c < conditions.size(); ++c) {
+    p += "procedure c" + std::to_string(c) + ";\nbegin\n  if " + conditions[c] +
+         " then write('Y ') else write('N ');\nend;\n";
+  }
+  // Each condition starts from a clean floating-point unit, as in a program of its own: the
+  // sticky exception flags of an earlier fault would change the number of the next one.
+  p += "procedure resetfpu;\nbegin\n  asm fninit end;\n  Set8087CW(cw0);\n  SetMXCSR(mx0);\nend;\n";
+  p += "procedure check(k: longint);\nbegin\n  resetfpu;\n  try\n    case k of\n";
+  for (std::size_t c = 0; c < conditions.size(); ++c) {
+    p += "      " + std::to_string(c) + ": c" + std::to_string(c) + ";\n";
+  }
+  p += "    end;\n  except\n"
+       "    on E: EDivByZero do write('200 ');\n"
+       "    on E: EZeroDivide do write('208 ');\n"
+       "    on E: EInvalidOp do write('207 ');\n"
+       "    on E: EOverflow do write('205 ');\n"
+       "    on E: Exception do write('?', E.ClassName, ' ');\n"
+       "  end;\nend;\n";
+  p += "begin\n  cw0 := Get8087CW;\n  mx0 := GetMXCSR;\n  for i := 0 to " +
+       std::to_string(points.size() - 1) +
+       " do\n  begin\n    xb := px[i]; yb := py[i];\n    for k := 0 to " +
+       std::to_string(conditions.size() - 1) + " do check(k);\n    writeln;\n  end;\nend.\n";
+  return p;
+}
+
+TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
+  if (!FpcInstalled()) {
+    std::cerr << "\n*** fpc (Free Pascal, Debian package fp-compiler) is not installed: the Pascal "
+                 "reading is NOT checked against the compiler. Run scripts/setup.sh. ***\n\n";
+    GTEST_SKIP() << "fpc is not installed";
+  }
+  const std::filesystem::path cache = std::filesystem::path(OBLAST_FPC_CACHE_DIR);
+  std::filesystem::create_directories(cache);
+
+  std::vector<std::string> conditions = kTypical;
+  Generator gen(20261217);
+  for (int i = 0; i < 320; ++i) conditions.push_back(gen.Condition(2));
+
+  std::vector<char> fpcCompiles(conditions.size());
+  std::vector<std::string> fpcLog(conditions.size());
+  testing::ForEachParallel(conditions.size(), [&](std::size_t i) {
+    const auto r = CompileAndRun(cache, SingleProgram(conditions[i]), false);
+    fpcCompiles[i] = r.compiled;
+    fpcLog[i] = r.log;
+  });
+
+  std::vector<std::string> compiling;
+  std::vector<std::shared_ptr<const CompiledExpression>> ours;
+  int verdictMismatches = 0;
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    const CompileResult r = CompileCondition(conditions[i]);
+    const bool weCompile = r.expression != nullptr;
+    if (weCompile != static_cast<bool>(fpcCompiles[i])) {
+      ++verdictMismatches;
+      ADD_FAILURE() << "compile verdict differs for «" << conditions[i] << "»: fpc "
+                    << (fpcCompiles[i] ? "compiles" : "refuses") << ", we "
+                    << (weCompile ? "compile" : "refuse: " + r.error->message) << "\n"
+                    << fpcLog[i];
+    }
+    if (weCompile && fpcCompiles[i]) {
+      compiling.push_back(conditions[i]);
+      ours.push_back(r.expression);
+    }
+  }
+
+  const auto points = Points();
+  const auto run = CompileAndRun(cache, BatchProgram(compiling, points), true);
+  ASSERT_TRUE(run.compiled) << run.log;
+  std::istringstream lines(run.output);
+  std::string line;
+  std::size_t pointIndex = 0;
+  int answerMismatches = 0;
+  int hintOnly = 0;
+  while (std::getline(lines, line) && pointIndex < points.size()) {
+    std::istringstream words(line);
+    const auto [x, y] = points[pointIndex];
+    for (std::size_t c = 0; c < compiling.size(); ++c) {
+      std::string fpcAnswer;
+      words >> fpcAnswer;
+      const std::string ourAnswer = AnswerText(Evaluate(*ours[c], x, y));
+      // A program whose x87 unit has raised any flag before (even "inexact", after an Extended
+      // operation) reports a later SSE division by zero or overflow as 207: the record means
+      // "stops here", its number is a hint.
+      const bool sameStop = fpcAnswer == "207" && (ourAnswer == "205" || ourAnswer == "208");
+      if (sameStop) ++hintOnly;
+      if (fpcAnswer != ourAnswer && !sameStop && ++answerMismatches <= 40) {
+        ADD_FAILURE() << "«" << compiling[c] << "» at (" << x << ", " << y << "): fpc " << fpcAnswer
+                      << ", we " << ourAnswer;
+      }
+    }
+    ++pointIndex;
+  }
+  EXPECT_EQ(pointIndex, points.size()) << run.output.substr(0, 2000);
+  EXPECT_EQ(answerMismatches, 0);
+  std::cout << "fpc differential: " << conditions.size() << " conditions (" << compiling.size()
+            << " compile), " << points.size() << " points, " << compiling.size() * points.size()
+            << " answers compared; " << verdictMismatches << " verdicts and " << answerMismatches
+            << " answers differ (" << hintOnly << " stop with 207 where we name 205/208)\n";
+}
+
+}  // namespace
+}  // namespace oblast::pascal

@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
   fp-compiler python3-numpy
+  nlohmann-json3-dev
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "ui/dock.h"
+#include "ui/drill_mode.h"
 #include "ui/exam_mode.h"
 
 namespace oblast {
@@ -26,6 +27,7 @@ TMainExtras::TMainExtras(TMainForm* form) : QObject(form), form_(form) {
           &TMainExtras::ShowPictureMenu);
 
   // Each feature attaches itself here.
+  new TDrillMode(this);
   new TExamMode(this);
 }
 

@@ -22,6 +22,15 @@ constexpr const char* kUsage =
     "                             what the compiled Pascal program answers at (X, Y)\n"
     "  render --pascal [options] --out FILE\n"
     "                             the picture with the fill of the Pascal reading\n"
+    "  compare [--range R] [--func LINE]... [--no-funcs] --target TEXT --cond TEXT\n"
+    "                             the verdict on a condition against an answer\n"
+    "  task list                  the built-in tasks\n"
+    "  task show TASK             a task (built-in id or task file), without its answer\n"
+    "  task render TASK [--size N] --out FILE\n"
+    "                             the worksheet picture, the region hatched\n"
+    "  task check TASK --cond TEXT\n"
+    "                             the verdict on a condition against the task's answer\n"
+    "  grade TASK ANSWERS         the verdicts on a class's answers, one name<TAB>condition a line\n"
     "  program PROGRAM X Y        what the exam's program file writes for the input X Y\n"
     "  table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] PROGRAM\n"
     "                             the exam's table: a row per region A, B, C, ...\n";
@@ -38,6 +47,9 @@ const std::map<std::string, Command>& Commands() {
       {"check", CmdCheck},
       {"render", CmdRender},
       {"pascal", CmdPascal},
+      {"compare", CmdCompare},
+      {"task", CmdTask},
+      {"grade", CmdGrade},
       {"program", CmdProgram},
       {"table", CmdTable},
   };

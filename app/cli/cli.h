@@ -36,4 +36,20 @@ void CmdCheckPascal(const Args& args, std::ostream& out);
 // Removes every --pascal (never the text after --cond) and tells whether there was one.
 bool TakePascalFlag(Args& args);
 
+// The drill: a condition against a task's answer, the bank of tasks, a class's answers.
+void CmdCompare(const Args& args, std::ostream& out);
+void CmdTask(const Args& args, std::ostream& out);
+void CmdGrade(const Args& args, std::ostream& out);
+
+}  // namespace oblast::cli
+
+namespace oblast {
+class Picture;
+}
+
+namespace oblast::cli {
+
+// Writes a picture as render does (PNG or PPM by the name); UsageError when it cannot.
+void WritePictureFile(const Picture& picture, const std::string& file);
+
 }  // namespace oblast::cli

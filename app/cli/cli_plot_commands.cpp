@@ -217,3 +217,12 @@ void CmdRender(const Args& given, std::ostream& out) {
 }
 
 }  // namespace oblast::cli
+
+namespace oblast::cli {
+
+// The picture writer of render, for the drill's worksheet pictures.
+void WritePictureFile(const Picture& picture, const std::string& file) {
+  WritePicture(picture, file);
+}
+
+}  // namespace oblast::cli

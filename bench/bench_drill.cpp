@@ -1,0 +1,30 @@
+// The drill's verdict runs after every Build in a task: it must not be felt.
+#include <benchmark/benchmark.h>
+
+#include "drill/verdict.h"
+#include "plot/defaults.h"
+
+namespace {
+
+using namespace oblast;
+
+// The worked example against itself (0), and against a condition that differs from it only on
+// one boundary segment, the part of y = x left of the axis (1).
+void BM_Compare_Default(benchmark::State& state) {
+  const std::string target(kDefaultCondition);
+  const std::string student =
+      state.range(0) == 0
+          ? target
+          : "(x<0)and(y<=2-x*x)and(y>x)or(x>=0)and(y>=0)and(y<=2-x*x)and(x<0.5-y)";
+  const drill::TProbeShape shape{5, {kDefaultFuncLines.begin(), kDefaultFuncLines.end()}};
+  const auto expected = state.range(0) == 0 ? drill::Verdict::Kind::Correct
+                                            : drill::Verdict::Kind::Wrong;
+  for (auto _ : state) {
+    const drill::Verdict verdict = drill::CompareConditions(target, student, shape);
+    if (verdict.kind != expected) state.SkipWithError("unexpected verdict");
+    benchmark::DoNotOptimize(verdict);
+  }
+}
+BENCHMARK(BM_Compare_Default)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,22 @@
+# Turns the task files of the bank (resources/tasks/*.json, in name order) into a C++ source, so
+# the built-in tasks travel inside the program. The bytes are written as numbers: any text is safe.
+# Usage: cmake -DOUT=file.cpp -DFILES="a.json;b.json" -P embed_tasks.cmake
+set(source "// Generated from resources/tasks/*.json; edit those, not this file.\n")
+string(APPEND source "#include \"drill/bank_data.h\"\n\nnamespace oblast::drill {\n\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(file IN LISTS FILES)
+  file(READ "${file}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  get_filename_component(name "${file}" NAME)
+  string(APPEND source "const unsigned char kFile${index}[] = {${bytes}0x00};\n")
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR length "${hexLength} / 2")
+  string(APPEND table "    {\"${name}\", reinterpret_cast<const char*>(kFile${index}), ${length}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND source "}  // namespace\n\nconst std::vector<BankFile>& BankFiles() {\n")
+string(APPEND source "  static const std::vector<BankFile> files = {\n${table}  };\n  return files;\n}\n\n")
+string(APPEND source "}  // namespace oblast::drill\n")
+file(WRITE "${OUT}.tmp" "${source}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

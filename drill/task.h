@@ -1,0 +1,51 @@
+#pragma once
+
+// A drill task: a region bounded by the graphs of a few function lines, shown at a range, and the
+// condition that describes it. Tasks come from JSON files (docs/task-format.md) or from the bank
+// carried in the program.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace oblast::drill {
+
+// The ranges of the scale bar and the sizes of the picture, as the window offers them.
+inline constexpr int kTaskRanges[] = {1, 2, 3, 4, 5, 7, 10, 15, 20};
+inline constexpr int kTaskSizes[] = {100, 200, 300, 400};
+inline constexpr int kTaskFormatVersion = 1;
+
+struct Task {
+  std::string id;
+  std::string title;
+  std::string text;                // the statement, Russian
+  std::vector<std::string> funcs;  // lines of the function list, in order
+  int range = 5;                   // the square -range..range
+  int size = 200;                  // the picture's side in pixels
+  std::string answer;              // a condition that compiles in Pascal
+  // Reserved for the exam's whole programs: the field "exam" of the task, kept as its JSON text
+  // (empty when absent). The loader only checks that it is an object.
+  std::string examJson;
+};
+
+// A file (or text) that is not a sound task file: what() is one Russian sentence naming the
+// file, the place and the fault.
+class TaskFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The tasks of a task file's text; fileName only names it in messages. Throws TaskFileError.
+std::vector<Task> ParseTasks(std::string_view text, const std::string& fileName);
+// Reads and parses a file (at most kMaxTaskFileBytes). Throws TaskFileError.
+inline constexpr std::size_t kMaxTaskFileBytes = 4u << 20;
+std::vector<Task> LoadTaskFile(const std::filesystem::path& path);
+
+// The built-in tasks, in the bank's order.
+const std::vector<Task>& Bank();
+// A built-in task by id, or null.
+const Task* FindBankTask(std::string_view id);
+
+}  // namespace oblast::drill

@@ -1,0 +1,217 @@
+// Every built-in task: its answer and the rewritten equivalents are correct, every typical wrong
+// answer is wrong, and Free Pascal itself confirms each counterexample.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "drill/task.h"
+#include "drill/verdict.h"
+
+namespace oblast::drill {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Cases {
+  std::vector<std::string> equivalent, wrong, broken;
+};
+
+const nlohmann::json& AllCases() {
+  static const nlohmann::json cases = [] {
+    std::ifstream in(std::string(OBLAST_SOURCE_DIR) + "/tests/drill/bank_cases.json");
+    return nlohmann::json::parse(in);
+  }();
+  return cases;
+}
+
+Cases CasesOf(const std::string& id) {
+  const auto& c = AllCases().at(id);
+  return {c.at("equivalent").get<std::vector<std::string>>(),
+          c.at("wrong").get<std::vector<std::string>>(),
+          c.at("broken").get<std::vector<std::string>>()};
+}
+
+bool HaveFpc() {
+  return std::system("fpc -iV > /dev/null 2>&1") == 0;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Writes the program when its text changed and compiles it when it has no fresh binary: the
+// fpc runs are cached in the build folder. Returns the compiler's output on failure.
+std::optional<std::string> Compile(const fs::path& source, const std::string& text) {
+  fs::create_directories(source.parent_path());
+  const fs::path binary = fs::path(source).replace_extension();
+  if (!fs::exists(source) || ReadAll(source) != text) {
+    std::ofstream(source, std::ios::binary) << text;
+    fs::remove(binary);
+  }
+  if (fs::exists(binary)) return std::nullopt;
+  const fs::path log = fs::path(source).replace_extension(".log");
+  const std::string command = "fpc -v0 -FU'" + source.parent_path().string() + "' -o'" +
+                              binary.string() + "' '" + source.string() + "' > '" + log.string() +
+                              "' 2>&1";
+  if (std::system(command.c_str()) != 0 || !fs::exists(binary)) return ReadAll(log);
+  return std::nullopt;
+}
+
+std::string Hex(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "$%016llX",
+                static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(v)));
+  return text;
+}
+
+struct Ask {
+  int condition;
+  double x, y;
+};
+
+// One program for a task: each condition a function over the global x and y, asked at points
+// given by their exact bits; a run-time error is caught and printed, and the next point asked.
+std::string Program(const std::vector<std::string>& conditions, const std::vector<Ask>& asks) {
+  std::string p =
+      "{$modeswitch exceptions}\nprogram drillcheck;\nuses SysUtils;\nvar x, y: real;\n";
+  for (std::size_t k = 0; k < conditions.size(); ++k) {
+    p += "function C" + std::to_string(k) + ": boolean; begin C" + std::to_string(k) +
+         " := " + conditions[k] + "; end;\n";
+  }
+  p += "procedure Ask(k: integer; bx, by: QWord);\nvar r: boolean;\nbegin\n"
+       "  x := PDouble(@bx)^; y := PDouble(@by)^; r := false;\n  try\n    case k of\n";
+  for (std::size_t k = 0; k < conditions.size(); ++k) {
+    p += "      " + std::to_string(k) + ": r := C" + std::to_string(k) + ";\n";
+  }
+  p += "    end;\n    if r then writeln('yes') else writeln('no');\n  except\n"
+       "    on E: Exception do writeln('runtime');\n  end;\nend;\nbegin\n";
+  for (const Ask& a : asks) {
+    p += "  Ask(" + std::to_string(a.condition) + ", " + Hex(a.x) + ", " + Hex(a.y) + ");\n";
+  }
+  return p + "end.\n";
+}
+
+std::vector<std::string> RunProgram(const fs::path& binary) {
+  const fs::path out = fs::path(binary).replace_extension(".out");
+  const std::string command = "'" + binary.string() + "' > '" + out.string() + "' 2>&1";
+  std::system(command.c_str());
+  std::vector<std::string> lines;
+  std::istringstream in(ReadAll(out));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class BankTask : public testing::TestWithParam<std::string> {};
+
+TEST_P(BankTask, AnswersAndTypicalMistakes) {
+  const Task& task = *FindBankTask(GetParam());
+  const Cases cases = CasesOf(task.id);
+  const TProbeShape shape{task.range, task.funcs};
+  ASSERT_FALSE(cases.wrong.empty());
+
+  EXPECT_EQ(CompareConditions(task.answer, task.answer, shape).kind, Verdict::Kind::Correct);
+  for (const std::string& same : cases.equivalent) {
+    const Verdict v = CompareConditions(task.answer, same, shape);
+    EXPECT_EQ(v.kind, Verdict::Kind::Correct)
+        << same << (v.examples.empty() ? "" : " at " + DescribeCounterexample(v.examples[0]));
+  }
+  for (const std::string& broken : cases.broken) {
+    EXPECT_EQ(CompareConditions(task.answer, broken, shape).kind, Verdict::Kind::CompileError)
+        << broken;
+  }
+
+  // The counterexamples of every wrong answer, to be confirmed by the compiled programs.
+  std::vector<std::string> conditions = {task.answer};
+  std::vector<Ask> asks;
+  std::vector<Counterexample::Kind> expected;
+  for (const std::string& wrong : cases.wrong) {
+    const Verdict v = CompareConditions(task.answer, wrong, shape);
+    ASSERT_EQ(v.kind, Verdict::Kind::Wrong) << wrong;
+    ASSERT_GE(v.examples.size(), 1u);
+    ASSERT_LE(v.examples.size(), kMaxCounterexamples);
+    const int k = static_cast<int>(conditions.size());
+    conditions.push_back(wrong);
+    for (const Counterexample& e : v.examples) {
+      EXPECT_LE(std::abs(e.x), task.range);
+      EXPECT_LE(std::abs(e.y), task.range);
+      asks.push_back({0, e.x, e.y});
+      asks.push_back({k, e.x, e.y});
+      expected.push_back(e.kind);
+    }
+  }
+  for (const std::string& same : cases.equivalent) conditions.push_back(same);
+
+  if (!HaveFpc()) GTEST_SKIP() << "fpc is not installed: the counterexamples are NOT confirmed";
+  const fs::path dir = OBLAST_FPC_CACHE;
+  const fs::path source = dir / (task.id + ".pas");
+  const auto failed = Compile(source, Program(conditions, asks));
+  ASSERT_FALSE(failed) << "fpc does not compile the task's conditions:\n" << *failed;
+  const std::vector<std::string> answers = RunProgram(fs::path(source).replace_extension());
+  ASSERT_EQ(answers.size(), asks.size());
+  for (std::size_t n = 0; n < expected.size(); ++n) {
+    const std::string& target = answers[2 * n];
+    const std::string& student = answers[2 * n + 1];
+    const Ask& at = asks[2 * n + 1];
+    SCOPED_TRACE(conditions[at.condition] + " at " + FormatCoordinate(at.x) + " " +
+                 FormatCoordinate(at.y));
+    EXPECT_NE(target, "runtime") << "the task's answer stops there";
+    switch (expected[n]) {
+      case Counterexample::Kind::Missing:
+        EXPECT_EQ(target, "yes");
+        EXPECT_EQ(student, "no");
+        break;
+      case Counterexample::Kind::Extra:
+        EXPECT_EQ(target, "no");
+        EXPECT_EQ(student, "yes");
+        break;
+      case Counterexample::Kind::Runtime:
+        EXPECT_EQ(student, "runtime");
+        break;
+    }
+  }
+
+  // A condition that does not compile is refused by Free Pascal too.
+  for (std::size_t b = 0; b < cases.broken.size(); ++b) {
+    const fs::path broken = dir / (task.id + "-broken" + std::to_string(b) + ".pas");
+    const std::string text = "program broken;\nvar x, y: real;\nbegin\n  readln(x, y);\n  if " +
+                             cases.broken[b] + " then writeln('yes');\nend.\n";
+    EXPECT_TRUE(Compile(broken, text)) << cases.broken[b] << " compiles in fpc";
+  }
+}
+
+std::vector<std::string> BankIds() {
+  std::vector<std::string> ids;
+  for (const Task& task : Bank()) ids.push_back(task.id);
+  return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bank, BankTask, testing::ValuesIn(BankIds()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(Bank, HoldsFortyTasksEachWithTestData) {
+  EXPECT_GE(Bank().size(), 40u);
+  for (const Task& task : Bank()) {
+    EXPECT_TRUE(AllCases().contains(task.id)) << task.id;
+    EXPECT_FALSE(task.title.empty());
+    EXPECT_FALSE(task.text.empty());
+    EXPECT_FALSE(task.funcs.empty()) << task.id;
+  }
+}
+
+}  // namespace
+}  // namespace oblast::drill

@@ -262,6 +262,10 @@ struct Program::Impl {
 Program::Program() : impl_(std::make_unique<Impl>()) {}
 Program::~Program() = default;
 
+const pascal::CompiledExpression& Program::Compiled(std::size_t condition) const {
+  return *impl_->compiled[condition];
+}
+
 Outcome Program::Run(double x, double y, std::span<Cell> cells) const {
   for (Cell& c : cells) c = Cell::NotChecked;
   Outcome out;

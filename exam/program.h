@@ -64,6 +64,8 @@ class Program {
   // Runs the program with x and y as read; cells (if not empty, one per condition) tells what
   // each `if` did.
   Outcome Run(double x, double y, std::span<Cell> cells = {}) const;
+  // The compiled condition of one `if` (index in Conditions()).
+  const pascal::CompiledExpression& Compiled(std::size_t condition) const;
   // The source wrapped into a whole program for fpc (statements only), else the source itself.
   std::string CompilableSource() const { return compilable_; }
 

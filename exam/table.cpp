@@ -227,88 +227,67 @@ PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& 
   return check;
 }
 
+pascal::Answer TProgramMembership::At(double x, double y) const {
+  const Outcome outcome = program_.Run(x, y);
+  pascal::Answer answer;
+  switch (Classify(outcome)) {
+    case OutputClass::Belongs:
+      answer.kind = pascal::Answer::Kind::Yes;
+      break;
+    case OutputClass::NotBelongs:
+      answer.kind = pascal::Answer::Kind::No;
+      break;
+    case OutputClass::Runtime:
+      answer.kind = pascal::Answer::Kind::Runtime;
+      answer.error = outcome.error;
+      break;
+    case OutputClass::Nothing:
+    case OutputClass::Other: {
+      const pascal::Answer target = target_.At(x, y);
+      answer.kind = target.kind == pascal::Answer::Kind::Yes ? pascal::Answer::Kind::No
+                                                             : pascal::Answer::Kind::Yes;
+      break;
+    }
+  }
+  return answer;
+}
+
+bool TProgramMembership::OnOwnBoundary(double x, double y) const {
+  std::vector<Cell> cells(program_.Conditions().size());
+  program_.Run(x, y, cells);
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (cells[c] == Cell::NotChecked) continue;
+    for (const pascal::TraceStep& step : pascal::Trace(program_.Compiled(c), x, y)) {
+      if (step.evaluated && step.left && step.right && *step.left == *step.right) return true;
+    }
+  }
+  return false;
+}
+
+drill::Verdict CompareProgram(const Program& program, const drill::TMembership& target,
+                              const drill::TProbeShape& shape) {
+  const TProgramMembership student(program, target);
+  return drill::CompareRegions(target, student, shape);
+}
+
 Verdict JudgeProgram(const Program& program, const pascal::CompiledExpression& target,
                      const RegionMap& regions, const std::vector<std::string>& funcLines) {
+  // The drill's probing, over the range the regions were cut in.
+  const auto shared = std::shared_ptr<const pascal::CompiledExpression>(
+      std::shared_ptr<const pascal::CompiledExpression>{}, &target);
+  const drill::TConditionMembership answer(shared);
+  const drill::Verdict found =
+      CompareProgram(program, answer, {static_cast<int>(std::lround(regions.Range())), funcLines});
   Verdict verdict;
-  const double range = regions.Range();
-  std::set<std::pair<double, double>> reported;
-  std::vector<Counterexample> inside, other;
-  bool haveKind[3] = {false, false, false};
-
-  auto test = [&](double x, double y, std::vector<Counterexample>& into) {
-    if (!(x >= -range && x <= range && y >= -range && y <= range)) return;
-    const Outcome outcome = program.Run(x, y);
-    const pascal::Answer answer = pascal::Evaluate(target, x, y);
-    if (Agrees(outcome, answer)) return;
+  verdict.correct = found.kind == drill::Verdict::Kind::Correct;
+  for (const drill::Counterexample& e : found.examples) {
     Counterexample ce;
-    ce.x = x;
-    ce.y = y;
-    ce.written = TrimmedText(outcome.text);
-    if (outcome.kind == Outcome::Kind::Runtime) {
-      ce.kind = Counterexample::Kind::Runtime;
-      ce.error = outcome.error;
-    } else {
-      ce.kind = answer.kind == pascal::Answer::Kind::Yes ? Counterexample::Kind::Missing
-                                                         : Counterexample::Kind::Extra;
-    }
-    if (!reported.insert({x, y}).second) return;
-    into.push_back(ce);
-  };
-
-  // the points well inside the regions first: a counterexample there is plain to see
-  for (const Region& region : regions.Regions()) test(region.x, region.y, inside);
-  // a grid of round numbers, then points on the graphs and next to them
-  const int steps = 200;
-  for (int i = 0; i <= 2 * steps; ++i) {
-    const double y = range - i * range / steps;
-    for (int j = 0; j <= 2 * steps; ++j) {
-      test(-range + j * range / steps, y, other);
-      if (other.size() > 2000) break;
-    }
-  }
-  for (const std::string& line : funcLines) {
-    std::string text =
-        ReplaceText(TrimText(line), ",", ".", {.ReplaceAll = true, .IgnoreCase = true});
-    text = std::string(TrimText(LowerCaseText(text)));
-    const bool inverse = text.starts_with("x=");
-    if (text.starts_with("x=") || text.starts_with("y=")) text.erase(0, 2);
-    const pascal::CompileResult f = pascal::CompileRealExpression(text, inverse ? 'y' : 'x');
-    if (!f.expression) continue;
-    for (int j = 0; j <= 2 * steps * 4; ++j) {
-      const double v = -range + j * range / (steps * 4);
-      const pascal::RealValue value =
-          pascal::EvaluateReal(*f.expression, inverse ? 0.0 : v, inverse ? v : 0.0);
-      if (value.error != pascal::RuntimeError::None || !std::isfinite(value.value)) continue;
-      for (double w :
-           {value.value, std::nextafter(value.value, -1e300), std::nextafter(value.value, 1e300)}) {
-        if (inverse) {
-          test(w, v, other);
-        } else {
-          test(v, w, other);
-        }
-      }
-    }
-  }
-  verdict.correct = inside.empty() && other.empty();
-  for (const Counterexample& ce : inside) {
-    if (verdict.counterexamples.size() < 5) verdict.counterexamples.push_back(ce);
-    haveKind[static_cast<int>(ce.kind)] = true;
-  }
-  // one of each kind not yet shown, then the rest in order
-  for (const Counterexample& ce : other) {
-    if (verdict.counterexamples.size() >= 5) break;
-    if (!haveKind[static_cast<int>(ce.kind)]) {
-      haveKind[static_cast<int>(ce.kind)] = true;
-      verdict.counterexamples.push_back(ce);
-    }
-  }
-  for (const Counterexample& ce : other) {
-    if (verdict.counterexamples.size() >= 5) break;
-    if (std::find_if(verdict.counterexamples.begin(), verdict.counterexamples.end(),
-                     [&](const Counterexample& c) { return c.x == ce.x && c.y == ce.y; }) ==
-        verdict.counterexamples.end()) {
-      verdict.counterexamples.push_back(ce);
-    }
+    ce.kind = static_cast<Counterexample::Kind>(e.kind);
+    ce.x = e.x;
+    ce.y = e.y;
+    ce.error = e.error;
+    ce.written = TrimmedText(program.Run(e.x, e.y).text);
+    verdict.counterexamples.push_back(ce);
   }
   return verdict;
 }

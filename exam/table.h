@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drill/verdict.h"
 #include "exam/program.h"
 #include "exam/regions.h"
 #include "pascal/pascal.h"
@@ -63,6 +64,25 @@ struct Verdict {
   bool correct = false;
   std::vector<Counterexample> counterexamples;  // 1 to 5 when wrong, the most telling first
 };
+
+// A program as the drill's verdict sees it: yes where it writes 'принадлежит', no where it
+// writes 'не принадлежит', the run-time error where it stops. Where it writes nothing or other
+// text it answers the opposite of the target, so that every such point counts as wrong.
+class TProgramMembership : public drill::TMembership {
+ public:
+  TProgramMembership(const Program& program, const drill::TMembership& target)
+      : program_(program), target_(target) {}
+  pascal::Answer At(double x, double y) const override;
+  bool OnOwnBoundary(double x, double y) const override;
+
+ private:
+  const Program& program_;
+  const drill::TMembership& target_;
+};
+
+// The drill's verdict for a whole program against the target (probing as for conditions).
+drill::Verdict CompareProgram(const Program& program, const drill::TMembership& target,
+                              const drill::TProbeShape& shape);
 
 // Correct when the program writes 'принадлежит' exactly where the target holds and
 // 'не принадлежит' everywhere else in the square, boundaries included, and never stops.

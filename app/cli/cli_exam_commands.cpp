@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_exam.h"
 #include "app/cli/cli_output.h"
 #include "exam/program.h"
 #include "exam/regions.h"
@@ -66,6 +67,21 @@ void WriteCompileError(std::ostream& out, const pascal::CompileError& e) {
 }
 
 }  // namespace
+
+drill::Verdict JudgeProgramFile(const std::string& target, const std::string& file,
+                                const drill::TProbeShape& shape) {
+  const exam::ProgramResult compiled = exam::CompileProgram(ReadProgramFile(file));
+  drill::Verdict verdict;
+  if (!compiled.program) {
+    verdict.kind = drill::Verdict::Kind::CompileError;
+    verdict.error = compiled.error;
+    return verdict;
+  }
+  const pascal::CompileResult answer = pascal::CompileCondition(target);
+  if (!answer.expression) throw UsageError("the target does not compile");
+  return exam::CompareProgram(*compiled.program, drill::TConditionMembership(answer.expression),
+                              shape);
+}
 
 void CmdProgram(const Args& args, std::ostream& out) {
   if (args.size() != 3) throw UsageError("expected program PROGRAM X Y");

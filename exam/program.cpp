@@ -215,15 +215,16 @@ struct Program::Impl {
   std::vector<std::shared_ptr<const pascal::CompiledExpression>> compiled;
   bool readsInput = false;  // a read statement exists; otherwise x, y are 0 in a whole program
 
+  template <typename AnswerOf>
   void Exec(int index, double& x, double& y, double inX, double inY, Outcome& out,
-            std::span<Cell> cells) const {
+            std::span<Cell> cells, const AnswerOf& answerOf) const {
     const Node& node = nodes[static_cast<std::size_t>(index)];
     switch (node.kind) {
       case Node::Kind::Empty:
         return;
       case Node::Kind::Block:
         for (int child : node.children) {
-          Exec(child, x, y, inX, inY, out, cells);
+          Exec(child, x, y, inX, inY, out, cells, answerOf);
           if (out.kind == Outcome::Kind::Runtime) return;
         }
         return;
@@ -240,8 +241,7 @@ struct Program::Impl {
         if (node.newline) out.text += '\n';
         return;
       case Node::Kind::If: {
-        const pascal::Answer answer =
-            pascal::Evaluate(*compiled[static_cast<std::size_t>(node.condition)], x, y);
+        const pascal::Answer answer = answerOf(node.condition, x, y);
         const auto cell = static_cast<std::size_t>(node.condition);
         if (answer.kind == pascal::Answer::Kind::Runtime) {
           if (cell < cells.size()) cells[cell] = Cell::Stopped;
@@ -252,7 +252,7 @@ struct Program::Impl {
         const bool yes = answer.kind == pascal::Answer::Kind::Yes;
         if (cell < cells.size()) cells[cell] = yes ? Cell::True : Cell::False;
         const int next = node.children[yes ? 0 : 1];
-        if (next >= 0) Exec(next, x, y, inX, inY, out, cells);
+        if (next >= 0) Exec(next, x, y, inX, inY, out, cells, answerOf);
         return;
       }
     }
@@ -261,6 +261,24 @@ struct Program::Impl {
 
 Program::Program() : impl_(std::make_unique<Impl>()) {}
 Program::~Program() = default;
+
+Outcome Program::RunWithAnswers(double x, double y, std::span<const pascal::Answer> answers,
+                                std::span<Cell> cells) const {
+  for (Cell& c : cells) c = Cell::NotChecked;
+  Outcome out;
+  double vx = x, vy = y;
+  impl_->Exec(impl_->root, vx, vy, x, y, out, cells,
+              [answers](int c, double, double) { return answers[static_cast<std::size_t>(c)]; });
+  return out;
+}
+
+bool Program::DirectInput() const {
+  if (!whole_ && !impl_->readsInput) return true;
+  const Node& root = impl_->nodes[static_cast<std::size_t>(impl_->root)];
+  if (root.kind != Node::Kind::Block || root.children.empty()) return false;
+  const Node& first = impl_->nodes[static_cast<std::size_t>(root.children.front())];
+  return first.kind == Node::Kind::Read && first.items[0].variable == 'x';
+}
 
 const pascal::CompiledExpression& Program::Compiled(std::size_t condition) const {
   return *impl_->compiled[condition];
@@ -273,7 +291,9 @@ Outcome Program::Run(double x, double y, std::span<Cell> cells) const {
   // after a readln); a whole program without one keeps its zero-initialised globals.
   double vx = impl_->readsInput || whole_ ? 0.0 : x;
   double vy = impl_->readsInput || whole_ ? 0.0 : y;
-  impl_->Exec(impl_->root, vx, vy, x, y, out, cells);
+  impl_->Exec(impl_->root, vx, vy, x, y, out, cells, [this](int c, double px, double py) {
+    return pascal::Evaluate(*impl_->compiled[static_cast<std::size_t>(c)], px, py);
+  });
   return out;
 }
 

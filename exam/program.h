@@ -64,6 +64,13 @@ class Program {
   // Runs the program with x and y as read; cells (if not empty, one per condition) tells what
   // each `if` did.
   Outcome Run(double x, double y, std::span<Cell> cells = {}) const;
+  // True when every condition sees x and y exactly as read (the statements read them first, in
+  // that order, or the statements work on the input): then RunWithAnswers may be given the
+  // conditions' answers computed elsewhere, e.g. over a whole grid at once.
+  bool DirectInput() const;
+  // As Run, with answers[i] standing for condition i's answer at (x, y).
+  Outcome RunWithAnswers(double x, double y, std::span<const pascal::Answer> answers,
+                         std::span<Cell> cells = {}) const;
   // The compiled condition of one `if` (index in Conditions()).
   const pascal::CompiledExpression& Compiled(std::size_t condition) const;
   // The source wrapped into a whole program for fpc (statements only), else the source itself.

@@ -56,28 +56,6 @@ std::optional<Border> SampleLine(const std::string& line, double range, int n, d
   return border;
 }
 
-// Does the graph pass between two neighbouring cells? Across the line's own variable (the
-// column for y = f(x)) the sign of y − f(x) must change while f stays within reach: a jump
-// larger than the square is a pole, not a crossing.
-bool CutsAcross(double a, double b, double value, double limit) {
-  if (std::isnan(a) || std::isnan(b)) return false;
-  if (std::fabs(a - b) > limit) return false;
-  return (value >= a) != (value >= b);
-}
-bool CutsAlong(double f, double v1, double v2) {
-  if (std::isnan(f)) return false;
-  return (v1 >= f) != (v2 >= f);
-}
-
-int Find(std::vector<int>& parent, int i) {
-  while (parent[static_cast<std::size_t>(i)] != i) {
-    parent[static_cast<std::size_t>(i)] =
-        parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
-    i = parent[static_cast<std::size_t>(i)];
-  }
-  return i;
-}
-
 }  // namespace
 
 std::string RegionLetter(int index) {
@@ -94,67 +72,122 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
     if (auto b = SampleLine(line, range, n_, step_)) borders.push_back(std::move(*b));
   }
   const std::size_t total = static_cast<std::size_t>(n_) * static_cast<std::size_t>(n_);
+  const auto un = static_cast<std::size_t>(n_);
   const double limit = 2 * range;
-  // cutRight: the edge to the right neighbour is a border; cutDown: the edge to the one below
-  std::vector<std::uint8_t> cutRight(total, 0), cutDown(total, 0);
-  std::vector<double> xs(static_cast<std::size_t>(n_)), ys(static_cast<std::size_t>(n_));
+  // Each cell's signature: bit b set when the cell lies on the upper (y = f(x)) or right
+  // (x = g(y)) side of border b. Two neighbours are cut apart when their signatures differ in a
+  // bit whose border really passes between them: across a y= line's columns only where f is
+  // defined on both and does not jump by more than the square (a pole), likewise for x= rows.
+  if (borders.size() > 64) borders.resize(64);
+  std::vector<double> xs(un), ys(un);
   for (int i = 0; i < n_; ++i) {
     xs[static_cast<std::size_t>(i)] = CellX(i);
     ys[static_cast<std::size_t>(i)] = CellY(i);
   }
-  for (const Border& b : borders) {
-    const auto& v = b.values;
-    for (int r = 0; r < n_; ++r) {
-      const auto ur = static_cast<std::size_t>(r);
-      for (int c = 0; c < n_; ++c) {
-        const auto uc = static_cast<std::size_t>(c);
-        const std::size_t k = Index(r, c);
-        if (!b.inverse) {
-          if (c + 1 < n_ && CutsAcross(v[uc], v[uc + 1], ys[ur], limit)) cutRight[k] = 1;
-          if (r + 1 < n_ && CutsAlong(v[uc], ys[ur], ys[ur + 1])) cutDown[k] = 1;
-        } else {
-          if (c + 1 < n_ && CutsAlong(v[ur], xs[uc], xs[uc + 1])) cutRight[k] = 1;
-          if (r + 1 < n_ && CutsAcross(v[ur], v[ur + 1], xs[uc], limit)) cutDown[k] = 1;
+  std::vector<std::uint64_t> rightMask(un, 0), downMask(un, 0);  // per column / per row
+  for (std::size_t b = 0; b < borders.size(); ++b) {
+    const std::uint64_t bit = std::uint64_t{1} << b;
+    const auto& v = borders[b].values;
+    for (std::size_t i = 0; i + 1 < un; ++i) {
+      const bool continuous =
+          !std::isnan(v[i]) && !std::isnan(v[i + 1]) && std::fabs(v[i] - v[i + 1]) <= limit;
+      if (!borders[b].inverse) {
+        if (continuous) rightMask[i] |= bit;
+        downMask[i] |= bit;
+      } else {
+        if (continuous) downMask[i] |= bit;
+        rightMask[i] |= bit;
+      }
+    }
+  }
+  std::vector<std::uint64_t> sig(total, 0);
+  for (std::size_t b = 0; b < borders.size(); ++b) {
+    const std::uint64_t bit = std::uint64_t{1} << b;
+    const auto& v = borders[b].values;
+    for (std::size_t r = 0; r < un; ++r) {
+      std::uint64_t* row = sig.data() + r * un;
+      if (!borders[b].inverse) {
+        const double y = ys[r];
+        for (std::size_t c = 0; c < un; ++c) row[c] |= y >= v[c] ? bit : 0;  // NaN: below
+      } else {
+        const double g = v[r];
+        for (std::size_t c = 0; c < un; ++c) row[c] |= xs[c] >= g ? bit : 0;
+      }
+    }
+  }
+  // k is the cell r * un + c; the edge to its right (column c) or below it (row r)
+  auto cutRight = [&](std::size_t k, std::size_t c) {
+    return ((sig[k] ^ sig[k + 1]) & rightMask[c]) != 0;
+  };
+  auto cutDown = [&](std::size_t k, std::size_t r) {
+    return ((sig[k] ^ sig[k + un]) & downMask[r]) != 0;
+  };
+
+  // components: runs of a row joined left to right, runs of neighbouring rows joined through
+  // every uncut edge between them (union-find over runs, not cells)
+  std::vector<int> component(total);
+  std::vector<int> parent;
+  auto find = [&](int a) {
+    while (parent[static_cast<std::size_t>(a)] != a) {
+      parent[static_cast<std::size_t>(a)] =
+          parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(a)])];
+      a = parent[static_cast<std::size_t>(a)];
+    }
+    return a;
+  };
+  for (std::size_t r = 0; r < un; ++r) {
+    int lastAbove = -1, lastHere = -1;
+    for (std::size_t c = 0; c < un; ++c) {
+      const std::size_t k = r * un + c;
+      if (c == 0 || cutRight(k - 1, c - 1)) {
+        parent.push_back(static_cast<int>(parent.size()));
+        lastAbove = -1;
+      }
+      const int run = static_cast<int>(parent.size()) - 1;
+      component[k] = run;
+      if (r > 0 && !cutDown(k - un, r - 1)) {
+        const int above = component[k - un];
+        if (above != lastAbove || run != lastHere) {
+          const int a = find(above), b = find(run);
+          if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+          lastAbove = above;
+          lastHere = run;
         }
       }
     }
   }
-
-  std::vector<int> parent(total);
-  std::iota(parent.begin(), parent.end(), 0);
-  for (int r = 0; r < n_; ++r) {
-    for (int c = 0; c < n_; ++c) {
-      const int k = static_cast<int>(Index(r, c));
-      if (c + 1 < n_ && !cutRight[static_cast<std::size_t>(k)]) {
-        parent[static_cast<std::size_t>(Find(parent, k + 1))] = Find(parent, k);
-      }
-      if (r + 1 < n_ && !cutDown[static_cast<std::size_t>(k)]) {
-        parent[static_cast<std::size_t>(Find(parent, k + n_))] = Find(parent, k);
-      }
-    }
+  std::vector<int> compact(parent.size(), -1);
+  int components = 0;
+  for (std::size_t run = 0; run < parent.size(); ++run) {
+    const int root = find(static_cast<int>(run));
+    if (compact[static_cast<std::size_t>(root)] < 0)
+      compact[static_cast<std::size_t>(root)] = components++;
+    compact[run] = compact[static_cast<std::size_t>(root)];
   }
+  for (std::size_t k = 0; k < total; ++k)
+    component[k] = compact[static_cast<std::size_t>(component[k])];
 
   // depth: 1 at a border or the square's edge, then one more per step inward
   depth_.assign(total, 0);
-  for (int r = 0; r < n_; ++r) {
-    for (int c = 0; c < n_; ++c) {
-      const std::size_t k = Index(r, c);
-      const bool edge = r == 0 || c == 0 || r + 1 == n_ || c + 1 == n_ || cutRight[k] ||
-                        cutDown[k] || cutRight[k - 1] || cutDown[k - static_cast<std::size_t>(n_)];
+  for (std::size_t r = 0; r < un; ++r) {
+    for (std::size_t c = 0; c < un; ++c) {
+      const std::size_t k = r * un + c;
+      const bool edge = r == 0 || c == 0 || r + 1 == un || c + 1 == un || cutRight(k, c) ||
+                        cutDown(k, r) || cutRight(k - 1, c - 1) || cutDown(k - un, r - 1);
       depth_[k] = edge ? 1 : std::numeric_limits<std::uint16_t>::max();
     }
   }
-  for (int r = 1; r < n_; ++r) {
-    for (int c = 1; c < n_; ++c) {
-      const std::size_t k = Index(r, c);
-      const int d = std::min(depth_[k - 1], depth_[k - static_cast<std::size_t>(n_)]) + 1;
+  for (std::size_t r = 1; r < un; ++r) {
+    for (std::size_t c = 1; c < un; ++c) {
+      const std::size_t k = r * un + c;
+      const int d = std::min(depth_[k - 1], depth_[k - un]) + 1;
       if (d < depth_[k]) depth_[k] = static_cast<std::uint16_t>(d);
     }
   }
-  for (int r = n_ - 2; r >= 0; --r) {
-    for (int c = n_ - 2; c >= 0; --c) {
-      const std::size_t k = Index(r, c);
-      const int d = std::min(depth_[k + 1], depth_[k + static_cast<std::size_t>(n_)]) + 1;
+  for (std::size_t r = un - 1; r-- > 0;) {
+    for (std::size_t c = un - 1; c-- > 0;) {
+      const std::size_t k = r * un + c;
+      const int d = std::min(depth_[k + 1], depth_[k + un]) + 1;
       if (d < depth_[k]) depth_[k] = static_cast<std::uint16_t>(d);
     }
   }
@@ -165,18 +198,9 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
     std::size_t deepest = 0;
     int depth = 0;
   };
-  std::vector<int> root(total);
-  std::vector<int> slot(total, -1);
-  std::vector<Candidate> found;
+  std::vector<Candidate> found(static_cast<std::size_t>(components));
   for (std::size_t k = 0; k < total; ++k) {
-    const int rt = Find(parent, static_cast<int>(k));
-    root[k] = rt;
-    int& s = slot[static_cast<std::size_t>(rt)];
-    if (s < 0) {
-      s = static_cast<int>(found.size());
-      found.push_back({});
-    }
-    Candidate& cand = found[static_cast<std::size_t>(s)];
+    Candidate& cand = found[static_cast<std::size_t>(component[k])];
     ++cand.cells;
     if (depth_[k] > cand.depth) {
       cand.depth = depth_[k];
@@ -229,8 +253,7 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
       const int r = static_cast<int>(std::floor((range_ - y) / step_));
       if (c < 0 || r < 0 || c >= n_ || r >= n_) continue;
       const std::size_t k = Index(r, c);
-      if (root[k] == root[found[static_cast<std::size_t>(i)].deepest] &&
-          depth_[k] >= std::max(3, deepest / 2)) {
+      if (component[k] == i && depth_[k] >= std::max(3, deepest / 2)) {
         region.x = x;
         region.y = y;
         break;
@@ -241,7 +264,7 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
   }
   label_.assign(total, -1);
   for (std::size_t k = 0; k < total; ++k)
-    label_[k] = regionOf[static_cast<std::size_t>(slot[static_cast<std::size_t>(root[k])])];
+    label_[k] = regionOf[static_cast<std::size_t>(component[k])];
 
   // letters: a task's places first, then the rest in reading order
   std::vector<std::string> given(regions_.size());

@@ -29,7 +29,7 @@ class RegionMap {
  public:
   // lines: the function list as typed ("y=f(x)", "x=g(y)" or a bare f(x)); lines that are
   // empty or do not parse draw no border. raster: cells on a side.
-  RegionMap(const std::vector<std::string>& lines, double range, int raster = 1200,
+  RegionMap(const std::vector<std::string>& lines, double range, int raster = 1000,
             const std::vector<LetterPlace>& places = {});
 
   const std::vector<Region>& Regions() const { return regions_; }

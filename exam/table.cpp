@@ -52,6 +52,41 @@ std::string HtmlEscape(const std::string& text) {
   return out;
 }
 
+// Runs the program at every point of a grid, fn(i, j, outcome, cells) for row i, column j. When
+// the conditions see the input as read, each condition is evaluated over the whole grid at once
+// and the program only walks its ifs with those answers.
+template <typename Fn>
+void ForGrid(const Program& program, const std::vector<double>& xs, const std::vector<double>& ys,
+             Fn&& fn) {
+  const std::size_t nc = program.Conditions().size();
+  std::vector<Cell> cells(nc);
+  if (!program.DirectInput()) {
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+      for (std::size_t j = 0; j < xs.size(); ++j) fn(i, j, program.Run(xs[j], ys[i], cells), cells);
+    }
+    return;
+  }
+  const std::size_t total = xs.size() * ys.size();
+  std::vector<std::uint8_t> kinds(nc * total);
+  for (std::size_t c = 0; c < nc; ++c) {
+    pascal::EvaluateGrid(program.Compiled(c), xs, ys, std::span(kinds).subspan(c * total, total));
+  }
+  std::vector<pascal::Answer> answers(nc);
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    for (std::size_t j = 0; j < xs.size(); ++j) {
+      const std::size_t k = i * xs.size() + j;
+      for (std::size_t c = 0; c < nc; ++c) {
+        answers[c].kind = static_cast<pascal::Answer::Kind>(kinds[c * total + k]);
+        answers[c].error = pascal::RuntimeError::None;
+        if (answers[c].kind == pascal::Answer::Kind::Runtime) {
+          answers[c] = pascal::Evaluate(program.Compiled(c), xs[j], ys[i]);
+        }
+      }
+      fn(i, j, program.RunWithAnswers(xs[j], ys[i], answers, cells), cells);
+    }
+  }
+}
+
 }  // namespace
 
 const char* OutputClassName(OutputClass c) {
@@ -83,13 +118,15 @@ double PixelY(int row, int size, double range) {
 
 std::vector<OutputClass> MapClasses(const Program& program, int size, double range) {
   std::vector<OutputClass> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  std::vector<double> xs(static_cast<std::size_t>(size)), ys(static_cast<std::size_t>(size));
   for (int i = 0; i < size; ++i) {
-    const double y = PixelY(i, size, range);
-    for (int j = 0; j < size; ++j) {
-      out[static_cast<std::size_t>(i) * static_cast<std::size_t>(size) +
-          static_cast<std::size_t>(j)] = Classify(program.Run(PixelX(j, size, range), y));
-    }
+    xs[static_cast<std::size_t>(i)] = PixelX(i, size, range);
+    ys[static_cast<std::size_t>(i)] = PixelY(i, size, range);
   }
+  ForGrid(program, xs, ys,
+          [&](std::size_t i, std::size_t j, const Outcome& outcome, std::span<const Cell>) {
+            out[i * static_cast<std::size_t>(size) + j] = Classify(outcome);
+          });
   return out;
 }
 
@@ -110,11 +147,11 @@ Table MakeTable(const Program& program, const RegionMap& regions,
   std::vector<bool> outputVaries(count, false), sampled(count, false), correct(count, true);
   std::vector<Cell> cells(nc);
 
-  auto sample = [&](int region, double x, double y) {
+  auto record = [&](int region, double x, double y, const Outcome& outcome,
+                    std::span<const Cell> got) {
     const auto r = static_cast<std::size_t>(region);
-    const Outcome outcome = program.Run(x, y, cells);
     for (std::size_t c = 0; c < nc; ++c)
-      seen[r * nc + c] |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(cells[c]));
+      seen[r * nc + c] |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(got[c]));
     const std::string key = OutputKey(outcome);
     if (!sampled[r]) {
       output[r] = key;
@@ -125,18 +162,25 @@ Table MakeTable(const Program& program, const RegionMap& regions,
     if (target != nullptr && correct[r] && !Agrees(outcome, pascal::Evaluate(*target, x, y)))
       correct[r] = false;
   };
+  auto sample = [&](int region, double x, double y) {
+    record(region, x, y, program.Run(x, y, cells), cells);
+  };
 
   // Points on the graphs are not considered: only cells at least three cells from a border.
   const int n = regions.Raster();
-  const int stride = std::max(1, n / 300);
-  for (int r = stride / 2; r < n; r += stride) {
-    const double y = regions.CellY(r);
-    for (int c = stride / 2; c < n; c += stride) {
-      const int region = regions.CellRegion(r, c);
-      if (region < 0 || regions.CellDepth(r, c) < 3) continue;
-      sample(region, regions.CellX(c), y);
-    }
-  }
+  const int stride = std::max(1, n / 200);
+  std::vector<int> rows;
+  for (int r = stride / 2; r < n; r += stride) rows.push_back(r);
+  std::vector<double> xs, ys;
+  for (int r : rows) ys.push_back(regions.CellY(r));
+  for (int c : rows) xs.push_back(regions.CellX(c));
+  ForGrid(program, xs, ys,
+          [&](std::size_t i, std::size_t j, const Outcome& outcome, std::span<const Cell> got) {
+            const int r = rows[i], c = rows[j];
+            const int region = regions.CellRegion(r, c);
+            if (region < 0 || regions.CellDepth(r, c) < 3) return;
+            record(region, xs[j], ys[i], outcome, got);
+          });
   for (std::size_t r = 0; r < count; ++r) {
     const Region& region = regions.Regions()[r];
     sample(static_cast<int>(r), region.x, region.y);

@@ -248,7 +248,9 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
     // the same component at least half as deep.
     const int deepest = found[static_cast<std::size_t>(i)].depth;
     for (double step : {1.0, 0.5, 0.25, 0.125, 0.0625}) {
-      const double x = std::round(region.x / step) * step, y = std::round(region.y / step) * step;
+      // + 0.0: no "-0" for a point on an axis
+      const double x = std::round(region.x / step) * step + 0.0,
+                   y = std::round(region.y / step) * step + 0.0;
       const int c = static_cast<int>(std::floor((x + range_) / step_));
       const int r = static_cast<int>(std::floor((range_ - y) / step_));
       if (c < 0 || r < 0 || c >= n_ || r >= n_) continue;

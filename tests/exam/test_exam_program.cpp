@@ -140,3 +140,32 @@ TEST(ExamProgram, CommandLineRecords) {
 
 }  // namespace
 }  // namespace oblast::exam
+
+#include "drill/task.h"
+#include "exam/bank_programs.h"
+
+namespace oblast::exam {
+namespace {
+
+TEST(ExamBank, TwentyTasksCarryTheExamsWrongProgram) {
+  const auto& programs = BankPrograms();
+  EXPECT_GE(programs.size(), 20u);
+  for (const BankProgram& p : programs) {
+    SCOPED_TRACE(p.task);
+    const drill::Task* task = drill::FindBankTask(p.task);
+    ASSERT_NE(task, nullptr);
+    const ProgramResult compiled = CompileProgram(p.program);
+    ASSERT_TRUE(compiled.program) << compiled.error->message;
+    const pascal::CompileResult answer = pascal::CompileCondition(task->answer);
+    ASSERT_TRUE(answer.expression);
+    // wrong, as the exam says, and with a region the table shows as handled wrongly
+    const drill::Verdict verdict =
+        CompareProgram(*compiled.program, drill::TConditionMembership(answer.expression),
+                       {task->range, task->funcs});
+    EXPECT_EQ(verdict.kind, drill::Verdict::Kind::Wrong);
+    EXPECT_FALSE(p.mistake.empty());
+  }
+}
+
+}  // namespace
+}  // namespace oblast::exam

@@ -5,7 +5,9 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include "exam/bank_programs.h"
 #include "exam/table.h"
+#include "ui/drill_mode.h"
 #include "ui/main_extras.h"
 
 namespace oblast {
@@ -76,6 +78,22 @@ void TExamMode::TaskFromMainWindow() {
     lines.push_back(line.toStdString());
   }
   const double range = -form->State().XMin.Value();
+  // With a drill task chosen, the task's answer is the region, and the exam's wrong program
+  // of the task (where the bank has one) comes into the editor once, when the task starts.
+  const auto* drill = extras_->findChild<TDrillMode*>();
+  if (drill != nullptr && drill->Current()) {
+    const drill::Task& task = *drill->Current();
+    if (task.id != programTask_) {
+      programTask_ = task.id;
+      if (const exam::BankProgram* program = exam::FindBankProgram(task.id)) {
+        window_->Editor->setPlainText(QString::fromStdString(program->program));
+        window_->Recompile();
+      }
+    }
+    window_->SetTask(lines, range, task.answer);
+    return;
+  }
+  programTask_.clear();
   window_->SetTask(lines, range, form->LogEdit->toPlainText().toStdString());
 }
 

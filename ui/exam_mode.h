@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QObject>
 #include <QPointer>
+#include <string>
 
 #include "plot/picture.h"
 #include "ui/exam_window.h"
@@ -43,6 +44,7 @@ class TExamMode : public QObject {
   Picture map_;
   bool active_ = false;
   bool placed_ = false;
+  std::string programTask_;  // the drill task whose program the editor got
 };
 
 }  // namespace oblast

@@ -1,5 +1,10 @@
 #include "exam/program.h"
 
+#include <map>
+
+#include "pascal/expr_parser.h"
+#include "pascal/lexer.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -196,7 +201,7 @@ const std::set<std::string>& Keywords() {
 
 // The program as a small tree of statements, run by a plain recursive walk.
 struct Program::Node {
-  enum class Kind : std::uint8_t { Block, If, Write, Read, Empty };
+  enum class Kind : std::uint8_t { Block, If, Write, Read, Empty, Assign };
   Kind kind = Kind::Empty;
   std::vector<int> children;  // Block: statements; If: then, else (-1 when absent)
   int condition = -1;         // If: index into the conditions
@@ -207,6 +212,8 @@ struct Program::Node {
   };
   std::vector<Item> items;  // Write: what it writes; Read: variables ('x'/'y') in items[i].variable
   bool newline = false;     // writeln / readln
+  int slot = -1;            // Assign: the variable
+  int tree = -1;            // Assign: its expression in Impl::trees
 };
 
 struct Program::Impl {
@@ -214,17 +221,23 @@ struct Program::Impl {
   int root = -1;
   std::vector<std::shared_ptr<const pascal::CompiledExpression>> compiled;
   bool readsInput = false;  // a read statement exists; otherwise x, y are 0 in a whole program
+  // programs with variables of their own
+  bool general = false;
+  std::size_t variables = 0;
+  std::vector<std::shared_ptr<const pascal::Tree>> trees;           // assignments
+  std::vector<std::shared_ptr<const pascal::Tree>> conditionTrees;  // the ifs
 
   template <typename AnswerOf>
   void Exec(int index, double& x, double& y, double inX, double inY, Outcome& out,
-            std::span<Cell> cells, const AnswerOf& answerOf) const {
+            std::vector<pascal::Value>& vars, std::span<Cell> cells,
+            const AnswerOf& answerOf) const {
     const Node& node = nodes[static_cast<std::size_t>(index)];
     switch (node.kind) {
       case Node::Kind::Empty:
         return;
       case Node::Kind::Block:
         for (int child : node.children) {
-          Exec(child, x, y, inX, inY, out, cells, answerOf);
+          Exec(child, x, y, inX, inY, out, vars, cells, answerOf);
           if (out.kind == Outcome::Kind::Runtime) return;
         }
         return;
@@ -233,7 +246,31 @@ struct Program::Impl {
         for (std::size_t i = 0; i < node.items.size(); ++i) {
           (node.items[i].variable == 'x' ? x : y) = i == 0 ? inX : inY;
         }
+        if (general) {
+          vars[0] = pascal::Value::Real(x);
+          vars[1] = pascal::Value::Real(y);
+        }
         return;
+      case Node::Kind::Assign: {
+        const pascal::EvalOutcome v =
+            pascal::EvaluateTree(*trees[static_cast<std::size_t>(node.tree)], vars);
+        if (v.error != pascal::RuntimeError::None) {
+          out.kind = Outcome::Kind::Runtime;
+          out.error = v.error;
+          return;
+        }
+        const pascal::ValueType from = trees[static_cast<std::size_t>(node.tree)]->type();
+        pascal::Value& to = vars[static_cast<std::size_t>(node.slot)];
+        if (from == pascal::ValueType::Boolean) {
+          to = v.value;
+        } else {
+          // a real variable holds a double: the value rounded to it, an integer converted
+          to = pascal::Value::Real(static_cast<double>(
+              from == pascal::ValueType::Integer ? static_cast<long double>(v.value.integer)
+                                                 : v.value.real));
+        }
+        return;
+      }
       case Node::Kind::Write:
         for (const Node::Item& item : node.items) {
           out.text += item.isText ? item.text : WriteReal(item.variable == 'x' ? x : y);
@@ -241,7 +278,17 @@ struct Program::Impl {
         if (node.newline) out.text += '\n';
         return;
       case Node::Kind::If: {
-        const pascal::Answer answer = answerOf(node.condition, x, y);
+        pascal::Answer answer;
+        if (general) {
+          const pascal::EvalOutcome v =
+              pascal::EvaluateTree(*conditionTrees[static_cast<std::size_t>(node.condition)], vars);
+          answer.kind = v.error != pascal::RuntimeError::None ? pascal::Answer::Kind::Runtime
+                        : v.value.boolean                     ? pascal::Answer::Kind::Yes
+                                                              : pascal::Answer::Kind::No;
+          answer.error = v.error;
+        } else {
+          answer = answerOf(node.condition, x, y);
+        }
         const auto cell = static_cast<std::size_t>(node.condition);
         if (answer.kind == pascal::Answer::Kind::Runtime) {
           if (cell < cells.size()) cells[cell] = Cell::Stopped;
@@ -252,7 +299,7 @@ struct Program::Impl {
         const bool yes = answer.kind == pascal::Answer::Kind::Yes;
         if (cell < cells.size()) cells[cell] = yes ? Cell::True : Cell::False;
         const int next = node.children[yes ? 0 : 1];
-        if (next >= 0) Exec(next, x, y, inX, inY, out, cells, answerOf);
+        if (next >= 0) Exec(next, x, y, inX, inY, out, vars, cells, answerOf);
         return;
       }
     }
@@ -267,12 +314,18 @@ Outcome Program::RunWithAnswers(double x, double y, std::span<const pascal::Answ
   for (Cell& c : cells) c = Cell::NotChecked;
   Outcome out;
   double vx = x, vy = y;
-  impl_->Exec(impl_->root, vx, vy, x, y, out, cells,
+  std::vector<pascal::Value> vars(impl_->variables);
+  if (impl_->general) {
+    vars[0] = pascal::Value::Real(vx);
+    vars[1] = pascal::Value::Real(vy);
+  }
+  impl_->Exec(impl_->root, vx, vy, x, y, out, vars, cells,
               [answers](int c, double, double) { return answers[static_cast<std::size_t>(c)]; });
   return out;
 }
 
 bool Program::DirectInput() const {
+  if (impl_->general) return false;
   if (!whole_ && !impl_->readsInput) return true;
   const Node& root = impl_->nodes[static_cast<std::size_t>(impl_->root)];
   if (root.kind != Node::Kind::Block || root.children.empty()) return false;
@@ -280,8 +333,8 @@ bool Program::DirectInput() const {
   return first.kind == Node::Kind::Read && first.items[0].variable == 'x';
 }
 
-const pascal::CompiledExpression& Program::Compiled(std::size_t condition) const {
-  return *impl_->compiled[condition];
+const pascal::CompiledExpression* Program::Compiled(std::size_t condition) const {
+  return impl_->compiled[condition].get();
 }
 
 Outcome Program::Run(double x, double y, std::span<Cell> cells) const {
@@ -291,7 +344,12 @@ Outcome Program::Run(double x, double y, std::span<Cell> cells) const {
   // after a readln); a whole program without one keeps its zero-initialised globals.
   double vx = impl_->readsInput || whole_ ? 0.0 : x;
   double vy = impl_->readsInput || whole_ ? 0.0 : y;
-  impl_->Exec(impl_->root, vx, vy, x, y, out, cells, [this](int c, double px, double py) {
+  std::vector<pascal::Value> vars(impl_->variables);
+  if (impl_->general) {
+    vars[0] = pascal::Value::Real(vx);
+    vars[1] = pascal::Value::Real(vy);
+  }
+  impl_->Exec(impl_->root, vx, vy, x, y, out, vars, cells, [this](int c, double px, double py) {
     return pascal::Evaluate(*impl_->compiled[static_cast<std::size_t>(c)], px, py);
   });
   return out;
@@ -366,20 +424,23 @@ struct ProgramParser {
       }
       Expect(":", "':' и тип");
       const Token& type = Peek();
-      if (!IsWord(type, "real") && !IsWord(type, "double")) {
+      pascal::ValueType valueType = pascal::ValueType::Double;
+      if (IsWord(type, "boolean")) {
+        valueType = pascal::ValueType::Boolean;
+      } else if (!IsWord(type, "real") && !IsWord(type, "double")) {
         if (type.kind == Token::Kind::Ident) {
           FailAt(type,
-                 "тип " + type.text + " не поддерживается: переменные программы — real (x и y)");
+                 "тип " + type.text + " не поддерживается: переменные программы — real и boolean");
         }
         FailAt(type, "ожидался тип, а встретилось " + Shown(type));
       }
       ++at;
       for (const Token& n : names) {
-        if (n.text != "x" && n.text != "y") {
-          FailAt(n,
-                 "переменная " + n.text + " не поддерживается: программа работает только с x и y");
+        if ((n.text == "x" || n.text == "y") && valueType != pascal::ValueType::Double) {
+          FailAt(n, "переменная " + n.text + " должна быть real: программа читает в неё число");
         }
         if (!declared.insert(n.text).second) FailAt(n, "переменная " + n.text + " уже описана");
+        types[n.text] = valueType;
       }
       Expect(";", "';'");
     } while (Peek().kind == Token::Kind::Ident && !Keywords().contains(Peek().text));
@@ -480,10 +541,12 @@ struct ProgramParser {
     }
     if (t.kind == Token::Kind::Ident && !Keywords().contains(t.text)) {
       if (IsSymbol(tokens[at + 1], ":=")) {
-        if (declared.contains(t.text)) {
-          FailAt(t, "присваивание переменной " + t.text + " не поддерживается");
+        if (!declared.contains(t.text)) FailAt(t, "неизвестный идентификатор " + t.text);
+        if (t.text == "x" || t.text == "y") {
+          FailAt(t,
+                 "присваивание переменной " + t.text + " не поддерживается: x и y только читаются");
         }
-        FailAt(t, "неизвестный идентификатор " + t.text);
+        return ParseAssignment();
       }
       FailAt(t, "неизвестный оператор " + t.text + ": поддерживаются if, write, writeln, readln");
     }
@@ -492,6 +555,101 @@ struct ProgramParser {
     if (!IsSymbol(t, ";") && !IsWord(t, "end") && !IsWord(t, "else") &&
         t.kind != Token::Kind::End) {
       FailAt(t, "ожидался оператор, а встретилось " + Shown(t));
+    }
+    return Add(std::move(node));
+  }
+
+  // Programs with variables of their own: each expression parsed by the Pascal reading over
+  // the declared variables (x and y first), evaluated with their values as the program runs.
+  std::map<std::string, pascal::ValueType> types;
+  bool general = false;
+  pascal::Symbols symbols;
+  std::vector<pascal::Token> ptokens;
+
+  void StartGeneral() {
+    general = true;
+    symbols = {{"x", pascal::ValueType::Double}, {"y", pascal::ValueType::Double}};
+    for (const auto& [name, type] : types) {
+      if (name != "x" && name != "y") symbols.push_back({name, type});
+    }
+    ptokens = pascal::Tokenize(source);
+  }
+  int Slot(const std::string& name) const {
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      if (symbols[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // One expression from my token `from` on; `at` ends on the first token after it.
+  std::shared_ptr<const pascal::Tree> ParseGeneralExpression(std::size_t from) {
+    std::size_t p = 0;
+    while (p < ptokens.size() && ptokens[p].begin < tokens[from].begin) ++p;
+    const pascal::ParseResult r = pascal::ParseExpression(source, ptokens, p, symbols);
+    if (r.error) throw Fault{r.error->line, r.error->column, r.error->message};
+    const std::size_t after = r.next < ptokens.size() ? ptokens[r.next].begin : source.size();
+    at = from;
+    while (tokens[at].kind != Token::Kind::End && tokens[at].begin < after) ++at;
+    return r.tree;
+  }
+
+  int ParseAssignment() {
+    const Token& name = Peek();
+    at += 2;
+    const std::size_t exprStart = at;
+    const auto tree = ParseGeneralExpression(exprStart);
+    const pascal::ValueType target = types.at(name.text);
+    const pascal::ValueType got = tree->type();
+    const bool fits = target == pascal::ValueType::Boolean
+                          ? got == pascal::ValueType::Boolean
+                          : got != pascal::ValueType::Boolean && got != pascal::ValueType::String;
+    if (!fits) {
+      // the compiler points at the expression's top operator, or at the expression itself
+      const pascal::Node& top = tree->nodes[static_cast<std::size_t>(tree->root)];
+      int line = 1, column = 1;
+      pascal::LineColumnAt(source, top.opEnd > top.opBegin ? top.opBegin : top.begin, line, column);
+      throw Fault{line, column,
+                  std::string("несовместимые типы: ") + pascal::TypeName(got) +
+                      " нельзя присвоить переменной " + name.text + " типа " +
+                      pascal::TypeName(target)};
+      FailAt(tokens[exprStart], std::string("несовместимые типы: ") + pascal::TypeName(got) +
+                                    " нельзя присвоить переменной " + name.text + " типа " +
+                                    pascal::TypeName(target));
+    }
+    Program::Node node;
+    node.kind = Program::Node::Kind::Assign;
+    node.slot = Slot(name.text);
+    node.tree = static_cast<int>(program->impl_->trees.size());
+    program->impl_->trees.push_back(tree);
+    return Add(std::move(node));
+  }
+
+  int ParseIfGeneral(const Token& ifToken, std::size_t first) {
+    const auto tree = ParseGeneralExpression(first);
+    if (tree->type() != pascal::ValueType::Boolean) {
+      FailAt(tokens[first], std::string("условие должно быть логическим, а здесь ") +
+                                pascal::TypeName(tree->type()));
+    }
+    if (!IsWord(Peek(), "then")) FailAt(Peek(), "ожидалось then, а встретилось " + Shown(Peek()));
+    (void)ifToken;
+    ProgramCondition condition;
+    condition.line = tokens[first].line;
+    condition.column = tokens[first].column;
+    condition.begin = tokens[first].begin;
+    condition.end = tokens[at - 1].end;
+    condition.text = std::string(source.substr(condition.begin, condition.end - condition.begin));
+    const int index = static_cast<int>(program->conditions_.size());
+    program->conditions_.push_back(std::move(condition));
+    program->impl_->compiled.push_back(nullptr);
+    program->impl_->conditionTrees.push_back(tree);
+    ++at;
+    Program::Node node;
+    node.kind = Program::Node::Kind::If;
+    node.condition = index;
+    node.children = {-1, -1};
+    node.children[0] = ParseStatement();
+    if (IsWord(Peek(), "else")) {
+      ++at;
+      node.children[1] = ParseStatement();
     }
     return Add(std::move(node));
   }
@@ -516,6 +674,7 @@ struct ProgramParser {
       const Token& t = tokens[i];
       if (t.kind == Token::Kind::Ident && (t.text == "x" || t.text == "y")) CheckVariable(t);
     }
+    if (general) return ParseIfGeneral(ifToken, first);
     const std::string_view text = source.substr(textBegin, textEnd - textBegin);
     pascal::CompileResult compiled = pascal::CompileCondition(text);
     if (compiled.error) {
@@ -575,6 +734,11 @@ ProgramResult CompileProgram(std::string_view source) {
       }
       p.RefuseUnsupported(p.Peek());
       while (p.IsWord(p.Peek(), "var")) p.ParseVarSection();
+      if (p.types.size() > p.types.count("x") + p.types.count("y")) {
+        p.StartGeneral();
+        p.program->impl_->general = true;
+        p.program->impl_->variables = p.symbols.size();
+      }
       p.RefuseUnsupported(p.Peek());
       p.ExpectWord("begin");
       p.program->impl_->root = p.ParseStatements(false);

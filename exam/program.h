@@ -71,8 +71,9 @@ class Program {
   // As Run, with answers[i] standing for condition i's answer at (x, y).
   Outcome RunWithAnswers(double x, double y, std::span<const pascal::Answer> answers,
                          std::span<Cell> cells = {}) const;
-  // The compiled condition of one `if` (index in Conditions()).
-  const pascal::CompiledExpression& Compiled(std::size_t condition) const;
+  // The compiled condition of one `if` (index in Conditions()); null in a program with variables
+  // of its own, whose conditions are read over those variables.
+  const pascal::CompiledExpression* Compiled(std::size_t condition) const;
   // The source wrapped into a whole program for fpc (statements only), else the source itself.
   std::string CompilableSource() const { return compilable_; }
 

@@ -69,7 +69,7 @@ void ForGrid(const Program& program, const std::vector<double>& xs, const std::v
   const std::size_t total = xs.size() * ys.size();
   std::vector<std::uint8_t> kinds(nc * total);
   for (std::size_t c = 0; c < nc; ++c) {
-    pascal::EvaluateGrid(program.Compiled(c), xs, ys, std::span(kinds).subspan(c * total, total));
+    pascal::EvaluateGrid(*program.Compiled(c), xs, ys, std::span(kinds).subspan(c * total, total));
   }
   std::vector<pascal::Answer> answers(nc);
   for (std::size_t i = 0; i < ys.size(); ++i) {
@@ -79,7 +79,7 @@ void ForGrid(const Program& program, const std::vector<double>& xs, const std::v
         answers[c].kind = static_cast<pascal::Answer::Kind>(kinds[c * total + k]);
         answers[c].error = pascal::RuntimeError::None;
         if (answers[c].kind == pascal::Answer::Kind::Runtime) {
-          answers[c] = pascal::Evaluate(program.Compiled(c), xs[j], ys[i]);
+          answers[c] = pascal::Evaluate(*program.Compiled(c), xs[j], ys[i]);
         }
       }
       fn(i, j, program.RunWithAnswers(xs[j], ys[i], answers, cells), cells);
@@ -301,7 +301,9 @@ bool TProgramMembership::OnOwnBoundary(double x, double y) const {
   program_.Run(x, y, cells);
   for (std::size_t c = 0; c < cells.size(); ++c) {
     if (cells[c] == Cell::NotChecked) continue;
-    for (const pascal::TraceStep& step : pascal::Trace(program_.Compiled(c), x, y)) {
+    const pascal::CompiledExpression* compiled = program_.Compiled(c);
+    if (compiled == nullptr) return false;  // read over the program's own variables: cannot tell
+    for (const pascal::TraceStep& step : pascal::Trace(*compiled, x, y)) {
       if (step.evaluated && step.left && step.right && *step.left == *step.right) return true;
     }
   }

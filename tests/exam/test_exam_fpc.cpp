@@ -148,6 +148,23 @@ const std::vector<Fixture>& Fixtures() {
        "end.\n",
        {"y=sqrt(x)"},
        "(x >= 0) and (sqrt(x) >= y)"},
+      {"variables of its own",
+       "var x, y, r: real;\n"
+       "    inside, above: boolean;\n"
+       "begin\n"
+       "  readln(x, y);\n"
+       "  r := x*x + y*y;\n"
+       "  inside := r <= 4;\n"
+       "  above := y >= x;\n"
+       "  if inside then\n"
+       "    if above then\n"
+       "      writeln('принадлежит')\n"
+       "    else\n"
+       "      writeln('не принадлежит')\n"
+       "  else if r > 16 then write('далеко')\n"
+       "end.\n",
+       {"y=sqrt(4-x*x)", "y=-sqrt(4-x*x)", "y=x"},
+       "(x*x + y*y <= 4) and (y >= x)"},
       {"other text and the point written",
        "var x,y: real;\n"
        "begin\n"
@@ -291,10 +308,15 @@ TEST(ExamFpc, FaultsAtFpcsPlace) {
       "write('abc)",
       "if y <= x then write('a') else z := 1",
   };
+  std::vector<std::string> sources;
   for (const char* body : bodies) {
-    SCOPED_TRACE(body);
-    const std::string source =
-        std::string("var x,y: real;\nbegin\n  readln(x,y);\n  ") + body + "\nend.\n";
+    sources.push_back(std::string("var x,y: real;\nbegin\n  readln(x,y);\n  ") + body + "\nend.\n");
+  }
+  sources.push_back("var x, y: real; b: boolean;\nbegin\n  readln(x, y);\n  b := x + 1;\nend.\n");
+  sources.push_back(
+      "var x, y, r: real;\nbegin\n  readln(x, y);\n  r := x*x;\n  if r then write('a')\nend.\n");
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
     const FpcProgram fpc(source);
     ASSERT_FALSE(fpc.Compile().ok);
     const ProgramResult ours = CompileProgram(source);

@@ -66,7 +66,7 @@ TEST(ExamProgram, FaultsAndWhatIsNotSupported) {
   } cases[] = {
       {"var x, y: real;\nbegin\n  while x < 1 do x := x + 1\nend.", 3, 3, "не поддерживается"},
       {"var x, y: integer;\nbegin end.", 1, 11, "не поддерживается"},
-      {"var x, y, z: real;\nbegin end.", 1, 11, "не поддерживается"},
+      {"var x, y: real; s: string;\nbegin end.", 1, 20, "не поддерживается"},
       {"var x: real;\nbegin\n  readln(x, y)\nend.", 3, 13, "неизвестный идентификатор y"},
       {"if y > 0 then write('a'); else write('b')", 1, 27, "else"},
       {"if y > 0 write('a')", 1, 10, "then"},

@@ -13,12 +13,11 @@ using namespace oblast;
 void BM_Compare_Default(benchmark::State& state) {
   const std::string target(kDefaultCondition);
   const std::string student =
-      state.range(0) == 0
-          ? target
-          : "(x<0)and(y<=2-x*x)and(y>x)or(x>=0)and(y>=0)and(y<=2-x*x)and(x<0.5-y)";
-  const drill::TProbeShape shape{5, {kDefaultFuncLines.begin(), kDefaultFuncLines.end()}};
-  const auto expected = state.range(0) == 0 ? drill::Verdict::Kind::Correct
-                                            : drill::Verdict::Kind::Wrong;
+      state.range(0) == 0 ? target
+                          : "(x<0)and(y<=2-x*x)and(y>x)or(x>=0)and(y>=0)and(y<=2-x*x)and(x<0.5-y)";
+  const drill::TProbeShape shape{5, {kDefaultFuncLines.begin(), kDefaultFuncLines.end()}, {}};
+  const auto expected =
+      state.range(0) == 0 ? drill::Verdict::Kind::Correct : drill::Verdict::Kind::Wrong;
   for (auto _ : state) {
     const drill::Verdict verdict = drill::CompareConditions(target, student, shape);
     if (verdict.kind != expected) state.SkipWithError("unexpected verdict");

@@ -19,7 +19,8 @@ std::vector<double> Axis(int size, bool vertical) {
   const double origin = size / 2;
   const double k = origin / 5.0;
   std::vector<double> v(static_cast<std::size_t>(size));
-  for (int i = 0; i < size; ++i) v[static_cast<std::size_t>(i)] = vertical ? (origin - i) / k : (i - origin) / k;
+  for (int i = 0; i < size; ++i)
+    v[static_cast<std::size_t>(i)] = vertical ? (origin - i) / k : (i - origin) / k;
   return v;
 }
 
@@ -65,7 +66,36 @@ void BM_NumpyMask_Default(benchmark::State& bench) {
   std::size_t i = 0;
   for (auto _ : bench) bench.SetIterationTime(times[i++ % times.size()]);
 }
-BENCHMARK(BM_NumpyMask_Default)->Arg(400)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumpyMask_Default)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace oblast
+
+namespace oblast {
+namespace {
+
+// A condition with an Extended constant (0.1) and a function computed in Extended: the grid
+// goes point by point through the plain evaluation.
+void BM_PascalFill_Extended(benchmark::State& bench) {
+  const int size = static_cast<int>(bench.range(0));
+  const auto compiled = pascal::CompileCondition("(y>=0.1*x) and (y<=sin(x)+1)").expression;
+  const std::vector<double> xs = Axis(size, false);
+  const std::vector<double> ys = Axis(size, true);
+  std::vector<std::uint8_t> out(xs.size() * ys.size());
+  std::uint64_t allocations = 0;
+  for (auto _ : bench) {
+    const std::uint64_t before = bench::AllocationCount();
+    pascal::EvaluateGrid(*compiled, xs, ys, out);
+    allocations += bench::AllocationCount() - before;
+    benchmark::DoNotOptimize(out.data());
+  }
+  bench.counters["allocs_per_fill"] = static_cast<double>(allocations) / bench.iterations();
+}
+BENCHMARK(BM_PascalFill_Extended)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace oblast

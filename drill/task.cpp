@@ -197,6 +197,21 @@ std::vector<Task> ParseTasks(std::string_view text, const std::string& fileName)
       fault = "неверная запись JSON: пропущена или лишняя запятая, кавычка, двоеточие или скобка";
     }
     reader.Fail("строка " + std::to_string(line) + ", столбец " + std::to_string(column), fault);
+  } catch (const json::exception& e) {
+    // A number beyond a double ("number overflow parsing '1E999'"): the place is where that
+    // number stands.
+    const std::string_view what = e.what();
+    const auto open = what.find('\'');
+    const auto close = what.rfind('\'');
+    std::string place;
+    if (open != std::string_view::npos && close > open + 1) {
+      const auto at = text.find(what.substr(open + 1, close - open - 1));
+      if (at != std::string_view::npos) {
+        const auto [line, column] = LineColumn(text, at);
+        place = "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
+      }
+    }
+    reader.Fail(place, "число слишком велико");
   }
   return reader.Read(root);
 }

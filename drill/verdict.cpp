@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -135,12 +136,21 @@ class Prober {
     lattice_.resize(n);
     for (int i = 0; i < n; ++i) lattice_[i] = -range_ + i * step_;
     graphs_ = CompileGraphs(shape.funcs);
+    for (double c : shape.coordinates) {
+      for (double v : {c, -c}) {
+        if (std::isfinite(v) && std::abs(v) <= range_ && extra_.size() < kMaxExtra)
+          extra_.push_back(v);
+      }
+    }
+    std::sort(extra_.begin(), extra_.end());
+    extra_.erase(std::unique(extra_.begin(), extra_.end()), extra_.end());
   }
 
   Verdict Run() {
     ProbeLattice();
     ProbeLines();
     ProbeGraphs();
+    ProbeExtraLines();
     return Choose();
   }
 
@@ -310,6 +320,32 @@ class Prober {
     Probe(std::nextafter(x, INFINITY), y);
   }
 
+  // Lines through the numbers of the conditions, across the lattice and across each other. A
+  // difference there that also holds a little way off in all four directions is a small part
+  // of its own; otherwise it is a boundary point like any other.
+  void ProbeExtraLines() {
+    std::vector<std::pair<double, double>> points;
+    for (double c : extra_) {
+      for (double v : lattice_) {
+        points.emplace_back(c, v);
+        points.emplace_back(v, c);
+      }
+      for (double d : extra_) points.emplace_back(c, d);
+    }
+    const double step = kSliverWidth * range_;
+    for (const auto& [x, y] : points) {
+      const Diff own = DiffAt(x, y);
+      if (own == Diff::None) continue;
+      const bool part = DiffAt(x + step, y) == own && DiffAt(x - step, y) == own &&
+                        DiffAt(x, y + step) == own && DiffAt(x, y - step) == own;
+      if (part) {
+        candidates_.push_back({Class::Sliver, 0, Places(x, y), x, y, own});
+      } else {
+        Boundary(x, y, own);
+      }
+    }
+  }
+
   // The value of a graph at its free coordinate, or NaN where it stops.
   static double ValueOf(const Graph& g, double v) {
     const pascal::RealValue r =
@@ -410,6 +446,8 @@ class Prober {
   double step_ = 1;
   std::vector<double> lattice_;
   std::vector<Graph> graphs_;
+  static constexpr std::size_t kMaxExtra = 32;
+  std::vector<double> extra_;
   std::vector<std::uint8_t> t_, s_;
   std::vector<Candidate> candidates_;
 };
@@ -455,8 +493,45 @@ Verdict CompareConditions(const std::string& target, const std::string& student,
     verdict.error = s.error.value_or(pascal::CompileError{});
     return verdict;
   }
+  TProbeShape probes = shape;
+  for (const std::string* text : {&target, &student}) {
+    for (double v : NumbersIn(*text)) probes.coordinates.push_back(v);
+  }
   return CompareRegions(TConditionMembership(t.expression), TConditionMembership(s.expression),
-                        shape);
+                        probes);
+}
+
+std::vector<double> NumbersIn(const std::string& text) {
+  std::vector<double> numbers;
+  std::size_t i = 0;
+  while (i < text.size() && numbers.size() < 64) {
+    const bool wordBefore =
+        i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_');
+    if (!std::isdigit(static_cast<unsigned char>(text[i])) || wordBefore) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end + 1 < text.size() && text[end] == '.' &&
+        std::isdigit(static_cast<unsigned char>(text[end + 1]))) {
+      ++end;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    }
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+      std::size_t e = end + 1;
+      if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+      if (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) {
+        while (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) ++e;
+        end = e;
+      }
+    }
+    double value = NAN;
+    std::from_chars(text.data() + i, text.data() + end, value);
+    if (std::isfinite(value)) numbers.push_back(value);
+    i = end;
+  }
+  return numbers;
 }
 
 std::vector<std::uint8_t> AnswerRaster(const TMembership& region, int size, int range) {

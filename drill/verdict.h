@@ -49,7 +49,13 @@ class TConditionMembership : public TMembership {
 struct TProbeShape {
   int range = 5;
   std::vector<std::string> funcs;
+  // Coordinates worth a closer look beside the lattice, e.g. the numbers written in either
+  // condition: a part as small as `abs(x-0.3)<0.001` can hide between lattice lines.
+  std::vector<double> coordinates;
 };
+
+// The numbers written in a text (Pascal's number syntax), for TProbeShape::coordinates.
+std::vector<double> NumbersIn(const std::string& text);
 
 struct Counterexample {
   enum class Kind : std::uint8_t { Missing, Extra, Runtime };

@@ -313,7 +313,12 @@ bool TProgramMembership::OnOwnBoundary(double x, double y) const {
 drill::Verdict CompareProgram(const Program& program, const drill::TMembership& target,
                               const drill::TProbeShape& shape) {
   const TProgramMembership student(program, target);
-  return drill::CompareRegions(target, student, shape);
+  // the numbers written in the program's conditions are worth a closer look, as a condition's are
+  drill::TProbeShape probe = shape;
+  for (const ProgramCondition& c : program.Conditions()) {
+    for (double v : drill::NumbersIn(c.text)) probe.coordinates.push_back(v);
+  }
+  return drill::CompareRegions(target, student, probe);
 }
 
 Verdict JudgeProgram(const Program& program, const pascal::CompiledExpression& target,
@@ -323,7 +328,7 @@ Verdict JudgeProgram(const Program& program, const pascal::CompiledExpression& t
       std::shared_ptr<const pascal::CompiledExpression>{}, &target);
   const drill::TConditionMembership answer(shared);
   const drill::Verdict found =
-      CompareProgram(program, answer, {static_cast<int>(std::lround(regions.Range())), funcLines});
+      CompareProgram(program, answer, {static_cast<int>(std::lround(regions.Range())), funcLines, {}});
   Verdict verdict;
   verdict.correct = found.kind == drill::Verdict::Kind::Correct;
   for (const drill::Counterexample& e : found.examples) {

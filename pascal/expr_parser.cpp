@@ -130,8 +130,8 @@ ValueType WiderReal(ValueType a, ValueType b) {
 
 // The type of a real literal: the narrowest that holds it exactly.
 ValueType LiteralType(long double v) {
-  if (static_cast<long double>(static_cast<float>(v)) == v) return ValueType::Single;
-  if (static_cast<long double>(static_cast<double>(v)) == v) return ValueType::Double;
+  if (static_cast<long double>(Narrow<float>(v)) == v) return ValueType::Single;
+  if (static_cast<long double>(Narrow<double>(v)) == v) return ValueType::Double;
   return ValueType::Extended;
 }
 
@@ -190,8 +190,35 @@ class Parser {
     const bool leftConst = n.left < 0 || At(n.left).op == NodeOp::Const;
     const bool rightConst = n.right < 0 || At(n.right).op == NodeOp::Const;
     if (n.op == NodeOp::Const || n.op == NodeOp::Variable || !leftConst || !rightConst) return i;
-    if ((n.op == NodeOp::And || n.op == NodeOp::Or) && n.type == ValueType::Boolean) {
-      // Folded as well, but never past an error of its right side.
+    if (n.type == ValueType::Integer &&
+        (n.op == NodeOp::Add || n.op == NodeOp::Subtract || n.op == NodeOp::Multiply ||
+         n.op == NodeOp::Negate || n.op == NodeOp::Sqr || n.op == NodeOp::Abs)) {
+      // Integer constants are folded without wrapping: beyond Int64 the value is a QWord (met
+      // here only by reals, as the nearest Double), beyond that the compiler refuses it.
+      const long double a = static_cast<long double>(At(n.left).constant.integer);
+      const long double b =
+          n.right >= 0 ? static_cast<long double>(At(n.right).constant.integer) : 0;
+      const long double exact = n.op == NodeOp::Add        ? a + b
+                                : n.op == NodeOp::Subtract ? a - b
+                                : n.op == NodeOp::Multiply ? a * b
+                                : n.op == NodeOp::Sqr      ? a * a
+                                : n.op == NodeOp::Abs      ? (a < 0 ? -a : a)
+                                                           : -a;
+      if (exact < -0x1p63L || exact >= 0x1p64L) {
+        return Fail(TokenAtOffset(n.opBegin), "переполнение при вычислении постоянного выражения");
+      }
+      if (exact >= 0x1p63L) {
+        Node folded;
+        folded.op = NodeOp::Const;
+        folded.type = folded.operandType = ValueType::Double;
+        folded.constant = Value::Real(static_cast<double>(exact));
+        folded.begin = n.begin;
+        folded.end = n.end;
+        folded.opBegin = n.opBegin;
+        folded.opEnd = n.opEnd;
+        n = folded;
+        return i;
+      }
     }
     const EvalOutcome v = EvaluateNode(*tree_, i, {});
     if (v.error == RuntimeError::IntDivByZero) {
@@ -567,9 +594,7 @@ class Parser {
     switch (t.kind) {
       case TokenKind::Integer: {
         ++pos_;
-        if (t.tooBig || t.value > static_cast<std::uint64_t>(INT64_MAX)) {
-          return Fail(t, "слишком большое целое число");
-        }
+        if (t.tooBig) return Fail(t, "слишком большое целое число");
         if (Peek().kind == TokenKind::Identifier && Peek().begin == t.end) {
           return Fail(Peek(),
                       "между числом и буквой нужен знак умножения: " + t.text + "*" + Peek().text);
@@ -583,6 +608,11 @@ class Parser {
         n.op = NodeOp::Const;
         n.type = n.operandType = ValueType::Integer;
         n.constant = Value::Int(static_cast<std::int64_t>(t.value));
+        if (t.value > static_cast<std::uint64_t>(INT64_MAX)) {
+          // A QWord constant; it only ever meets reals here, as the nearest Double.
+          n.type = n.operandType = ValueType::Double;
+          n.constant = Value::Real(static_cast<double>(t.value));
+        }
         n.begin = n.opBegin = t.begin;
         n.end = n.opEnd = t.end;
         const int i = Add(n);
@@ -855,7 +885,7 @@ class Parser {
 
 struct Evaluator {
   const Tree& tree;
-  const std::vector<Value>& vars;
+  std::span<const Value> vars;
   RuntimeError error = RuntimeError::None;
 
   Value Fault(RuntimeError e) {
@@ -1032,7 +1062,7 @@ CompileError UnexpectedToken(std::string_view text, const Token& t, std::string_
   return e;
 }
 
-EvalOutcome EvaluateNode(const Tree& tree, int node, const std::vector<Value>& vars) {
+EvalOutcome EvaluateNode(const Tree& tree, int node, std::span<const Value> vars) {
   Evaluator ev{tree, vars};
   EvalOutcome out;
   out.value = ev.Eval(node);
@@ -1040,7 +1070,7 @@ EvalOutcome EvaluateNode(const Tree& tree, int node, const std::vector<Value>& v
   return out;
 }
 
-EvalOutcome EvaluateTree(const Tree& tree, const std::vector<Value>& vars) {
+EvalOutcome EvaluateTree(const Tree& tree, std::span<const Value> vars) {
   return EvaluateNode(tree, tree.root, vars);
 }
 

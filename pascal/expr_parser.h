@@ -28,8 +28,10 @@
 // chain is refused with a Russian message instead of being parsed (no stack overflow).
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,9 +145,12 @@ struct EvalOutcome {
 };
 
 // The value as the compiled program computes it; vars in the symbols' order, each a Value of
-// its symbol's type.
-EvalOutcome EvaluateTree(const Tree& tree, const std::vector<Value>& vars);
-EvalOutcome EvaluateNode(const Tree& tree, int node, const std::vector<Value>& vars);
+// its symbol's type (a vector, an array or a braced list). Allocates nothing.
+EvalOutcome EvaluateTree(const Tree& tree, std::span<const Value> vars);
+EvalOutcome EvaluateNode(const Tree& tree, int node, std::span<const Value> vars);
+inline EvalOutcome EvaluateTree(const Tree& tree, std::initializer_list<Value> vars) {
+  return EvaluateTree(tree, std::span<const Value>(vars.begin(), vars.size()));
+}
 
 // One real operation as the program runs it, with the run-time error it stops with.
 // Exposed for the grid evaluation and the tests.

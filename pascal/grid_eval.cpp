@@ -10,10 +10,10 @@
 // whole grid, parts that depend on y alone once a row. Other conditions (Extended constants such
 // as 0.1, functions computed in Extended, integers) go point by point through Evaluate.
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
-#include <algorithm>
 #include <vector>
 
 #include "pascal/compiled.h"
@@ -107,8 +107,8 @@ int Lower(const Tree& tree, int i, GridProgram& program) {
     const GridNode& o = program.nodes[k];
     if (o.op == g.op && o.a == g.a && o.b == g.b && o.boolean == g.boolean &&
         o.dependence == g.dependence && o.constantTruth == g.constantTruth &&
-        (g.op != NodeOp::Const || std::bit_cast<std::uint64_t>(o.constant) ==
-                                      std::bit_cast<std::uint64_t>(g.constant))) {
+        (g.op != NodeOp::Const ||
+         std::bit_cast<std::uint64_t>(o.constant) == std::bit_cast<std::uint64_t>(g.constant))) {
       return static_cast<int>(k);
     }
   }
@@ -249,7 +249,9 @@ void EvaluateGrid(const CompiledExpression& condition, std::span<const double> x
   std::vector<std::uint8_t> truths(count * w);
   std::vector<std::uint8_t> badX(w, 0);
   std::vector<std::uint8_t> bad(w, 0);
-  auto realsOf = [&](int k) { return k < 0 ? nullptr : reals.data() + static_cast<std::size_t>(k) * w; };
+  auto realsOf = [&](int k) {
+    return k < 0 ? nullptr : reals.data() + static_cast<std::size_t>(k) * w;
+  };
   auto truthsOf = [&](int k) {
     return k < 0 || !nodes[static_cast<std::size_t>(k)].boolean
                ? nullptr
@@ -285,7 +287,8 @@ void EvaluateGrid(const CompiledExpression& condition, std::span<const double> x
   };
   // Constants and what depends on x alone: once.
   for (std::size_t k = 0; k < count; ++k) {
-    if (nodes[k].dependence == kConst || nodes[k].dependence == kX) runNode(k, 0, w, badX.data(), 0);
+    if (nodes[k].dependence == kConst || nodes[k].dependence == kX)
+      runNode(k, 0, w, badX.data(), 0);
   }
   const std::uint8_t* result = truths.data() + (count - 1) * w;
   for (std::size_t i = 0; i < ys.size(); ++i) {

@@ -288,16 +288,10 @@ std::vector<Token> Tokenize(std::string_view text) {
           std::size_t k = j + 1;
           if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
           if (k >= text.size() || !IsDigit(text[k])) {
-            // The compiler stops at the character after the exponent's letter.
-            advance(k);
-            if (k < text.size()) {
-              illegalHere("в записи числа после e должен идти показатель степени: 1e5, 2.5e-3");
-            } else {
-              Token bad = start(TokenKind::Illegal);
-              bad.message = "в записи числа после e должен идти показатель степени: 1e5, 2.5e-3";
-              bad.end = k;
-              tokens.push_back(std::move(bad));
-            }
+            // The whole number is refused, at its first character.
+            t.kind = TokenKind::Illegal;
+            t.message = "в записи числа после e должен идти показатель степени: 1e5, 2.5e-3";
+            finish(t, k);
             continue;
           }
           isReal = true;

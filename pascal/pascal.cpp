@@ -1,6 +1,7 @@
 #include "pascal/pascal.h"
 
 #include <algorithm>
+#include <array>
 
 #include "pascal/compiled.h"
 #include "pascal/expr_parser.h"
@@ -50,8 +51,18 @@ std::vector<Note> FindNotes(std::string_view text, const std::vector<Token>& tok
                        "»: точки на границе она не закрашивает, а программа на Паскале для них "
                        "отвечает «принадлежит»");
     }
-    if (t.kind == TokenKind::Identifier && t.text == "ord") {
-      add(t.begin, "в имени ord картинка читает «or» как «или»: её закраска здесь не годится");
+    // What this program's own picture does not know: it reports «неверное выражение» there and
+    // fills nothing.
+    static constexpr std::array<std::string_view, 12> kUnknownToPicture = {
+        "trunc", "round", "exp",  "ln",    "frac",   "int",
+        "odd",   "ord",   "true", "false", "maxint", "maxlongint"};
+    const bool unknownName = t.kind == TokenKind::Identifier &&
+                             std::find(kUnknownToPicture.begin(), kUnknownToPicture.end(),
+                                       t.text) != kUnknownToPicture.end();
+    if (unknownName || t.IsKeyword("div") || t.IsKeyword("mod") || t.IsSymbol("<>")) {
+      add(t.begin, "«" + std::string(text.substr(t.begin, t.end - t.begin)) +
+                       "» картинка этой программы не знает: она ответит «неверное выражение» и "
+                       "не закрасит область, а Паскаль это понимает");
     }
   }
   for (const Node& n : tree.nodes) {
@@ -60,8 +71,9 @@ std::vector<Note> FindNotes(std::string_view text, const std::vector<Token>& tok
       add(n.opBegin, "при " + std::string(n.op == NodeOp::And ? "ложной" : "истинной") +
                          " левой части Паскаль правую не вычисляет (" +
                          std::string(n.op == NodeOp::And ? "and" : "or") +
-                         "), а картинка вычисляет обе и там, где правая не определена, "
-                         "оставляет точки белыми");
+                         "), а картинка вычисляет обе: где правая не определена (корень или "
+                         "логарифм отрицательного числа, деление на ноль), она оставляет точку "
+                         "белой или прерывает заливку");
     }
   }
   std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
@@ -110,9 +122,10 @@ CompileResult Compile(std::string_view text, const Symbols& symbols, ValueType w
   return result;
 }
 
-std::vector<Value> Vars(const CompiledExpression& e, double x, double y) {
+// The variables' values, without allocating: x and y, or the one variable of a function line.
+std::array<Value, 2> Vars(const CompiledExpression& e, double x, double y) {
   if (e.variable == 0) return {Value::Real(x), Value::Real(y)};
-  return {Value::Real(e.variable == 'y' ? y : x)};
+  return {Value::Real(e.variable == 'y' ? y : x), Value::Real(0)};
 }
 
 }  // namespace
@@ -137,7 +150,7 @@ RealValue EvaluateReal(const CompiledExpression& expression, double x, double y)
   r.error = v.error;
   if (v.error == RuntimeError::None) {
     r.value = expression.tree->type() == ValueType::Integer ? static_cast<double>(v.value.integer)
-                                                            : static_cast<double>(v.value.real);
+                                                            : Narrow<double>(v.value.real);
   }
   return r;
 }
@@ -158,8 +171,9 @@ namespace {
 
 struct Tracer {
   const Tree& tree;
-  const std::vector<Value>& vars;
+  std::span<const Value> vars;
   std::vector<TraceStep>& steps;
+  std::vector<std::size_t>& operatorAt;  // each step's operator, for reading order
   bool stopped = false;
 
   static bool IsStep(const Node& n) {
@@ -209,7 +223,7 @@ struct Tracer {
   static std::optional<double> AsDouble(const Tree& tree, int i, const Value& v) {
     const ValueType t = tree.nodes[static_cast<std::size_t>(i)].type;
     if (t == ValueType::Integer) return static_cast<double>(v.integer);
-    if (IsReal(t)) return static_cast<double>(v.real);
+    if (IsReal(t)) return Narrow<double>(v.real);
     if (t == ValueType::Boolean) return v.boolean ? 1.0 : 0.0;
     return std::nullopt;
   }
@@ -225,6 +239,7 @@ struct Tracer {
     }
     const std::size_t index = steps.size();
     steps.push_back(TraceStep{n.begin, n.end, OpText(n), false, {}, {}, {}, RuntimeError::None});
+    operatorAt.push_back(n.opBegin);
     if (!evaluate || stopped) {
       Walk(n.left, false);
       Walk(n.right, false);
@@ -264,12 +279,19 @@ struct Tracer {
 
 std::vector<TraceStep> Trace(const CompiledExpression& condition, double x, double y) {
   std::vector<TraceStep> steps;
-  const std::vector<Value> vars = Vars(condition, x, y);
-  Tracer t{*condition.tree, vars, steps};
+  std::vector<std::size_t> operatorAt;
+  const std::array<Value, 2> vars = Vars(condition, x, y);
+  Tracer t{*condition.tree, vars, steps, operatorAt};
   t.Walk(condition.tree->root, true);
-  std::stable_sort(steps.begin(), steps.end(),
-                   [](const TraceStep& a, const TraceStep& b) { return a.begin < b.begin; });
-  return steps;
+  // In reading order of their operators.
+  std::vector<std::size_t> order(steps.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return operatorAt[a] < operatorAt[b]; });
+  std::vector<TraceStep> sorted;
+  sorted.reserve(steps.size());
+  for (std::size_t i : order) sorted.push_back(std::move(steps[i]));
+  return sorted;
 }
 
 }  // namespace oblast::pascal

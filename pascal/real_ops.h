@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 #include "pascal/expr_parser.h"
 
@@ -15,13 +17,25 @@ namespace oblast::pascal {
 
 bool CompareHolds(NodeOp op, int cmp);
 
+// A long double rounded to float or double as the hardware rounds it, without the undefined
+// behaviour of a C++ conversion of a value beyond the target's range (that becomes infinity).
+template <class F>
+F Narrow(long double v) {
+  // The smallest magnitude that rounds to infinity: the largest finite value plus half its ulp.
+  constexpr long double kLimit =
+      std::is_same_v<F, float> ? 0x1p128L - 0x1p103L : 0x1p1024L - 0x1p970L;
+  if (v >= kLimit) return std::numeric_limits<F>::infinity();
+  if (v <= -kLimit) return -std::numeric_limits<F>::infinity();
+  return static_cast<F>(v);
+}
+
 // A value rounded to a real type.
 inline long double RoundTo(long double v, ValueType type, std::int64_t /*unused*/) {
   switch (type) {
     case ValueType::Single:
-      return static_cast<float>(v);
+      return Narrow<float>(v);
     case ValueType::Double:
-      return static_cast<double>(v);
+      return Narrow<double>(v);
     default:
       return v;
   }
@@ -167,13 +181,13 @@ inline RuntimeError RealOpImpl(NodeOp op, ValueType type, long double a, long do
   switch (type) {
     case ValueType::Single: {
       float r = 0;
-      e = detail::Arith<float>(op, static_cast<float>(a), static_cast<float>(b), r);
+      e = detail::Arith<float>(op, Narrow<float>(a), Narrow<float>(b), r);
       out = r;
       break;
     }
     case ValueType::Double: {
       double r = 0;
-      e = detail::Arith<double>(op, static_cast<double>(a), static_cast<double>(b), r);
+      e = detail::Arith<double>(op, Narrow<double>(a), Narrow<double>(b), r);
       out = r;
       break;
     }

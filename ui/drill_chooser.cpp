@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -23,8 +24,11 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QPixmap Worksheet(const drill::Task& task) {
-  const Picture picture = drill::RenderWorksheet(task, kPreviewSize);
+// The small picture beside each task in the list.
+constexpr int kIconSize = 50;
+
+QPixmap Worksheet(const drill::Task& task, int size = kPreviewSize) {
+  const Picture picture = drill::RenderWorksheet(task, size);
   QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
   for (int y = 0; y < picture.Height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -43,7 +47,8 @@ TDrillChooser::TDrillChooser(QWidget* parent, bool inTask, bool answerAllowed) :
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("DrillTaskList"));
   list_->setMinimumWidth(220);
-  for (const drill::Task& task : tasks_) list_->addItem(FromUtf8(task.title));
+  list_->setIconSize(QSize(kIconSize, kIconSize));
+  for (const drill::Task& task : tasks_) AddItem(task);
 
   statement_ = new QLabel(this);
   statement_->setObjectName(QStringLiteral("DrillStatement"));
@@ -92,9 +97,15 @@ TDrillChooser::TDrillChooser(QWidget* parent, bool inTask, bool answerAllowed) :
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top, 1);
   layout->addWidget(buttons);
-  resize(620, 430);
+  resize(680, 480);
   if (!tasks_.empty()) list_->setCurrentRow(0);
   ShowSelected();
+}
+
+void TDrillChooser::AddItem(const drill::Task& task) {
+  const QPixmap small = Worksheet(task, 100).scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio,
+                                                    Qt::SmoothTransformation);
+  list_->addItem(new QListWidgetItem(QIcon(small), FromUtf8(task.title)));
 }
 
 const drill::Task* TDrillChooser::ChosenTask() const {
@@ -127,7 +138,7 @@ bool TDrillChooser::OpenFile(const QString& path) {
   }
   const int first = static_cast<int>(tasks_.size());
   for (drill::Task& task : loaded) {
-    list_->addItem(FromUtf8(task.title));
+    AddItem(task);
     tasks_.push_back(std::move(task));
   }
   list_->setCurrentRow(first);

@@ -33,6 +33,7 @@ class TDrillChooser : public QDialog {
   QLabel* Preview() const { return preview_; }
 
  private:
+  void AddItem(const drill::Task& task);
   void ShowSelected();
   void OpenFileClick();
   void Finish(TChoice choice);

@@ -190,7 +190,7 @@ void TDrillMode::Judge() {
   }
   const drill::TConditionMembership studentRegion(student.expression);
   verdict_ = drill::CompareRegions(drill::TConditionMembership(answer.expression), studentRegion,
-                                   {task_->range, task_->funcs});
+                                   {task_->range, task_->funcs, {}});
   if (verdict_->kind == drill::Verdict::Kind::Correct) {
     strip->SetMessage(TStatusStrip::TSlot::Drill, QStringLiteral("Верно!"));
     return;

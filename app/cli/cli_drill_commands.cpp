@@ -1,10 +1,12 @@
 // compare, task and grade: the drill's commands for teachers.
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_exam.h"
@@ -76,7 +78,7 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict) {
 }
 
 drill::Verdict Judge(const drill::Task& task, const std::string& condition) {
-  return drill::CompareConditions(task.answer, condition, {task.range, task.funcs});
+  return drill::CompareConditions(task.answer, condition, {task.range, task.funcs, {}});
 }
 
 // A built-in task's id, or a task file (its first task; FILE#ID picks one of a list).
@@ -150,10 +152,10 @@ void CmdCompare(const Args& args, std::ostream& out) {
                      ErrorRecord(*compiled.error).substr(6));
   }
   if (program) {
-    WriteVerdict(out, JudgeProgramFile(*target, *program, {range, funcs}));
+    WriteVerdict(out, JudgeProgramFile(*target, *program, {range, funcs, {}}));
     return;
   }
-  WriteVerdict(out, drill::CompareConditions(*target, *condition, {range, funcs}));
+  WriteVerdict(out, drill::CompareConditions(*target, *condition, {range, funcs, {}}));
 }
 
 void CmdTask(const Args& args, std::ostream& out) {
@@ -221,7 +223,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     }
     if (program) {
       const drill::Task task = FindTask(*name);
-      WriteVerdict(out, JudgeProgramFile(task.answer, *program, {task.range, task.funcs}));
+      WriteVerdict(out, JudgeProgramFile(task.answer, *program, {task.range, task.funcs, {}}));
       return;
     }
     WriteVerdict(out, Judge(FindTask(*name), *condition));
@@ -237,43 +239,65 @@ void CmdGrade(const Args& args, std::ostream& out) {
   if (!in || std::filesystem::is_directory(args[1])) {
     throw UsageError("grade: cannot read '" + Escape(args[1]) + "'");
   }
-  std::ostringstream records;
-  // A class hands in the same few answers many times over: each is judged once.
-  std::map<std::string, std::string> judged;
-  std::string line;
-  int answers = 0;
-  int correct = 0;
-  while (std::getline(in, line)) {
-    ++answers;
+  struct Line {
+    std::string name;                      // escaped
+    std::optional<std::string> condition;  // none: no TAB
+  };
+  std::vector<Line> lines;
+  for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto tab = line.find('\t');
     if (tab == std::string::npos) {
-      records << answers << "\tunreadable\n";
-      continue;
+      lines.push_back({std::to_string(lines.size() + 1), std::nullopt});
+    } else {
+      lines.push_back({Escape(line.substr(0, tab)), line.substr(tab + 1)});
     }
-    const std::string condition = line.substr(tab + 1);
-    auto it = judged.find(condition);
-    if (it == judged.end()) {
-      const drill::Verdict verdict = Judge(task, condition);
-      std::string fields;
-      switch (verdict.kind) {
-        case drill::Verdict::Kind::Correct:
-          fields = "correct";
-          break;
-        case drill::Verdict::Kind::CompileError:
-          fields = ErrorRecord(verdict.error.value_or(pascal::CompileError{}));
-          break;
-        case drill::Verdict::Kind::Wrong:
-          fields = "wrong\t" + ExampleFields(verdict.examples.front());
-          break;
-      }
-      it = judged.emplace(condition, fields).first;
-    }
-    if (it->second == "correct") ++correct;
-    records << Escape(line.substr(0, tab)) << '\t' << it->second << '\n';
   }
   if (in.bad()) throw UsageError("grade: cannot read '" + Escape(args[1]) + "'");
-  out << records.str() << "total\t" << answers << '\t' << correct << '\n';
+
+  // A class hands in the same few answers many times over: each is judged once, and the
+  // different ones are shared out among the processor's cores.
+  std::map<std::string, std::string> judged;
+  for (const Line& line : lines) {
+    if (line.condition) judged.emplace(*line.condition, std::string());
+  }
+  std::vector<std::pair<const std::string, std::string>*> work;
+  for (auto& entry : judged) work.push_back(&entry);
+  std::atomic<std::size_t> next = 0;
+  auto judgeSome = [&] {
+    for (std::size_t k = next++; k < work.size(); k = next++) {
+      const drill::Verdict verdict = Judge(task, work[k]->first);
+      switch (verdict.kind) {
+        case drill::Verdict::Kind::Correct:
+          work[k]->second = "correct";
+          break;
+        case drill::Verdict::Kind::CompileError:
+          work[k]->second = ErrorRecord(verdict.error.value_or(pascal::CompileError{}));
+          break;
+        case drill::Verdict::Kind::Wrong:
+          work[k]->second = "wrong\t" + ExampleFields(verdict.examples.front());
+          break;
+      }
+    }
+  };
+  const unsigned helpers =
+      std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < helpers && t + 1 < work.size(); ++t) threads.emplace_back(judgeSome);
+  judgeSome();
+  for (std::thread& thread : threads) thread.join();
+
+  int correct = 0;
+  for (const Line& line : lines) {
+    if (!line.condition) {
+      out << line.name << "\tunreadable\n";
+      continue;
+    }
+    const std::string& fields = judged.at(*line.condition);
+    if (fields == "correct") ++correct;
+    out << line.name << '\t' << fields << '\n';
+  }
+  out << "total\t" << lines.size() << '\t' << correct << '\n';
 }
 
 }  // namespace oblast::cli

@@ -79,8 +79,9 @@ drill::Verdict JudgeProgramFile(const std::string& target, const std::string& fi
   }
   const pascal::CompileResult answer = pascal::CompileCondition(target);
   if (!answer.expression) throw UsageError("the target does not compile");
-  return exam::CompareProgram(*compiled.program, drill::TConditionMembership(answer.expression),
-                              shape);
+  drill::TProbeShape probe = shape;
+  for (double v : drill::NumbersIn(target)) probe.coordinates.push_back(v);
+  return exam::CompareProgram(*compiled.program, drill::TConditionMembership(answer.expression), probe);
 }
 
 void CmdProgram(const Args& args, std::ostream& out) {

@@ -115,7 +115,7 @@ class BankTask : public testing::TestWithParam<std::string> {};
 TEST_P(BankTask, AnswersAndTypicalMistakes) {
   const Task& task = *FindBankTask(GetParam());
   const Cases cases = CasesOf(task.id);
-  const TProbeShape shape{task.range, task.funcs};
+  const TProbeShape shape{task.range, task.funcs, {}};
   ASSERT_FALSE(cases.wrong.empty());
 
   EXPECT_EQ(CompareConditions(task.answer, task.answer, shape).kind, Verdict::Kind::Correct);

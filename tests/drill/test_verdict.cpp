@@ -13,7 +13,7 @@ using Kind = Counterexample::Kind;
 
 Verdict Judge(const std::string& target, const std::string& student, int range = 5,
               std::vector<std::string> funcs = {}) {
-  return CompareConditions(target, student, {range, std::move(funcs)});
+  return CompareConditions(target, student, {range, std::move(funcs), {}});
 }
 
 TEST(Verdict, CircleWithoutItsBoundaryIsMissingAWholeBoundaryPointFirst) {
@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"x*x+y*y<=2", "x*x+y*y<2", 2, {}},
         // A sliver thinner than the lattice.
         Case{"y<=1", "y<=1.001", 5, {}},
+        // A part far smaller than the lattice, between its lines.
+        Case{"x>=1", "(x>=1)or(abs(x-0.3)<0.001)and(abs(y-0.3)<0.001)", 5, {}},
         // Whole square against nothing.
         Case{"x=x", "x<>x", 20, {}}));
 

@@ -10,15 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "pascal/compiled.h"
 #include "pascal/pascal.h"
+#include "tests/pascal/condition_generator.h"
 #include "tests/pascal/fpc_oracle.h"
 
 namespace oblast::pascal {
@@ -176,82 +180,6 @@ const std::vector<std::string> kTypical = {
     "(y < 0.5) and (x < 1.5)",
 };
 
-// Random conditions built from the same pieces, brackets sometimes left out.
-class Generator {
- public:
-  explicit Generator(std::uint32_t seed) : rng_(seed) {}
-
-  std::string Condition(int depth) {
-    const int k = Pick(depth > 0 ? 10 : 4);
-    if (k < 4) return Comparison();
-    if (k < 6)
-      return "(" + Condition(depth - 1) + ") " + Logic() + " (" + Condition(depth - 1) + ")";
-    if (k == 6) return "not (" + Condition(depth - 1) + ")";
-    if (k == 7) return Comparison() + " " + Logic() + " " + Comparison();  // the trap
-    if (k == 8) return "(" + Comparison() + ")" + Logic() + "(" + Comparison() + ")";
-    return "odd(" + std::string(Pick(2) ? "trunc" : "round") + "(" + Arith(1) + "))";
-  }
-
- private:
-  int Pick(int n) { return static_cast<int>(rng_() % static_cast<std::uint32_t>(n)); }
-
-  std::string Logic() {
-    static const char* ops[] = {"and", "or", "and", "or", "xor"};
-    return ops[Pick(5)];
-  }
-
-  std::string Comparison() {
-    static const char* ops[] = {"<", "<=", ">", ">=", "=", "<>"};
-    return Arith(2) + ops[Pick(6)] + Arith(2);
-  }
-
-  std::string Constant() {
-    static const char* consts[] = {"0",   "1",    "2",   "3",   "9", "10",  "0.5",  "0.1",  "1.5",
-                                   "2.5", "0.25", "1.2", "0.3", "4", "100", "1e-3", "0.75", "pi"};
-    return consts[Pick(18)];
-  }
-
-  std::string Arith(int depth) {
-    const int k = Pick(depth > 0 ? 14 : 3);
-    switch (k) {
-      case 0:
-        return "x";
-      case 1:
-        return "y";
-      case 2:
-        return Constant();
-      case 3:
-      case 4: {
-        static const char* ops[] = {"+", "-", "*", "/"};
-        return Arith(depth - 1) + ops[Pick(4)] + Arith(depth - 1);
-      }
-      case 5:
-        return "(" + Arith(depth - 1) + ")";
-      case 6:
-        return "-" + Arith(depth - 1);
-      case 7:
-      case 8: {
-        static const char* funcs[] = {"sqr", "sqrt",   "abs", "sin",  "cos",  "exp",
-                                      "ln",  "arctan", "int", "frac", "sqrt", "abs"};
-        return std::string(funcs[Pick(12)]) + "(" + Arith(depth - 1) + ")";
-      }
-      case 9:
-        return std::string(Pick(2) ? "trunc" : "round") + "(" + Arith(depth - 1) + ")";
-      case 10:
-        return "trunc(" + Arith(depth - 1) + ") " + (Pick(2) ? "div " : "mod ") +
-               std::to_string(Pick(3));
-      case 11:
-        return "x*x";
-      case 12:
-        return Constant() + "*x";
-      default:
-        return "y" + std::string(Pick(2) ? "-" : "+") + Constant();
-    }
-  }
-
-  std::mt19937 rng_;
-};
-
 std::vector<std::pair<double, double>> Points() {
   std::vector<std::pair<double, double>> p = {
       {0, 0},      {3, 0},       {1, 1},      {-1, 0},      {0, -1},      {0.5, 0.5},  {0.1, 0.1},
@@ -267,6 +195,27 @@ std::vector<std::pair<double, double>> Points() {
     p.emplace_back(coordinate(), coordinate());
   }
   return p;
+}
+
+// True where the condition holds two operations that both fault at the point with different
+// errors: which one stops the program then depends on the order in which the compiler evaluates
+// the operands of an operator, which follows its own estimate of their cost.
+bool TwoFaultsRace(const CompiledExpression& c, double x, double y) {
+  const Tree& tree = *c.tree;
+  const std::array<Value, 2> vars = {Value::Real(x), Value::Real(y)};
+  RuntimeError seen = RuntimeError::None;
+  for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+    const Node& n = tree.nodes[i];
+    const RuntimeError e = EvaluateNode(tree, static_cast<int>(i), vars).error;
+    if (e == RuntimeError::None) continue;
+    const bool childFaults =
+        (n.left >= 0 && EvaluateNode(tree, n.left, vars).error != RuntimeError::None) ||
+        (n.right >= 0 && EvaluateNode(tree, n.right, vars).error != RuntimeError::None);
+    if (childFaults) continue;
+    if (seen != RuntimeError::None && seen != e) return true;
+    seen = e;
+  }
+  return false;
 }
 
 std::string AnswerText(const Answer& a) {
@@ -332,8 +281,10 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
   std::filesystem::create_directories(cache);
 
   std::vector<std::string> conditions = kTypical;
-  Generator gen(20261217);
-  for (int i = 0; i < 320; ++i) conditions.push_back(gen.Condition(2));
+  testing::ConditionGenerator shallow(20261217);
+  for (int i = 0; i < 320; ++i) conditions.push_back(shallow.Condition(2));
+  testing::ConditionGenerator deep(777);
+  for (int i = 0; i < 400; ++i) conditions.push_back(deep.Condition(3));
 
   std::vector<char> fpcCompiles(conditions.size());
   std::vector<std::string> fpcLog(conditions.size());
@@ -346,6 +297,9 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
   std::vector<std::string> compiling;
   std::vector<std::shared_ptr<const CompiledExpression>> ours;
   int verdictMismatches = 0;
+  int placesCompared = 0;
+  int samePlace = 0;
+  std::string otherPlaces;
   for (std::size_t i = 0; i < conditions.size(); ++i) {
     const CompileResult r = CompileCondition(conditions[i]);
     const bool weCompile = r.expression != nullptr;
@@ -355,6 +309,22 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
                     << (fpcCompiles[i] ? "compiles" : "refuses") << ", we "
                     << (weCompile ? "compile" : "refuse: " + r.error->message) << "\n"
                     << fpcLog[i];
+    }
+    // Where both refuse a one-line ASCII text, compare the places (the compiler counts bytes
+    // from the start of its line `  if CONDITION then`). Not held to it: our message sometimes
+    // points at a better place (the second comparison of -1<=x<=2, not the first).
+    if (!weCompile && !fpcCompiles[i] && conditions[i].find('\n') == std::string::npos) {
+      const std::size_t at = fpcLog[i].find("p.pas(5,");
+      if (at != std::string::npos) {
+        const int fpcColumn = std::atoi(fpcLog[i].c_str() + at + 8) - 5;
+        ++placesCompared;
+        if (fpcColumn == r.error->column) {
+          ++samePlace;
+        } else {
+          otherPlaces += "  «" + conditions[i] + "»: fpc column " + std::to_string(fpcColumn) +
+                         ", ours " + std::to_string(r.error->column) + "\n";
+        }
+      }
     }
     if (weCompile && fpcCompiles[i]) {
       compiling.push_back(conditions[i]);
@@ -370,6 +340,7 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
   std::size_t pointIndex = 0;
   int answerMismatches = 0;
   int hintOnly = 0;
+  int raced = 0;
   while (std::getline(lines, line) && pointIndex < points.size()) {
     std::istringstream words(line);
     const auto [x, y] = points[pointIndex];
@@ -382,7 +353,11 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
       // "stops here", its number is a hint.
       const bool sameStop = fpcAnswer == "207" && (ourAnswer == "205" || ourAnswer == "208");
       if (sameStop) ++hintOnly;
-      if (fpcAnswer != ourAnswer && !sameStop && ++answerMismatches <= 40) {
+      const bool bothStop = fpcAnswer.size() == 3 && ourAnswer.size() == 3;
+      const bool race =
+          !sameStop && bothStop && fpcAnswer != ourAnswer && TwoFaultsRace(*ours[c], x, y);
+      if (race) ++raced;
+      if (fpcAnswer != ourAnswer && !sameStop && !race && ++answerMismatches <= 40) {
         ADD_FAILURE() << "«" << compiling[c] << "» at (" << x << ", " << y << "): fpc " << fpcAnswer
                       << ", we " << ourAnswer;
       }
@@ -394,7 +369,10 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
   std::cout << "fpc differential: " << conditions.size() << " conditions (" << compiling.size()
             << " compile), " << points.size() << " points, " << compiling.size() * points.size()
             << " answers compared; " << verdictMismatches << " verdicts and " << answerMismatches
-            << " answers differ (" << hintOnly << " stop with 207 where we name 205/208)\n";
+            << " answers differ (" << hintOnly << " stop with 207 where we name 205/208, " << raced
+            << " where two operations fault and the compiler ran the other first); fault "
+            << "column as fpc's in " << samePlace << " of " << placesCompared << "\n"
+            << otherPlaces;
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+#pragma once
+
+// A plainly written evaluation of a parsed Pascal expression: one recursive walk, every value a
+// long double or an int64 or a bool, each rule of the compiled program spelt out where it
+// applies. The fuzz target holds the Pascal reading's own evaluation and its grid to it. The
+// single real operations (IEEE arithmetic in a type, the x87 functions) come from RealOp, which
+// the tests check against the compiler itself.
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "pascal/expr_parser.h"
+
+namespace oblast::fuzz {
+
+struct RefValue {
+  long double real = 0;
+  std::int64_t integer = 0;
+  bool truth = false;
+  pascal::RuntimeError error = pascal::RuntimeError::None;
+};
+
+inline RefValue RefEval(const pascal::Tree& tree, int index, double x, double y) {
+  using pascal::NodeOp;
+  using pascal::RuntimeError;
+  using pascal::ValueType;
+  const pascal::Node& n = tree.nodes[static_cast<std::size_t>(index)];
+  RefValue v;
+  if (n.op == NodeOp::Const) {
+    v.real = n.constant.real;
+    v.integer = n.constant.integer;
+    v.truth = n.constant.boolean;
+    return v;
+  }
+  if (n.op == NodeOp::Variable) {
+    v.real = n.slot == 0 ? x : y;
+    return v;
+  }
+  const RefValue a = RefEval(tree, n.left, x, y);
+  if (a.error != RuntimeError::None) return a;
+  // Short-circuit: the right side of a boolean and/or runs only when the left does not decide.
+  if (n.type == ValueType::Boolean && n.op == NodeOp::And && !a.truth) return a;
+  if (n.type == ValueType::Boolean && n.op == NodeOp::Or && a.truth) return a;
+  RefValue b;
+  if (n.right >= 0) {
+    b = RefEval(tree, n.right, x, y);
+    if (b.error != RuntimeError::None) return b;
+  }
+  const ValueType t = n.operandType;
+  const bool isInt = t == ValueType::Integer;
+  auto u = [](std::int64_t i) { return static_cast<std::uint64_t>(i); };
+  auto s = [](std::uint64_t i) { return static_cast<std::int64_t>(i); };
+  auto compare = [&](int c) {
+    switch (n.op) {
+      case NodeOp::Equal:
+        return c == 0;
+      case NodeOp::NotEqual:
+        return c != 0;
+      case NodeOp::Less:
+        return c < 0;
+      case NodeOp::Greater:
+        return c > 0;
+      case NodeOp::LessEqual:
+        return c <= 0;
+      default:
+        return c >= 0;
+    }
+  };
+  switch (n.op) {
+    case NodeOp::Convert:
+      v.real = isInt ? static_cast<long double>(a.integer) : a.real;
+      // Only ever widening (an integer or a narrower real), so never out of range.
+      if (n.type == ValueType::Single) v.real = static_cast<float>(v.real);
+      if (n.type == ValueType::Double) v.real = static_cast<double>(v.real);
+      return v;
+    case NodeOp::Not:
+      if (t == ValueType::Boolean)
+        v.truth = !a.truth;
+      else
+        v.integer = ~a.integer;
+      return v;
+    case NodeOp::And:
+      if (n.type == ValueType::Boolean)
+        v.truth = b.truth;
+      else
+        v.integer = a.integer & b.integer;
+      return v;
+    case NodeOp::Or:
+      if (n.type == ValueType::Boolean)
+        v.truth = b.truth;
+      else
+        v.integer = a.integer | b.integer;
+      return v;
+    case NodeOp::Xor:
+      if (n.type == ValueType::Boolean)
+        v.truth = a.truth != b.truth;
+      else
+        v.integer = a.integer ^ b.integer;
+      return v;
+    case NodeOp::Equal:
+    case NodeOp::NotEqual:
+    case NodeOp::Less:
+    case NodeOp::Greater:
+    case NodeOp::LessEqual:
+    case NodeOp::GreaterEqual:
+      if (t == ValueType::Boolean) {
+        v.truth = compare(int(a.truth) - int(b.truth));
+      } else if (isInt) {
+        v.truth = compare(a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0);
+      } else if (std::isnan(a.real) || std::isnan(b.real)) {
+        v.error = RuntimeError::InvalidOp;  // an ordered comparison with NaN faults
+      } else {
+        v.truth = compare(a.real < b.real ? -1 : a.real > b.real ? 1 : 0);
+      }
+      return v;
+    case NodeOp::IntDiv:
+    case NodeOp::Mod:
+      if (b.integer == 0 || (b.integer == -1 && a.integer == INT64_MIN)) {
+        v.error = RuntimeError::IntDivByZero;
+      } else {
+        v.integer = n.op == NodeOp::IntDiv ? a.integer / b.integer : a.integer % b.integer;
+      }
+      return v;
+    case NodeOp::Odd:
+      v.truth = (a.integer % 2) != 0;
+      return v;
+    case NodeOp::Ord:
+      v.integer = t == ValueType::Boolean ? (a.truth ? 1 : 0) : a.integer;
+      return v;
+    case NodeOp::Trunc:
+    case NodeOp::Round: {
+      const long double r = n.op == NodeOp::Trunc ? std::trunc(a.real) : std::nearbyint(a.real);
+      if (std::isnan(r) || r < -0x1p63L || r >= 0x1p63L) {
+        v.error = RuntimeError::InvalidOp;
+      } else {
+        v.integer = static_cast<std::int64_t>(r);
+      }
+      return v;
+    }
+    default:
+      break;
+  }
+  if (isInt) {
+    switch (n.op) {
+      case NodeOp::Negate:
+        v.integer = s(0 - u(a.integer));
+        return v;
+      case NodeOp::Add:
+        v.integer = s(u(a.integer) + u(b.integer));
+        return v;
+      case NodeOp::Subtract:
+        v.integer = s(u(a.integer) - u(b.integer));
+        return v;
+      case NodeOp::Multiply:
+        v.integer = s(u(a.integer) * u(b.integer));
+        return v;
+      case NodeOp::Abs:
+        v.integer = a.integer < 0 ? s(0 - u(a.integer)) : a.integer;
+        return v;
+      case NodeOp::Sqr:
+        v.integer = s(u(a.integer) * u(a.integer));
+        return v;
+      default:
+        break;
+    }
+  }
+  if (n.op == NodeOp::Negate) {
+    v.real = -a.real;
+    return v;
+  }
+  long double out = 0;
+  v.error = pascal::RealOp(n.op, t, a.real, b.real, out);
+  v.real = out;
+  return v;
+}
+
+}  // namespace oblast::fuzz

@@ -1,0 +1,126 @@
+// compare, task and grade: the records a teacher's scripts read.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/cli/cli_run.h"
+
+namespace oblast::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Scratch(const std::string& name) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("oblast-cli-drill-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  return dir / name;
+}
+
+TEST(CliDrill, CompareFindsTheMissingBoundaryOfACircleFirst) {
+  const CliRun run = RunWith({"compare", "--target", "(x*x+y*y<=9)", "--cond", "(x*x+y*y<9)",
+                              "--range", "4", "--no-funcs"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("wrong\nmissing\t3\t0\n")) << run.out;
+}
+
+TEST(CliDrill, CompareRecords) {
+  EXPECT_EQ(RunWith({"compare", "--target", "(x<=y)", "--cond", "(y>=x)", "--func", "y=x"}).out,
+            "correct\n");
+  EXPECT_EQ(RunWith({"compare", "--target", "x>0", "--cond", "(x>0"}).out.substr(0, 8),
+            "error\t1\t");
+  const CliRun runtime = RunWith({"compare", "--no-funcs", "--range", "2", "--target",
+                                  "(x>=0)and(y<=sqrt(x))", "--cond", "y<=sqrt(x)"});
+  EXPECT_TRUE(runtime.out.starts_with("wrong\nruntime\t-")) << runtime.out;
+  EXPECT_NE(runtime.out.find("\t207\t"), std::string::npos);
+}
+
+TEST(CliDrill, UsageFaultsLeaveStandardOutputEmpty) {
+  for (const Args& args : std::vector<Args>{
+           {"compare", "--cond", "x>0"},
+           {"compare", "--target", "(x>0", "--cond", "x>0"},
+           {"compare", "--target", "x>0", "--cond", "x>0", "--range", "6"},
+           {"compare", "--target", "x>0", "--cond", "x>0", "--func", "y=x", "--no-funcs"},
+           {"task"},
+           {"task", "list", "extra"},
+           {"task", "show", "no-such-task"},
+           {"task", "check", "circle"},
+           {"task", "render", "circle"},
+           {"task", "render", "circle", "--out", "x.gif"},
+           {"grade", "circle"},
+           {"grade", "circle", "/no/such/answers.txt"}}) {
+    const CliRun run = RunWith(args);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(CliDrill, TaskListShowAndCheck) {
+  const CliRun list = RunWith({"task", "list"});
+  EXPECT_TRUE(list.out.starts_with("task\tlines-corner\tУгол между прямыми\n")) << list.out;
+  EXPECT_GE(std::count(list.out.begin(), list.out.end(), '\n'), 40);
+  const CliRun show = RunWith({"task", "show", "circle"});
+  EXPECT_TRUE(show.out.starts_with("title\tКруг\ntext\t")) << show.out;
+  EXPECT_TRUE(
+      show.out.ends_with("func\ty=sqrt(9-x*x)\nfunc\ty=-sqrt(9-x*x)\nrange\t4\nsize\t200\n"));
+  EXPECT_EQ(show.out.find("x*x+y*y<=9"), std::string::npos) << "the answer is never shown";
+  EXPECT_EQ(RunWith({"task", "check", "circle", "--cond", "sqr(x)+sqr(y)<=9"}).out, "correct\n");
+}
+
+TEST(CliDrill, TaskFilesAreReadAndTheirFaultsNamed) {
+  const fs::path file = Scratch("class-task.json");
+  std::ofstream(file) << R"({"version":1,"tasks":[
+    {"id":"a","title":"Первая","text":"Т","funcs":["y=1"],"answer":"y<=1"},
+    {"id":"b","title":"Вторая","text":"Т","funcs":["y=x"],"range":3,"answer":"y>=x"}]})";
+  EXPECT_TRUE(RunWith({"task", "show", file.string()}).out.starts_with("title\tПервая\n"));
+  EXPECT_TRUE(
+      RunWith({"task", "show", file.string() + "#b"}).out.ends_with("range\t3\nsize\t200\n"));
+  EXPECT_EQ(RunWith({"task", "check", file.string() + "#b", "--cond", "x<=y"}).out, "correct\n");
+  const fs::path broken = Scratch("broken.json");
+  std::ofstream(broken) << "{\"version\":1,\n\"id\":\"a\",,}";
+  const CliRun run = RunWith({"task", "show", broken.string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.err.starts_with("oblast-cli: Файл «broken.json», строка 2, столбец")) << run.err;
+}
+
+TEST(CliDrill, TaskRenderHatchesTheRegion) {
+  const fs::path png = Scratch("circle.png");
+  const CliRun run = RunWith({"task", "render", "circle", "--size", "100", "--out", png.string()});
+  EXPECT_EQ(run.out, "done\n") << run.err;
+  const QImage image(QString::fromStdString(png.string()));
+  ASSERT_EQ(image.width(), 100);
+  // Range 4 at 100 pixels: 12.5 pixels a unit, the origin at 50. Inside the circle every sixth
+  // diagonal is black; outside it nothing is.
+  int hatchedInside = 0, hatchedOutside = 0;
+  for (int i = 0; i < 100; ++i) {
+    for (int j = 0; j < 100; ++j) {
+      const double x = (j - 50) / 12.5, y = (50 - i) / 12.5;
+      // The axes and their arrow heads are black as well.
+      if ((image.pixel(j, i) & 0xFFFFFF) != 0 || std::abs(j - 50) < 8 || std::abs(i - 50) < 8)
+        continue;
+      if (x * x + y * y < 8) ++hatchedInside;
+      if (x * x + y * y > 10) ++hatchedOutside;
+    }
+  }
+  EXPECT_GT(hatchedInside, 300);
+  EXPECT_EQ(hatchedOutside, 0);
+}
+
+TEST(CliDrill, GradeGivesOneLinePerStudentAndTheTotal) {
+  const fs::path answers = Scratch("class.txt");
+  std::ofstream(answers) << "Иванов\tx*x+y*y<9\r\nПетров\tsqr(x)+sqr(y)<=9\nбез табуляции\n"
+                            "Сидоров\tx*x+y*y<=9 and x>0\nКузнецов\tx*x+y*y<=9\n";
+  const CliRun run = RunWith({"grade", "circle", answers.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(
+      run.out.starts_with("Иванов\twrong\tmissing\t3\t0\nПетров\tcorrect\n3\tunreadable\n"
+                          "Сидоров\terror\t1\t"))
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with("\nКузнецов\tcorrect\ntotal\t5\t2\n")) << run.out;
+}
+
+}  // namespace
+}  // namespace oblast::cli

@@ -1,0 +1,176 @@
+// The drill in the window: a task from the chooser, a wrong condition (verdict in words, tints,
+// the marked point), the right one, the answer after a wrong attempt, and back to free mode.
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "drill/task.h"
+#include "form_helpers.h"
+#include "ui/drill_chooser.h"
+#include "ui/drill_mode.h"
+#include "ui/main_extras.h"
+#include "ui_fixture.h"
+
+namespace oblast::test {
+
+class DrillTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { guard_.Start(); }
+  void cleanup() {
+    guard_.Stop();
+    QVERIFY2(guard_.Unexpected().isEmpty(), qPrintable(guard_.Unexpected().join("; ")));
+  }
+
+  void chooserStartsATaskAndEveryBuildIsJudged() {
+    TMainForm form;
+    auto* extras = new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    auto* drill = extras->findChild<TDrillMode*>(QStringLiteral("DrillMode"));
+    QVERIFY(drill != nullptr);
+    QCOMPARE(drill->ChooseAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QVERIFY(!drill->AnswerAction()->isEnabled());
+
+    // The chooser: pick the circle and start it.
+    guard_.Allow(QStringLiteral("DrillChooser"));
+    QTimer::singleShot(0, [] {
+      auto* chooser = qobject_cast<TDrillChooser*>(QApplication::activeModalWidget());
+      QVERIFY(chooser != nullptr);
+      const auto items = chooser->List()->findItems(QStringLiteral("Круг"), Qt::MatchExactly);
+      QCOMPARE(items.size(), 1);
+      chooser->List()->setCurrentItem(items[0]);
+      QVERIFY(chooser->Statement()->text().startsWith(QStringLiteral("Круг\n\n")));
+      QVERIFY(!chooser->Preview()->pixmap().isNull());
+      chooser->findChild<QPushButton*>(QStringLiteral("DrillStart"))->click();
+    });
+    drill->ChooseAction()->trigger();
+    QVERIFY(drill->Current().has_value());
+    QCOMPARE(form.FuncMemo->toPlainText(), QStringLiteral("y=sqrt(9-x*x)\ny=-sqrt(9-x*x)"));
+    QCOMPARE(form.LogEdit->toPlainText(), QString());
+    QCOMPARE(form.ScaleBar->value(), -1);  // range 4
+    TStatusStrip* strip = extras->Strip();
+    QCOMPARE(strip->Message(TStatusStrip::TSlot::Drill),
+             QStringLiteral("Запишите условие и нажмите «Построить»"));
+    // Range 4 at 200 pixels: 25 pixels a unit, the origin at 100. The region is hatched: some
+    // pixel of a hatch line inside the circle shows the hatch colour.
+    bool hatched = false;
+    for (int j = 110; j < 130; ++j) {
+      if (ShownWord(form, j, 80) == (TDrillMode::kHatchColour & 0xFFFFFF)) hatched = true;
+    }
+    QVERIFY(hatched);
+
+    // A wrong condition: the upper half only. The verdict names a point of the lower half, the
+    // lower half is tinted as missing, and the point is marked.
+    form.LogEdit->setPlainText(QStringLiteral("(x*x+y*y<=9)and(y>=0)"));
+    form.GoBtnClick();
+    const QString wrong = strip->Message(TStatusStrip::TSlot::Drill);
+    QVERIFY2(wrong.startsWith(QStringLiteral("Неверно: точка (")), qPrintable(wrong));
+    QVERIFY2(wrong.endsWith(QStringLiteral(") принадлежит области, а условие её не включает")),
+             qPrintable(wrong));
+    QCOMPARE(strip->Shown(), TStatusStrip::TSlot::Drill);
+    const auto& verdict = drill->LastVerdict();
+    QVERIFY(verdict && verdict->kind == drill::Verdict::Kind::Wrong);
+    QVERIFY(verdict->examples[0].y < 0);
+    const QColor missing = QColor::fromRgb(ShownWord(form, 100 + 37, 100 + 37));
+    QVERIFY2(missing.red() > missing.blue() + 60, qPrintable(missing.name()));
+    const int markX = 100 + static_cast<int>(verdict->examples[0].x * 25);
+    const int markY = 100 - static_cast<int>(verdict->examples[0].y * 25);
+    bool marked = false;
+    for (int d = -6; d <= 6; ++d) {
+      if (ShownWord(form, markX + d, markY) == (TDrillMode::kMarkColour & 0xFFFFFF)) marked = true;
+    }
+    QVERIFY(marked);
+    QVERIFY(drill->AnswerAction()->isEnabled());
+
+    // An extra strip outside the circle is tinted in the other colour.
+    form.LogEdit->setPlainText(QStringLiteral("(x*x+y*y<=9)or(x>=3.5)"));
+    form.GoBtnClick();
+    const QColor extra = QColor::fromRgb(ShownWord(form, 100 + 95, 100));
+    QVERIFY2(extra.blue() > extra.red() + 60, qPrintable(extra.name()));
+
+    // The right answer in other words.
+    form.LogEdit->setPlainText(QStringLiteral("sqr(y)+sqr(x)<=9"));
+    form.GoBtnClick();
+    QCOMPARE(strip->Message(TStatusStrip::TSlot::Drill), QStringLiteral("Верно!"));
+    QCOMPARE(ShownWord(form, 100 + 37, 100 + 37) == (TDrillMode::kMarkColour & 0xFFFFFF), false);
+
+    // The answer, after the wrong attempts; a click on the strip puts it into the field.
+    drill->AnswerAction()->trigger();
+    QVERIFY(
+        strip->Message(TStatusStrip::TSlot::Drill).startsWith(QStringLiteral("Ответ: x*x+y*y<=9")));
+    QTest::mouseClick(strip, Qt::LeftButton);
+    QCOMPARE(form.LogEdit->toPlainText(), QStringLiteral("x*x+y*y<=9"));
+
+    // Leaving: no verdict, no hatching, Builds are free again.
+    drill->LeaveAction()->trigger();
+    QVERIFY(!drill->Current().has_value());
+    QCOMPARE(strip->Message(TStatusStrip::TSlot::Drill), QString());
+    form.LogEdit->clear();
+    form.GoBtnClick();
+    QCOMPARE(ShownWord(form, 120, 80), kWhite);
+    QCOMPARE(strip->Message(TStatusStrip::TSlot::Drill), QString());
+  }
+
+  void chooserOpensTaskFilesAndNamesTheirFaults() {
+    const QString dir =
+        QDir::tempPath() +
+        QStringLiteral("/oblast-drill-ui-%1").arg(QCoreApplication::applicationPid());
+    QDir().mkpath(dir);
+    QFile good(dir + QStringLiteral("/good.json"));
+    QVERIFY(good.open(QIODevice::WriteOnly));
+    good.write(
+        R"({"version":1,"id":"mine","title":"Моя задача","text":"Т","funcs":["y=1"],"answer":"y<=1"})");
+    good.close();
+    QFile bad(dir + QStringLiteral("/bad.json"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("{\"version\":1,\n\"id\":}");
+    bad.close();
+
+    TDrillChooser chooser(nullptr, false, false);
+    QVERIFY(chooser.OpenFile(good.fileName()));
+    QCOMPARE(chooser.List()->currentItem()->text(), QStringLiteral("Моя задача"));
+    QCOMPARE(chooser.ChosenTask()->id, std::string("mine"));
+
+    guard_.Allow(QStringLiteral("DrillFileError"));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      shown = box->text();
+      box->accept();
+    });
+    QVERIFY(!chooser.OpenFile(bad.fileName()));
+    QCOMPARE(shown, QStringLiteral("Файл «bad.json», строка 2, столбец 6: неверная запись JSON: "
+                                   "пропущена или лишняя запятая, кавычка, двоеточие или скобка."));
+    QDir(dir).removeRecursively();
+  }
+
+  void aConditionThatDoesNotCompileIsTheVerdict() {
+    TMainForm form;
+    auto* extras = new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    auto* drill = extras->findChild<TDrillMode*>(QStringLiteral("DrillMode"));
+    drill->StartTask(*drill::FindBankTask("lines-strip"));
+    form.LogEdit->setPlainText(QStringLiteral("y<=1 and y>=-2"));
+    guard_.Allow(QStringLiteral("ErrorBox"));
+    form.SetErrorBox([](const QString&) {});
+    form.GoBtnClick();
+    QVERIFY(
+        extras->Strip()
+            ->Message(TStatusStrip::TSlot::Drill)
+            .startsWith(QStringLiteral("Неверно: условие не компилируется (строка 1, столбец")));
+  }
+
+ private:
+  ModalGuard guard_;
+};
+
+}  // namespace oblast::test
+
+OBLAST_UI_TEST_MAIN(oblast::test::DrillTest)
+#include "test_drill.moc"

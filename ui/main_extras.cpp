@@ -11,6 +11,7 @@
 #include "ui/export_actions.h"
 #include "ui/pascal_view.h"
 #include "ui/drill_mode.h"
+#include "ui/exam_mode.h"
 
 namespace oblast {
 
@@ -35,6 +36,7 @@ TMainExtras::TMainExtras(TMainForm* form) : QObject(form), form_(form) {
   // Each feature attaches itself here.
   new TPascalView(this);
   new TDrillMode(this);
+  new TExamMode(this);
   new TExportActions(this);
   new TPointerCoords(this);
   new TPointExplain(this);

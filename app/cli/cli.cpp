@@ -26,15 +26,18 @@ constexpr const char* kUsage =
     "                             picture read it differently?\n"
     "  explain [--pascal] [--cond TEXT] X Y\n"
     "                             the condition at (X, Y) part by part\n"
-    "  compare [--range R] [--func LINE]... [--no-funcs] --target TEXT --cond TEXT\n"
+    "  compare [--range R] [--func LINE]... [--no-funcs] --target TEXT --cond TEXT|--program FILE\n"
     "                             the verdict on a condition against an answer\n"
     "  task list                  the built-in tasks\n"
     "  task show TASK             a task (built-in id or task file), without its answer\n"
     "  task render TASK [--size N] --out FILE\n"
     "                             the worksheet picture, the region hatched\n"
-    "  task check TASK --cond TEXT\n"
+    "  task check TASK --cond TEXT|--program FILE\n"
     "                             the verdict on a condition against the task's answer\n"
-    "  grade TASK ANSWERS         the verdicts on a class's answers, one name<TAB>condition a line\n";
+    "  grade TASK ANSWERS         the verdicts on a class's answers, one name<TAB>condition a line\n"
+    "  program PROGRAM X Y        what the exam's program file writes for the input X Y\n"
+    "  table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] PROGRAM\n"
+    "                             the exam's table: a row per region A, B, C, ...\n";
 
 using Command = std::function<void(const Args&, std::ostream&)>;
 
@@ -52,6 +55,8 @@ const std::map<std::string, Command>& Commands() {
       {"compare", CmdCompare},
       {"task", CmdTask},
       {"grade", CmdGrade},
+      {"program", CmdProgram},
+      {"table", CmdTable},
   };
   return commands;
 }

@@ -27,6 +27,9 @@ void CmdEvalPostfix(const Args& args, std::ostream& out);
 void CmdCheck(const Args& args, std::ostream& out);
 void CmdRender(const Args& args, std::ostream& out);
 void CmdExplain(const Args& args, std::ostream& out);
+// The exam's program (cli_exam_commands.cpp).
+void CmdProgram(const Args& args, std::ostream& out);
+void CmdTable(const Args& args, std::ostream& out);
 
 // The Pascal reading (cli_pascal_commands.cpp).
 void CmdPascal(const Args& args, std::ostream& out);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_exam.h"
 #include "app/cli/cli_output.h"
 #include "drill/task.h"
 #include "drill/verdict.h"
@@ -115,7 +116,7 @@ void CmdCompare(const Args& args, std::ostream& out) {
   std::vector<std::string> funcs;
   bool funcGiven = false;
   bool noFuncs = false;
-  std::optional<std::string> target, condition;
+  std::optional<std::string> target, condition, program;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     auto value = [&]() -> const std::string& {
@@ -133,18 +134,26 @@ void CmdCompare(const Args& args, std::ostream& out) {
       target = value();
     } else if (option == "--cond") {
       condition = value();
+    } else if (option == "--program") {
+      program = value();
     } else {
       throw UsageError("compare: unknown option '" + Escape(option) + "'");
     }
   }
   if (funcGiven && noFuncs) throw UsageError("compare: --func and --no-funcs exclude each other");
   if (!target) throw UsageError("compare: --target TEXT is required");
-  if (!condition) throw UsageError("compare: --cond TEXT is required");
+  if (condition && program) throw UsageError("compare: --cond and --program exclude each other");
+  if (!condition && !program)
+    throw UsageError("compare: --cond TEXT or --program FILE is required");
   if (!funcGiven && !noFuncs) funcs.assign(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
   const pascal::CompileResult compiled = pascal::CompileCondition(*target);
   if (compiled.error) {
     throw UsageError("compare: the target does not compile: " +
                      ErrorRecord(*compiled.error).substr(6));
+  }
+  if (program) {
+    WriteVerdict(out, JudgeProgramFile(*target, *program, {range, funcs, {}}));
+    return;
   }
   WriteVerdict(out, drill::CompareConditions(*target, *condition, {range, funcs, {}}));
 }
@@ -195,9 +204,12 @@ void CmdTask(const Args& args, std::ostream& out) {
     WritePictureFile(drill::RenderWorksheet(task, size), *file);
     out << "done\n";
   } else if (sub == "check") {
-    std::optional<std::string> name, condition;
+    std::optional<std::string> name, condition, program;
     for (std::size_t i = 1; i < args.size(); ++i) {
-      if (args[i] == "--cond") {
+      if (args[i] == "--program") {
+        if (i + 1 >= args.size()) throw UsageError("task check: --program needs a file");
+        program = args[++i];
+      } else if (args[i] == "--cond") {
         if (i + 1 >= args.size()) throw UsageError("task check: --cond needs a text");
         condition = args[++i];
       } else if (!name) {
@@ -206,7 +218,14 @@ void CmdTask(const Args& args, std::ostream& out) {
         throw UsageError("task check: unexpected '" + Escape(args[i]) + "'");
       }
     }
-    if (!name || !condition) throw UsageError("expected task check TASK --cond TEXT");
+    if (!name || (!condition && !program) || (condition && program)) {
+      throw UsageError("expected task check TASK --cond TEXT (or --program FILE)");
+    }
+    if (program) {
+      const drill::Task task = FindTask(*name);
+      WriteVerdict(out, JudgeProgramFile(task.answer, *program, {task.range, task.funcs, {}}));
+      return;
+    }
     WriteVerdict(out, Judge(FindTask(*name), *condition));
   } else {
     throw UsageError("unknown task command '" + Escape(sub) + "'");

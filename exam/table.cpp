@@ -1,0 +1,346 @@
+#include "exam/table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "engine/calc_tree.h"
+#include "plot/replace_text.h"
+#include "plot/text_case.h"
+
+namespace oblast::exam {
+
+namespace {
+
+std::string ErrorText(pascal::RuntimeError error) {
+  return "ошибка " + std::to_string(static_cast<int>(error));
+}
+
+std::string OutputKey(const Outcome& outcome) {
+  if (outcome.kind == Outcome::Kind::Runtime) return ErrorText(outcome.error);
+  const std::string text = TrimmedText(outcome.text);
+  return text.empty() ? "—" : text;
+}
+
+bool Agrees(const Outcome& outcome, const pascal::Answer& target) {
+  const OutputClass c = Classify(outcome);
+  return (c == OutputClass::Belongs && target.kind == pascal::Answer::Kind::Yes) ||
+         (c == OutputClass::NotBelongs && target.kind == pascal::Answer::Kind::No);
+}
+
+std::string HtmlEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// Runs the program at every point of a grid, fn(i, j, outcome, cells) for row i, column j. When
+// the conditions see the input as read, each condition is evaluated over the whole grid at once
+// and the program only walks its ifs with those answers.
+template <typename Fn>
+void ForGrid(const Program& program, const std::vector<double>& xs, const std::vector<double>& ys,
+             Fn&& fn) {
+  const std::size_t nc = program.Conditions().size();
+  std::vector<Cell> cells(nc);
+  if (!program.DirectInput()) {
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+      for (std::size_t j = 0; j < xs.size(); ++j) fn(i, j, program.Run(xs[j], ys[i], cells), cells);
+    }
+    return;
+  }
+  const std::size_t total = xs.size() * ys.size();
+  std::vector<std::uint8_t> kinds(nc * total);
+  for (std::size_t c = 0; c < nc; ++c) {
+    pascal::EvaluateGrid(*program.Compiled(c), xs, ys, std::span(kinds).subspan(c * total, total));
+  }
+  std::vector<pascal::Answer> answers(nc);
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    for (std::size_t j = 0; j < xs.size(); ++j) {
+      const std::size_t k = i * xs.size() + j;
+      for (std::size_t c = 0; c < nc; ++c) {
+        answers[c].kind = static_cast<pascal::Answer::Kind>(kinds[c * total + k]);
+        answers[c].error = pascal::RuntimeError::None;
+        if (answers[c].kind == pascal::Answer::Kind::Runtime) {
+          answers[c] = pascal::Evaluate(*program.Compiled(c), xs[j], ys[i]);
+        }
+      }
+      fn(i, j, program.RunWithAnswers(xs[j], ys[i], answers, cells), cells);
+    }
+  }
+}
+
+}  // namespace
+
+const char* OutputClassName(OutputClass c) {
+  switch (c) {
+    case OutputClass::Belongs:
+      return "выводит 'принадлежит'";
+    case OutputClass::NotBelongs:
+      return "выводит 'не принадлежит'";
+    case OutputClass::Nothing:
+      return "ничего не выводит";
+    case OutputClass::Runtime:
+      return "ошибка выполнения";
+    case OutputClass::Other:
+      return "другой текст";
+  }
+  return "";
+}
+
+double PixelX(int column, int size, double range) {
+  const double origin = size / 2;
+  const double k = size / (2 * range);
+  return (column - origin) / k;
+}
+double PixelY(int row, int size, double range) {
+  const double origin = size / 2;
+  const double k = size / (2 * range);
+  return (origin - row) / k;
+}
+
+std::vector<OutputClass> MapClasses(const Program& program, int size, double range) {
+  std::vector<OutputClass> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  std::vector<double> xs(static_cast<std::size_t>(size)), ys(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) {
+    xs[static_cast<std::size_t>(i)] = PixelX(i, size, range);
+    ys[static_cast<std::size_t>(i)] = PixelY(i, size, range);
+  }
+  ForGrid(program, xs, ys,
+          [&](std::size_t i, std::size_t j, const Outcome& outcome, std::span<const Cell>) {
+            out[i * static_cast<std::size_t>(size) + j] = Classify(outcome);
+          });
+  return out;
+}
+
+Table MakeTable(const Program& program, const RegionMap& regions,
+                const pascal::CompiledExpression* target) {
+  Table table;
+  const auto& conditions = program.Conditions();
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    table.columns.push_back("Условие " + std::to_string(i + 1) + " (" + conditions[i].text + ")");
+  }
+  table.columns.push_back("Программа выведет");
+  if (target != nullptr) table.columns.push_back("Область обрабатывается верно");
+
+  const std::size_t count = regions.Regions().size();
+  const std::size_t nc = conditions.size();
+  std::vector<std::uint8_t> seen(count * nc, 0);  // bit per Cell value
+  std::vector<std::string> output(count);
+  std::vector<bool> outputVaries(count, false), sampled(count, false), correct(count, true);
+  std::vector<Cell> cells(nc);
+
+  auto record = [&](int region, double x, double y, const Outcome& outcome,
+                    std::span<const Cell> got) {
+    const auto r = static_cast<std::size_t>(region);
+    for (std::size_t c = 0; c < nc; ++c)
+      seen[r * nc + c] |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(got[c]));
+    const std::string key = OutputKey(outcome);
+    if (!sampled[r]) {
+      output[r] = key;
+    } else if (output[r] != key) {
+      outputVaries[r] = true;
+    }
+    sampled[r] = true;
+    if (target != nullptr && correct[r] && !Agrees(outcome, pascal::Evaluate(*target, x, y)))
+      correct[r] = false;
+  };
+  auto sample = [&](int region, double x, double y) {
+    record(region, x, y, program.Run(x, y, cells), cells);
+  };
+
+  // Points on the graphs are not considered: only cells at least three cells from a border.
+  const int n = regions.Raster();
+  const int stride = std::max(1, n / 200);
+  std::vector<int> rows;
+  for (int r = stride / 2; r < n; r += stride) rows.push_back(r);
+  std::vector<double> xs, ys;
+  for (int r : rows) ys.push_back(regions.CellY(r));
+  for (int c : rows) xs.push_back(regions.CellX(c));
+  ForGrid(program, xs, ys,
+          [&](std::size_t i, std::size_t j, const Outcome& outcome, std::span<const Cell> got) {
+            const int r = rows[i], c = rows[j];
+            const int region = regions.CellRegion(r, c);
+            if (region < 0 || regions.CellDepth(r, c) < 3) return;
+            record(region, xs[j], ys[i], outcome, got);
+          });
+  for (std::size_t r = 0; r < count; ++r) {
+    const Region& region = regions.Regions()[r];
+    sample(static_cast<int>(r), region.x, region.y);
+  }
+
+  for (std::size_t r = 0; r < count; ++r) {
+    const Region& region = regions.Regions()[r];
+    TableRow row;
+    row.letter = region.letter;
+    row.x = region.x;
+    row.y = region.y;
+    for (std::size_t c = 0; c < nc; ++c) {
+      const std::uint8_t bits = seen[r * nc + c];
+      if (std::popcount(bits) > 1) {
+        row.cells.push_back("не изв.");
+      } else if (bits & (1u << static_cast<unsigned>(Cell::True))) {
+        row.cells.push_back("да");
+      } else if (bits & (1u << static_cast<unsigned>(Cell::False))) {
+        row.cells.push_back("нет");
+      } else if (bits & (1u << static_cast<unsigned>(Cell::Stopped))) {
+        row.cells.push_back("ошибка");
+      } else {
+        row.cells.push_back("—");
+      }
+    }
+    row.output = outputVaries[r] ? "не изв." : output[r];
+    if (target != nullptr) row.correct = static_cast<bool>(correct[r]);
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+std::string TableText(const Table& table) {
+  std::string text = "Область";
+  for (const std::string& c : table.columns) text += "\t" + c;
+  text += "\n";
+  for (const TableRow& row : table.rows) {
+    text += row.letter;
+    for (const std::string& c : row.cells) text += "\t" + c;
+    text += "\t" + row.output;
+    if (row.correct) text += *row.correct ? "\tда" : "\tнет";
+    text += "\n";
+  }
+  return text;
+}
+
+std::string TableHtml(const Table& table) {
+  std::string html =
+      "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\n<tr><th>Область</th>";
+  for (const std::string& c : table.columns) html += "<th>" + HtmlEscape(c) + "</th>";
+  html += "</tr>\n";
+  for (const TableRow& row : table.rows) {
+    html += "<tr><td>" + HtmlEscape(row.letter) + "</td>";
+    for (const std::string& c : row.cells) html += "<td>" + HtmlEscape(c) + "</td>";
+    html += "<td>" + HtmlEscape(row.output) + "</td>";
+    if (row.correct) html += std::string("<td>") + (*row.correct ? "да" : "нет") + "</td>";
+    html += "</tr>\n";
+  }
+  html += "</table>\n";
+  return html;
+}
+
+std::string DescribeOutcome(const Outcome& outcome) {
+  if (outcome.kind == Outcome::Kind::Runtime) {
+    return "остановится с ошибкой " + std::to_string(static_cast<int>(outcome.error)) + " (" +
+           pascal::RuntimeMessage(outcome.error) + ")";
+  }
+  const std::string text = TrimmedText(outcome.text);
+  if (outcome.text.empty()) return "ничего не выведет";
+  return "выведет '" + text + "'";
+}
+
+PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& target, double x,
+                      double y) {
+  const Outcome outcome = program.Run(x, y);
+  const pascal::Answer answer = pascal::Evaluate(target, x, y);
+  PointCheck check;
+  const std::string belongs = answer.kind == pascal::Answer::Kind::Yes
+                                  ? "точка принадлежит области"
+                                  : "точка не принадлежит области";
+  check.fails = !Agrees(outcome, answer);
+  if (check.fails) {
+    check.message = "верно: программа " + DescribeOutcome(outcome) + ", а " + belongs;
+  } else {
+    check.message = "неверно: программа " + DescribeOutcome(outcome) + ", и " + belongs +
+                    " — здесь программа работает правильно";
+  }
+  return check;
+}
+
+pascal::Answer TProgramMembership::At(double x, double y) const {
+  const Outcome outcome = program_.Run(x, y);
+  pascal::Answer answer;
+  switch (Classify(outcome)) {
+    case OutputClass::Belongs:
+      answer.kind = pascal::Answer::Kind::Yes;
+      break;
+    case OutputClass::NotBelongs:
+      answer.kind = pascal::Answer::Kind::No;
+      break;
+    case OutputClass::Runtime:
+      answer.kind = pascal::Answer::Kind::Runtime;
+      answer.error = outcome.error;
+      break;
+    case OutputClass::Nothing:
+    case OutputClass::Other: {
+      const pascal::Answer target = target_.At(x, y);
+      answer.kind = target.kind == pascal::Answer::Kind::Yes ? pascal::Answer::Kind::No
+                                                             : pascal::Answer::Kind::Yes;
+      break;
+    }
+  }
+  return answer;
+}
+
+bool TProgramMembership::OnOwnBoundary(double x, double y) const {
+  std::vector<Cell> cells(program_.Conditions().size());
+  program_.Run(x, y, cells);
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (cells[c] == Cell::NotChecked) continue;
+    const pascal::CompiledExpression* compiled = program_.Compiled(c);
+    if (compiled == nullptr) return false;  // read over the program's own variables: cannot tell
+    for (const pascal::TraceStep& step : pascal::Trace(*compiled, x, y)) {
+      if (step.evaluated && step.left && step.right && *step.left == *step.right) return true;
+    }
+  }
+  return false;
+}
+
+drill::Verdict CompareProgram(const Program& program, const drill::TMembership& target,
+                              const drill::TProbeShape& shape) {
+  const TProgramMembership student(program, target);
+  // the numbers written in the program's conditions are worth a closer look, as a condition's are
+  drill::TProbeShape probe = shape;
+  for (const ProgramCondition& c : program.Conditions()) {
+    for (double v : drill::NumbersIn(c.text)) probe.coordinates.push_back(v);
+  }
+  return drill::CompareRegions(target, student, probe);
+}
+
+Verdict JudgeProgram(const Program& program, const pascal::CompiledExpression& target,
+                     const RegionMap& regions, const std::vector<std::string>& funcLines) {
+  // The drill's probing, over the range the regions were cut in.
+  const auto shared = std::shared_ptr<const pascal::CompiledExpression>(
+      std::shared_ptr<const pascal::CompiledExpression>{}, &target);
+  const drill::TConditionMembership answer(shared);
+  const drill::Verdict found =
+      CompareProgram(program, answer, {static_cast<int>(std::lround(regions.Range())), funcLines, {}});
+  Verdict verdict;
+  verdict.correct = found.kind == drill::Verdict::Kind::Correct;
+  for (const drill::Counterexample& e : found.examples) {
+    Counterexample ce;
+    ce.kind = static_cast<Counterexample::Kind>(e.kind);
+    ce.x = e.x;
+    ce.y = e.y;
+    ce.error = e.error;
+    ce.written = TrimmedText(program.Run(e.x, e.y).text);
+    verdict.counterexamples.push_back(ce);
+  }
+  return verdict;
+}
+
+}  // namespace oblast::exam

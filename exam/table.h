@@ -1,0 +1,103 @@
+#pragma once
+
+// What the exam asks about a program: the map of what it prints, the table of the regions, the
+// verdict on the whole program with counterexamples, and a point the student proposes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drill/verdict.h"
+#include "exam/program.h"
+#include "exam/regions.h"
+#include "pascal/pascal.h"
+
+namespace oblast::exam {
+
+// The map's colours, one per output class (0x00RRGGBB).
+inline constexpr std::uint32_t kMapColours[] = {
+    0x0090C8F0,  // 'принадлежит'
+    0x00FFFFFF,  // 'не принадлежит'
+    0x00FFE9A0,  // nothing written
+    0x00E04040,  // run-time error
+    0x00C8A0E0,  // other text
+};
+const char* OutputClassName(OutputClass c);  // Russian, for the legend
+
+// out[i * size + j]: the class of what the program writes at pixel column j, row i of a field of
+// `size` pixels showing −range…range (x = (j − O)/k, y = (O − i)/k, as the Pascal picture).
+std::vector<OutputClass> MapClasses(const Program& program, int size, double range);
+// The pixel's point, as the pictures of this program place it.
+double PixelX(int column, int size, double range);
+double PixelY(int row, int size, double range);
+
+struct TableRow {
+  std::string letter;
+  double x = 0, y = 0;             // well inside the region
+  std::vector<std::string> cells;  // per condition: да, нет, —, не изв., ошибка
+  std::string output;              // the text (trimmed), —, не изв., or ошибка NNN
+  std::optional<bool> correct;     // with a target
+};
+
+struct Table {
+  std::vector<std::string> columns;  // headings: conditions, output, [correct]
+  std::vector<TableRow> rows;
+};
+
+// The target is a condition read as Pascal: 'принадлежит' where it holds.
+Table MakeTable(const Program& program, const RegionMap& regions,
+                const pascal::CompiledExpression* target = nullptr);
+// Tab-separated text (the heading row first, the letter column named "Область") and an HTML table.
+std::string TableText(const Table& table);
+std::string TableHtml(const Table& table);
+
+struct Counterexample {
+  enum class Kind : std::uint8_t { Missing, Extra, Runtime };
+  Kind kind = Kind::Missing;
+  double x = 0, y = 0;
+  pascal::RuntimeError error = pascal::RuntimeError::None;
+  std::string written;  // what the program writes there (trimmed)
+};
+
+struct Verdict {
+  bool correct = false;
+  std::vector<Counterexample> counterexamples;  // 1 to 5 when wrong, the most telling first
+};
+
+// A program as the drill's verdict sees it: yes where it writes 'принадлежит', no where it
+// writes 'не принадлежит', the run-time error where it stops. Where it writes nothing or other
+// text it answers the opposite of the target, so that every such point counts as wrong.
+class TProgramMembership : public drill::TMembership {
+ public:
+  TProgramMembership(const Program& program, const drill::TMembership& target)
+      : program_(program), target_(target) {}
+  pascal::Answer At(double x, double y) const override;
+  bool OnOwnBoundary(double x, double y) const override;
+
+ private:
+  const Program& program_;
+  const drill::TMembership& target_;
+};
+
+// The drill's verdict for a whole program against the target (probing as for conditions).
+drill::Verdict CompareProgram(const Program& program, const drill::TMembership& target,
+                              const drill::TProbeShape& shape);
+
+// Correct when the program writes 'принадлежит' exactly where the target holds and
+// 'не принадлежит' everywhere else in the square, boundaries included, and never stops.
+Verdict JudgeProgram(const Program& program, const pascal::CompiledExpression& target,
+                     const RegionMap& regions, const std::vector<std::string>& funcLines);
+
+// A point the student offers as the one where the program fails: the sentence to show.
+struct PointCheck {
+  bool fails = false;  // the program answers wrongly there
+  std::string message;
+};
+PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& target, double x,
+                      double y);
+
+// How the output reads in a sentence: "выведет 'принадлежит'", "ничего не выведет", …
+std::string DescribeOutcome(const Outcome& outcome);
+
+}  // namespace oblast::exam

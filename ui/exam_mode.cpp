@@ -1,0 +1,157 @@
+#include "ui/exam_mode.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+#include "exam/bank_programs.h"
+#include "exam/table.h"
+#include "ui/drill_mode.h"
+#include "ui/main_extras.h"
+
+namespace oblast {
+
+TExamMode::TExamMode(TMainExtras* extras) : QObject(extras), extras_(extras) {
+  setObjectName(QStringLiteral("ExamMode"));
+  TMainForm* form = extras->Form();
+  action_ = new QAction(QStringLiteral("Программа"), this);
+  action_->setObjectName(QStringLiteral("ExamAction"));
+  action_->setCheckable(true);
+  action_->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+  action_->setToolTip(
+      QStringLiteral("Программа экзамена: карта, области A, B, C…, таблица (Ctrl+E)"));
+  extras->AddToolAction(action_);
+  connect(action_, &QAction::toggled, this, &TExamMode::SetActive);
+
+  window_ = new TExamWindow(form);
+  window_->installEventFilter(this);
+  connect(window_, &TExamWindow::Changed, this, &TExamMode::RedrawMap);
+  connect(form, &TMainForm::PassFinished, this, [this] {
+    if (active_) TaskFromMainWindow();
+  });
+}
+
+void TExamMode::SetActive(bool active) {
+  if (active == active_) {
+    if (active) window_->raise();
+    return;
+  }
+  active_ = active;
+  action_->setChecked(active);
+  TMainForm* form = extras_->Form();
+  TPaintBox* box = form->PaintBox;
+  if (active) {
+    TaskFromMainWindow();
+    if (!placed_) {
+      // beside the main window, where the screen has room, so the map stays in view
+      placed_ = true;
+      const QRect frame = form->frameGeometry();
+      const QRect screen = form->screen() ? form->screen()->availableGeometry() : QRect();
+      QPoint at(frame.right() + 8, frame.top());
+      // without room it covers the main window's right part, never the picture on its left
+      if (!screen.isEmpty() && at.x() + window_->width() > screen.right()) {
+        at.setX(std::max(screen.left(), screen.right() - window_->width()));
+      }
+      window_->move(at);
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+  } else {
+    box->SetShownPicture(nullptr);
+    box->SetOverlay(kLettersOverlay, {});
+    window_->hide();
+  }
+  box->update();
+}
+
+bool TExamMode::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::Close) SetActive(false);
+  return QObject::eventFilter(watched, event);
+}
+
+void TExamMode::TaskFromMainWindow() {
+  TMainForm* form = extras_->Form();
+  std::vector<std::string> lines;
+  for (const QString& line : form->FuncMemo->toPlainText().split(QLatin1Char('\n'))) {
+    lines.push_back(line.toStdString());
+  }
+  const double range = -form->State().XMin.Value();
+  // With a drill task chosen, the task's answer is the region, and the exam's wrong program
+  // of the task (where the bank has one) comes into the editor once, when the task starts.
+  const auto* drill = extras_->findChild<TDrillMode*>();
+  if (drill != nullptr && drill->Current()) {
+    const drill::Task& task = *drill->Current();
+    if (task.id != programTask_) {
+      programTask_ = task.id;
+      if (const exam::BankProgram* program = exam::FindBankProgram(task.id)) {
+        window_->Editor->setPlainText(QString::fromStdString(program->program));
+        window_->Recompile();
+      }
+    }
+    window_->SetTask(lines, range, task.answer);
+    return;
+  }
+  programTask_.clear();
+  window_->SetTask(lines, range, form->LogEdit->toPlainText().toStdString());
+}
+
+// The built picture with its white background and fill replaced by the colour of what the
+// program prints at each pixel; grid, axes and graphs stay on top.
+void TExamMode::RedrawMap() {
+  if (!active_) return;
+  TMainForm* form = extras_->Form();
+  TPaintBox* box = form->PaintBox;
+  const Picture& built = form->State().PicBmp;
+  const int size = built.Width();
+  const exam::Program* program = window_->CurrentProgram();
+  if (program == nullptr || size == 0 || built.Height() != size) {
+    box->SetShownPicture(nullptr);
+    box->SetOverlay(kLettersOverlay, {});
+    box->update();
+    return;
+  }
+  const double range = -form->State().XMin.Value();
+  const std::vector<exam::OutputClass> classes = exam::MapClasses(*program, size, range);
+  map_.SetSize(size, size);
+  for (int i = 0; i < size; ++i) {
+    const std::uint32_t* from = built.Row(i);
+    std::uint32_t* to = map_.Row(i);
+    for (int j = 0; j < size; ++j) {
+      const std::uint32_t word = from[j];
+      to[j] =
+          word == kWhite || word == kFillGrey
+              ? exam::kMapColours[static_cast<int>(classes[static_cast<std::size_t>(i) * size + j])]
+              : word;
+    }
+  }
+  box->SetShownPicture(&map_);
+  const exam::RegionMap* regions = window_->Regions();
+  std::vector<std::pair<QPointF, QString>> letters;
+  if (regions != nullptr) {
+    const double k = size / (2 * range);
+    for (const exam::Region& r : regions->Regions()) {
+      letters.push_back(
+          {QPointF(size / 2 + r.x * k, size / 2 - r.y * k), QString::fromStdString(r.letter)});
+    }
+  }
+  box->SetOverlay(kLettersOverlay, [letters, size](QPainter& painter) {
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(11, size / 22));
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto& [at, letter] : letters) {
+      QPainterPath path;
+      const QFontMetricsF metrics(font);
+      path.addText(at.x() - metrics.horizontalAdvance(letter) / 2,
+                   at.y() + metrics.ascent() / 2 - 1, font, letter);
+      painter.setPen(QPen(Qt::white, 3));
+      painter.drawPath(path);
+      painter.fillPath(path, QColor(0x10, 0x30, 0xA0));
+    }
+  });
+  box->update();
+}
+
+}  // namespace oblast

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAction>
+#include <QObject>
+#include <QPointer>
+#include <string>
+
+#include "plot/picture.h"
+#include "ui/exam_window.h"
+
+namespace oblast {
+
+class TMainExtras;
+
+// The exam's program beside the built picture: one action (top strip, Ctrl+E) opens the program's
+// window and shows, in place of the built picture, the map of what the program prints at each
+// pixel with the regions' letters drawn over it. Closing the window (or the action again) shows
+// the built picture.
+class TExamMode : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kLettersOverlay = 400;
+
+  explicit TExamMode(TMainExtras* extras);
+
+  QAction* Action() const { return action_; }
+  TExamWindow* Window() const { return window_; }
+  bool Active() const { return active_; }
+  const Picture& Map() const { return map_; }
+
+  void SetActive(bool active);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void TaskFromMainWindow();
+  void RedrawMap();
+
+  TMainExtras* extras_;
+  QAction* action_;
+  TExamWindow* window_;
+  Picture map_;
+  bool active_ = false;
+  bool placed_ = false;
+  std::string programTask_;  // the drill task whose program the editor got
+};
+
+}  // namespace oblast

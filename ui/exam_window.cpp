@@ -1,0 +1,399 @@
+#include "ui/exam_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace oblast {
+
+namespace {
+
+// The exam's usual program, with the three graphs of the main window's worked example to cut
+// the square; the student types their own over it.
+constexpr const char* kStartProgram =
+    "var x, y: real;\n"
+    "begin\n"
+    "  readln(x, y);\n"
+    "  if y <= 2 - x*x then\n"
+    "    if y >= x then\n"
+    "      if x < 0.5 - y then\n"
+    "        write('принадлежит')\n"
+    "      else\n"
+    "        write('не принадлежит')\n"
+    "end.\n";
+
+class TMargin : public QWidget {
+ public:
+  explicit TMargin(TProgramEditor* editor) : QWidget(editor), editor_(editor) {}
+  QSize sizeHint() const override { return {editor_->MarginWidth(), 0}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { editor_->PaintMargin(event); }
+
+ private:
+  TProgramEditor* editor_;
+};
+
+QString ColourSquare(std::uint32_t word) {
+  return QStringLiteral("<span style=\"background-color:#%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>")
+      .arg(word & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+std::optional<double> ReadNumber(const QString& text) {
+  QString t = text.trimmed();
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+}  // namespace
+
+TProgramEditor::TProgramEditor(QWidget* parent) : QPlainTextEdit(parent) {
+  setObjectName(QStringLiteral("ProgramEditor"));
+  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setTabChangesFocus(true);
+  margin_ = new TMargin(this);
+  connect(this, &QPlainTextEdit::blockCountChanged, this,
+          [this] { setViewportMargins(MarginWidth(), 0, 0, 0); });
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+    if (dy != 0) {
+      margin_->scroll(0, dy);
+    } else {
+      margin_->update(0, rect.y(), margin_->width(), rect.height());
+    }
+  });
+  setViewportMargins(MarginWidth(), 0, 0, 0);
+}
+
+int TProgramEditor::MarginWidth() const {
+  const int digits = QString::number(std::max(1, blockCount())).size();
+  return 10 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(2, digits);
+}
+
+void TProgramEditor::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  const QRect r = contentsRect();
+  margin_->setGeometry(r.left(), r.top(), MarginWidth(), r.height());
+}
+
+void TProgramEditor::PaintMargin(QPaintEvent* event) {
+  QPainter painter(margin_);
+  painter.fillRect(event->rect(), QColor(0xEE, 0xEE, 0xEE));
+  QTextBlock block = firstVisibleBlock();
+  int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+  while (block.isValid() && top <= event->rect().bottom()) {
+    const int bottom = top + qRound(blockBoundingRect(block).height());
+    if (block.isVisible() && bottom >= event->rect().top()) {
+      const int number = block.blockNumber() + 1;
+      QFont font = painter.font();
+      font.setBold(number == faultLine_);
+      painter.setFont(font);
+      painter.setPen(number == faultLine_ ? QColor(0xCC, 0, 0) : QColor(0x70, 0x70, 0x70));
+      painter.drawText(0, top, margin_->width() - 4, fontMetrics().height(), Qt::AlignRight,
+                       QString::number(number));
+    }
+    block = block.next();
+    top = bottom;
+  }
+}
+
+void TProgramEditor::MarkFault(std::optional<std::pair<int, int>> place) {
+  QList<QTextEdit::ExtraSelection> marks;
+  faultLine_ = place ? place->first : 0;
+  if (place) {
+    const QTextBlock block = document()->findBlockByNumber(place->first - 1);
+    if (block.isValid()) {
+      QTextEdit::ExtraSelection line;
+      line.format.setBackground(QColor(0xFF, 0xE8, 0xE8));
+      line.format.setProperty(QTextFormat::FullWidthSelection, true);
+      line.cursor = QTextCursor(block);
+      marks << line;
+      QTextEdit::ExtraSelection at;
+      at.cursor = QTextCursor(block);
+      // columns count characters; a character outside the BMP takes two QChars
+      const QString text = block.text();
+      int pos = 0;
+      for (int c = 1; c < place->second && pos < text.size(); ++c)
+        pos += text.at(pos).isHighSurrogate() ? 2 : 1;
+      at.cursor.setPosition(block.position() + pos);
+      at.cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+      at.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+      at.format.setUnderlineColor(Qt::red);
+      at.format.setBackground(QColor(0xFF, 0xB0, 0xB0));
+      marks << at;
+    }
+  }
+  setExtraSelections(marks);
+  margin_->update();
+}
+
+void TProgramEditor::GoTo(int line, int column) {
+  const QTextBlock block = document()->findBlockByNumber(line - 1);
+  if (!block.isValid()) return;
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() + std::min(column - 1, block.length() - 1));
+  setTextCursor(cursor);
+  setFocus();
+}
+
+TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("ExamWindow"));
+  setWindowTitle(QStringLiteral("Программа экзамена: таблица областей"));
+  resize(620, 720);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* editorCaption =
+      new QLabel(QStringLiteral("Программа (x и y читаются из входных данных):"), this);
+  layout->addWidget(editorCaption);
+  Editor = new TProgramEditor(this);
+  Editor->setPlainText(QString::fromUtf8(kStartProgram));
+  layout->addWidget(Editor, 3);
+  FaultLabel = new QLabel(this);
+  FaultLabel->setObjectName(QStringLiteral("FaultLabel"));
+  FaultLabel->setWordWrap(true);
+  FaultLabel->setCursor(Qt::PointingHandCursor);
+  FaultLabel->installEventFilter(this);
+  layout->addWidget(FaultLabel);
+
+  TableView = new QTableWidget(this);
+  TableView->setObjectName(QStringLiteral("ExamTable"));
+  TableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TableView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  TableView->verticalHeader()->setVisible(false);
+  TableView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  layout->addWidget(TableView, 3);
+
+  auto* copyRow = new QHBoxLayout;
+  CopyBtn = new QPushButton(QStringLiteral("Копировать таблицу"), this);
+  CopyBtn->setToolTip(
+      QStringLiteral("Текстом (через табуляцию) и таблицей для текстового редактора"));
+  copyRow->addWidget(CopyBtn);
+  LegendLabel = new QLabel(this);
+  QString legend;
+  for (int c = 0; c < 5; ++c) {
+    legend += ColourSquare(exam::kMapColours[c]) + QStringLiteral("&nbsp;") +
+              QString::fromUtf8(exam::OutputClassName(static_cast<exam::OutputClass>(c))) +
+              QStringLiteral("&nbsp;&nbsp; ");
+  }
+  LegendLabel->setText(legend);
+  LegendLabel->setWordWrap(true);
+  copyRow->addWidget(LegendLabel, 1);
+  layout->addLayout(copyRow);
+
+  auto* pointRow = new QHBoxLayout;
+  pointRow->addWidget(new QLabel(QStringLiteral("Точка, где программа ошибается: x ="), this));
+  PointX = new QLineEdit(this);
+  PointX->setObjectName(QStringLiteral("PointX"));
+  PointY = new QLineEdit(this);
+  PointY->setObjectName(QStringLiteral("PointY"));
+  PointX->setMaximumWidth(80);
+  PointY->setMaximumWidth(80);
+  pointRow->addWidget(PointX);
+  pointRow->addWidget(new QLabel(QStringLiteral("y ="), this));
+  pointRow->addWidget(PointY);
+  PointBtn = new QPushButton(QStringLiteral("Проверить точку"), this);
+  pointRow->addWidget(PointBtn);
+  pointRow->addStretch(1);
+  layout->addLayout(pointRow);
+  PointLabel = new QLabel(this);
+  PointLabel->setObjectName(QStringLiteral("PointLabel"));
+  PointLabel->setWordWrap(true);
+  layout->addWidget(PointLabel);
+
+  auto* judgeRow = new QHBoxLayout;
+  JudgeBtn = new QPushButton(QStringLiteral("Проверить программу"), this);
+  JudgeBtn->setToolTip(QStringLiteral("Верна ли программа во всём квадрате, границы тоже"));
+  judgeRow->addWidget(JudgeBtn);
+  judgeRow->addStretch(1);
+  layout->addLayout(judgeRow);
+  JudgeLabel = new QLabel(this);
+  JudgeLabel->setObjectName(QStringLiteral("JudgeLabel"));
+  JudgeLabel->setWordWrap(true);
+  JudgeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(JudgeLabel);
+
+  typingPause_.setSingleShot(true);
+  typingPause_.setInterval(400);
+  connect(&typingPause_, &QTimer::timeout, this, &TExamWindow::Recompile);
+  connect(Editor, &QPlainTextEdit::textChanged, this, [this] {
+    JudgeLabel->clear();
+    PointLabel->clear();
+    typingPause_.start();
+  });
+  connect(CopyBtn, &QPushButton::clicked, this, &TExamWindow::CopyTable);
+  connect(PointBtn, &QPushButton::clicked, this, &TExamWindow::CheckProposedPoint);
+  connect(PointX, &QLineEdit::returnPressed, this, &TExamWindow::CheckProposedPoint);
+  connect(PointY, &QLineEdit::returnPressed, this, &TExamWindow::CheckProposedPoint);
+  connect(JudgeBtn, &QPushButton::clicked, this, &TExamWindow::JudgeWholeProgram);
+  Recompile();
+}
+
+void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double range,
+                          const std::string& target) {
+  if (!regions_ || funcLines != funcLines_ || range != range_) {
+    funcLines_ = funcLines;
+    range_ = range;
+    regions_ = std::make_unique<exam::RegionMap>(funcLines_, range_);
+  }
+  target_.reset();
+  targetProblem_.clear();
+  if (QString::fromStdString(target).trimmed().isEmpty()) {
+    targetProblem_ = QStringLiteral("условие в главном окне пусто: не с чем сравнивать");
+  } else {
+    const pascal::CompileResult compiled = pascal::CompileCondition(target);
+    if (compiled.expression) {
+      target_ = compiled.expression;
+    } else {
+      targetProblem_ = QStringLiteral("условие в главном окне не читается как Паскаль: ") +
+                       Q(compiled.error->message);
+    }
+  }
+  JudgeLabel->clear();
+  PointLabel->clear();
+  RefreshTable();
+  emit Changed();
+}
+
+void TExamWindow::Recompile() {
+  typingPause_.stop();
+  const exam::ProgramResult result = exam::CompileProgram(Editor->toPlainText().toStdString());
+  program_ = result.program;
+  fault_ = result.error;
+  if (fault_) {
+    FaultLabel->setText(
+        QStringLiteral("<span style=\"color:#c00000\">Строка %1, позиция %2: %3</span>")
+            .arg(fault_->line)
+            .arg(fault_->column)
+            .arg(Q(fault_->message).toHtmlEscaped()));
+    Editor->MarkFault(std::pair{fault_->line, fault_->column});
+  } else {
+    FaultLabel->setText(
+        QStringLiteral("Программа компилируется: условий %1.").arg(program_->Conditions().size()));
+    Editor->MarkFault(std::nullopt);
+  }
+  RefreshTable();
+  emit Changed();
+}
+
+bool TExamWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FaultLabel && event->type() == QEvent::MouseButtonRelease && fault_) {
+    Editor->GoTo(fault_->line, fault_->column);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TExamWindow::RefreshTable() {
+  TableView->clear();
+  table_ = {};
+  if (!program_ || !regions_) {
+    TableView->setRowCount(0);
+    TableView->setColumnCount(0);
+    return;
+  }
+  table_ = exam::MakeTable(*program_, *regions_, target_.get());
+  QStringList headings{QStringLiteral("Область")};
+  for (const std::string& c : table_.columns) {
+    // the condition under its number, so the columns stay narrow
+    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
+                    .replace(QStringLiteral("Программа выведет"),
+                             QStringLiteral("Программа\nвыведет"))
+                    .replace(QStringLiteral("Область обрабатывается верно"),
+                             QStringLiteral("Обрабатывается\nверно"));
+  }
+  TableView->setColumnCount(headings.size());
+  TableView->setHorizontalHeaderLabels(headings);
+  TableView->setRowCount(static_cast<int>(table_.rows.size()));
+  for (int r = 0; r < static_cast<int>(table_.rows.size()); ++r) {
+    const exam::TableRow& row = table_.rows[static_cast<std::size_t>(r)];
+    QStringList cells{Q(row.letter)};
+    for (const std::string& c : row.cells) cells << Q(c);
+    cells << Q(row.output);
+    if (row.correct) cells << (*row.correct ? QStringLiteral("да") : QStringLiteral("нет"));
+    for (int c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      item->setTextAlignment(Qt::AlignCenter);
+      if (row.correct && !*row.correct) item->setBackground(QColor(0xFF, 0xE0, 0xE0));
+      TableView->setItem(r, c, item);
+    }
+  }
+}
+
+void TExamWindow::CopyTable() const {
+  auto* data = new QMimeData;
+  data->setText(Q(exam::TableText(table_)));
+  data->setHtml(QStringLiteral("<html><body>") + Q(exam::TableHtml(table_)) +
+                QStringLiteral("</body></html>"));
+  QApplication::clipboard()->setMimeData(data);
+}
+
+void TExamWindow::CheckProposedPoint() {
+  if (!program_) {
+    PointLabel->setText(QStringLiteral("Сначала исправьте ошибку в программе."));
+    return;
+  }
+  if (!target_) {
+    PointLabel->setText(targetProblem_);
+    return;
+  }
+  const auto x = ReadNumber(PointX->text());
+  const auto y = ReadNumber(PointY->text());
+  if (!x || !y) {
+    PointLabel->setText(QStringLiteral("Введите два числа: x и y."));
+    (x ? PointY : PointX)->setFocus();
+    return;
+  }
+  const exam::PointCheck check = exam::CheckPoint(*program_, *target_, *x, *y);
+  PointLabel->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
+                          .arg(check.fails ? QStringLiteral("#006000") : QStringLiteral("#c00000"),
+                               Q(check.message).toHtmlEscaped()));
+}
+
+void TExamWindow::JudgeWholeProgram() {
+  if (!program_) {
+    JudgeLabel->setText(QStringLiteral("Программа не компилируется: ") + FaultLabel->text());
+    return;
+  }
+  if (!target_ || !regions_) {
+    JudgeLabel->setText(targetProblem_);
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const exam::Verdict verdict = exam::JudgeProgram(*program_, *target_, *regions_, funcLines_);
+  QApplication::restoreOverrideCursor();
+  if (verdict.correct) {
+    JudgeLabel->setText(
+        QStringLiteral("<b style=\"color:#006000\">Программа верна</b>: во всём квадрате, "
+                       "границы тоже, она выводит 'принадлежит' ровно в области."));
+    return;
+  }
+  QString text = QStringLiteral("<b style=\"color:#c00000\">Программа неверна.</b> Например:");
+  for (const exam::Counterexample& ce : verdict.counterexamples) {
+    const exam::Outcome outcome = program_->Run(ce.x, ce.y);
+    const QString point = QStringLiteral("(%1; %2)").arg(ce.x, 0, 'g', 17).arg(ce.y, 0, 'g', 17);
+    const QString belongs = ce.kind == exam::Counterexample::Kind::Missing
+                                ? QStringLiteral("точка принадлежит области")
+                                : QStringLiteral("точка не принадлежит области");
+    text += QStringLiteral("<br>• ") + point + QStringLiteral(": программа ") +
+            Q(exam::DescribeOutcome(outcome)).toHtmlEscaped() +
+            (ce.kind == exam::Counterexample::Kind::Runtime ? QString()
+                                                            : QStringLiteral(", а ") + belongs);
+  }
+  JudgeLabel->setText(text);
+}
+
+}  // namespace oblast

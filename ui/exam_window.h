@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "exam/program.h"
+#include "exam/regions.h"
+#include "exam/table.h"
+
+namespace oblast {
+
+// A program editor with line numbers in a margin; the line of a fault has its number in red and
+// the fault's character is underlined.
+class TProgramEditor : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit TProgramEditor(QWidget* parent);
+
+  // 1-based line and column (characters); no argument: no fault.
+  void MarkFault(std::optional<std::pair<int, int>> place);
+  void GoTo(int line, int column);
+  int MarginWidth() const;
+  void PaintMargin(QPaintEvent* event);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* margin_;
+  int faultLine_ = 0;
+};
+
+// The exam's question about a program: its editor, the table of the regions, a point checked,
+// the whole program judged. What it needs from the main window (function lines, range, the
+// condition that describes the region) comes in through SetTask.
+class TExamWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TExamWindow(QWidget* parent);
+
+  // The function lines and range that cut the square, and the region as a Pascal condition
+  // (empty or not compiling: no judging, the table without its last column).
+  void SetTask(const std::vector<std::string>& funcLines, double range, const std::string& target);
+
+  const exam::Program* CurrentProgram() const { return program_.get(); }
+  const exam::RegionMap* Regions() const { return regions_.get(); }
+  const exam::Table& CurrentTable() const { return table_; }
+
+  TProgramEditor* Editor;
+  QLabel* FaultLabel;
+  QTableWidget* TableView;
+  QPushButton* CopyBtn;
+  QLineEdit* PointX;
+  QLineEdit* PointY;
+  QPushButton* PointBtn;
+  QLabel* PointLabel;
+  QPushButton* JudgeBtn;
+  QLabel* JudgeLabel;
+  QLabel* LegendLabel;
+
+  void Recompile();  // at once, as the typing pause would
+  void CheckProposedPoint();
+  void JudgeWholeProgram();
+  void CopyTable() const;
+
+ signals:
+  // The program or the regions changed: the map and letters are to be drawn again.
+  void Changed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void RefreshTable();
+
+  QTimer typingPause_;
+  std::shared_ptr<const exam::Program> program_;
+  std::optional<pascal::CompileError> fault_;
+  std::unique_ptr<exam::RegionMap> regions_;
+  std::vector<std::string> funcLines_;
+  double range_ = 5;
+  std::shared_ptr<const pascal::CompiledExpression> target_;
+  QString targetProblem_;
+  exam::Table table_;
+};
+
+}  // namespace oblast

@@ -792,7 +792,11 @@ std::string WriteReal(double value) {
   const int exponent = std::atoi(text.c_str() + e + 1);
   char exp[16];
   std::snprintf(exp, sizeof exp, "E%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return (std::signbit(value) ? "-" : " ") + text.substr(0, e) + exp;
+  // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of operator+.
+  std::string written(std::signbit(value) ? "-" : " ");
+  written.append(text, 0, e);
+  written.append(exp);
+  return written;
 }
 
 }  // namespace oblast::exam

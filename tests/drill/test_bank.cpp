@@ -102,7 +102,12 @@ std::string Program(const std::vector<std::string>& conditions, const std::vecto
 
 std::vector<std::string> RunProgram(const fs::path& binary) {
   const fs::path out = fs::path(binary).replace_extension(".out");
-  const std::string command = "'" + binary.string() + "' > '" + out.string() + "' 2>&1";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of operator+.
+  std::string command = "'";
+  command += binary.string();
+  command += "' > '";
+  command += out.string();
+  command += "' 2>&1";
   std::system(command.c_str());
   std::vector<std::string> lines;
   std::istringstream in(ReadAll(out));

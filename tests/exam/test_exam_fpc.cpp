@@ -39,7 +39,10 @@ std::string Traced(const std::string& source, const Program& program) {
   const auto& conditions = program.Conditions();
   for (std::size_t i = conditions.size(); i-- > 0;) {
     out.insert(conditions[i].end, ")");
-    out.insert(conditions[i].begin, "T(" + std::to_string(i + 1) + ",");
+    std::string call = "T(";  // appended: GCC 12 at -O3 warns falsely on "T(" + ...
+    call += std::to_string(i + 1);
+    call += ',';
+    out.insert(conditions[i].begin, call);
   }
   const std::size_t main = out.find("\nbegin");
   out.insert(main + 1,

@@ -202,8 +202,7 @@ void TMainForm::FormCreate() {
   LogEdit->setPlainText(QString::fromUtf8(kDefaultCondition.data(),
                                           static_cast<qsizetype>(kDefaultCondition.size())));
   connect(ScaleBar, &TTrackBar::MouseUp, this, &TMainForm::ScaleBarMouseUp);
-  setMinimumSize(SizeRB->geometry().right() + 1 + Panel4->width(),
-                 Panel1->height() + 363 - kFrameHeight);
+  ApplyMinimumSize();
   setWindowTitle(CaptionWithVersion(windowTitle(), BuildVersion()));
   const QIcon icon = WindowIcon();
   if (!icon.isNull()) setWindowIcon(icon);
@@ -235,11 +234,16 @@ void TMainForm::SizeRBClick() {
   RunRequests();
 }
 
-void TMainForm::FollowPanel1() {
-  // The window's height rule, for a new field size and after the splitter; its minimum keeps
-  // the scale bar whole, and no narrower window leaves room for the field-size choice.
+void TMainForm::ApplyMinimumSize() {
+  // No lower window keeps the scale bar whole, no narrower one leaves room for the field-size
+  // choice beside the Build button.
   setMinimumSize(SizeRB->geometry().right() + 1 + Panel4->width(),
                  Panel1->height() + 363 - kFrameHeight);
+}
+
+void TMainForm::FollowPanel1() {
+  // The window's height rule, for a new field size and after the splitter.
+  ApplyMinimumSize();
   const int field = (SizeRB->ItemIndex() + 1) * 100;
   resize(width(), Panel1->height() + 205 + field - kFrameHeight);
   if (height() + kFrameHeight - Panel1->height() < 363) {

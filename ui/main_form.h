@@ -127,6 +127,7 @@ class TMainForm : public QWidget, public BuildHost {
   void RunRequests();
   void ApplyFieldSizeNow();
   void FollowPanel1();
+  void ApplyMinimumSize();
   BuildInputs ReadInputs() const;
   bool HandleKeyRelease(QObject* watched, QKeyEvent* event);
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 namespace oblast::pascal {
 
@@ -58,6 +60,12 @@ constexpr std::array<std::string_view, 50> kKeywords = {"and",
                                                         "while",
                                                         "with",
                                                         "xor"};
+
+// A megabyte of names is looked up in a hash set, not against the list word by word.
+bool IsKeyword(const std::string& word) {
+  static const std::unordered_set<std::string_view> set(kKeywords.begin(), kKeywords.end());
+  return word.size() <= 14 && set.count(word) != 0;
+}
 
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -197,7 +205,9 @@ std::vector<Token> Tokenize(std::string_view text) {
     finish(t, i + CharLength(text, i));
   };
 
-  while (i < text.size()) {
+  // Nothing after the first refused character can be the first fault, so the scan stops there:
+  // a megabyte of Cyrillic letters costs one message, not a million.
+  while (i < text.size() && (tokens.empty() || tokens.back().kind != TokenKind::Illegal)) {
     const char c = text[i];
     if (c == '\n' || c == '\r') {
       newLine();
@@ -246,9 +256,7 @@ std::vector<Token> Tokenize(std::string_view text) {
       if (c == '&') {
         lower.erase(0, 1);
       } else {
-        for (auto k : kKeywords) {
-          if (lower == k) t.kind = TokenKind::Keyword;
-        }
+        if (IsKeyword(lower)) t.kind = TokenKind::Keyword;
       }
       t.text = lower;
       finish(t, j);
@@ -358,7 +366,7 @@ std::vector<Token> Tokenize(std::string_view text) {
         ">",  "(",  ")",  "[",  "]",  ",",  ";",  ":",  ".",  "^", "@", "",  "",  "",  ""};
     bool matched = false;
     for (auto s : kSymbols) {
-      if (!s.empty() && text.substr(i, s.size()) == s) {
+      if (!s.empty() && text[i] == s[0] && text.substr(i, s.size()) == s) {
         Token t = start(TokenKind::Symbol);
         t.text = s == "(." ? "[" : s == ".)" ? "]" : std::string(s);
         finish(t, i + s.size());

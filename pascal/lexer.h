@@ -6,7 +6,8 @@
 // Tokenize(text) scans the whole text, any number of lines, and never fails: a character that
 // the compiler would refuse becomes a token of kind Illegal that carries the Russian message,
 // so that the parser reports it only when it gets there (the compiler's first fault is the
-// first one in reading order). The last token is always End.
+// first one in reading order). The scan ends after the first Illegal token, since nothing after
+// it can be reported. The last token is always End.
 //
 // Every token has its byte range in the text and its 1-based line and column; a column counts
 // characters (UTF-8 code points), not bytes. Line breaks are LF, CR LF or a lone CR.

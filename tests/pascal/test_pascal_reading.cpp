@@ -233,12 +233,12 @@ TEST(PascalReading, FunctionLinesAreRealExpressions) {
 }
 
 TEST(PascalTokens, LinesColumnsInCharactersAndStrings) {
-  const std::string text = "if \xd1\x85 then\r\n  writeln('it''s'); {c}\n  x:=1.5e2";
+  const std::string text = "if {\xd1\x85} y then\r\n  writeln('it''s'); {c}\n  x:=1.5e2";
   const std::vector<Token> t = Tokenize(text);
   ASSERT_GE(t.size(), 10u);
   EXPECT_TRUE(t[0].IsKeyword("if"));
-  EXPECT_EQ(t[1].kind, TokenKind::Illegal);
-  EXPECT_EQ(t[2].column, 6);  // "then" after a two-byte letter
+  EXPECT_EQ(t[1].column, 8);
+  EXPECT_EQ(t[2].column, 10);  // "then" after a comment holding a two-byte letter
   EXPECT_EQ(t[3].text, "writeln");
   EXPECT_EQ(t[3].line, 2);
   EXPECT_EQ(t[3].column, 3);
@@ -250,6 +250,17 @@ TEST(PascalTokens, LinesColumnsInCharactersAndStrings) {
   EXPECT_EQ(t[10].kind, TokenKind::Real);
   EXPECT_EQ(t[10].real, 150.0L);
   EXPECT_EQ(t.back().kind, TokenKind::End);
+}
+
+TEST(PascalTokens, TheScanEndsAtTheFirstRefusedCharacter) {
+  // Nothing after it can be the first fault; a megabyte of Cyrillic letters is one token.
+  std::string text = "x ";
+  for (int i = 0; i < 100000; ++i) text += "\xd1\x85";
+  const std::vector<Token> t = Tokenize(text);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[1].kind, TokenKind::Illegal);
+  EXPECT_EQ(t[1].column, 3);
+  EXPECT_EQ(t[2].kind, TokenKind::End);
 }
 
 TEST(PascalExpressions, ParseFromATokenWithOwnVariables) {

@@ -2,8 +2,11 @@
 // landing where the paper puts them, and its faults named by file, task and field.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "drill/task.h"
 #include "exam/bank_programs.h"
@@ -64,6 +67,23 @@ TEST(TaskExam, OwnProgramAndLetterPlaces) {
       EXPECT_EQ(row.output, "принадлежит");
     }
   }
+}
+
+// The format page's example with the exam's part: its letters land where it says.
+TEST(TaskExam, TheDocumentedExample) {
+  std::ifstream in(std::string(OBLAST_SOURCE_DIR) + "/docs/task-format.md");
+  std::stringstream docs;
+  docs << in.rdbuf();
+  const std::string text = docs.str();
+  const std::regex block("```json\n([^`]*\"exam\"[^`]*)```");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(text, found, block));
+  const std::vector<drill::Task> tasks = drill::ParseTasks(found[1].str(), "example.json");
+  const TaskExam posed = TaskExamOf(tasks[0], "example.json");
+  EXPECT_EQ(posed.program, kProgram);
+  const RegionMap regions(tasks[0].funcs, tasks[0].range, 1000, posed.letters);
+  EXPECT_EQ(regions.Regions()[static_cast<std::size_t>(regions.RegionAt(0, 0))].letter, "A");
+  EXPECT_EQ(regions.Regions()[static_cast<std::size_t>(regions.RegionAt(-4, 4.5))].letter, "B");
 }
 
 TEST(TaskExam, BankProgramWithoutOwnOne) {

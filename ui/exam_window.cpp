@@ -295,6 +295,8 @@ void TExamWindow::ShowPosedState() {
   ShowTableBtn->setVisible(posed);
   TableScoreLabel->setVisible(posed);
   TableView->setVisible(!posed || ShowTableBtn->isChecked());
+  // the copy is of the program's table: while the question is posed it would give the answers
+  CopyBtn->setVisible(TableView->isVisibleTo(this));
   ShowTableBtn->setText(ShowTableBtn->isChecked() ? QStringLiteral("Скрыть таблицу")
                                                   : QStringLiteral("Показать таблицу"));
 }

@@ -125,6 +125,7 @@ class ExamModeTest : public QObject {
     QVERIFY(window.Posed());
     QVERIFY(!window.TableView->isVisible());
     QVERIFY(window.AnswerView->isVisible());
+    QVERIFY(!window.CopyBtn->isVisible());
     QCOMPARE(window.AnswerView->rowCount(), 9);
     QCOMPARE(window.AnswerView->columnCount(), 6);
     QCOMPARE(window.AnswerView->item(7, 0)->text(), QStringLiteral("H"));
@@ -174,6 +175,7 @@ class ExamModeTest : public QObject {
     window.ShowTableBtn->click();
     QVERIFY(window.TableView->isVisible());
     QCOMPARE(window.TableView->item(7, 4)->text(), QStringLiteral("принадлежит"));
+    QVERIFY(window.CopyBtn->isVisible());
     QCOMPARE(window.ShowTableBtn->text(), QStringLiteral("Скрыть таблицу"));
 
     // Every cell as the program fills it: all right, said in green.

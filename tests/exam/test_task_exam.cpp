@@ -61,12 +61,12 @@ TEST(TaskExam, OwnProgramAndLetterPlaces) {
 
   const ProgramResult compiled = CompileProgram(posed.program);
   ASSERT_TRUE(compiled.program);
+  // The table lists the rows in the letters' order; A is the shaded region.
   const Table table = MakeTable(*compiled.program, regions);
-  for (const TableRow& row : table.rows) {
-    if (row.letter == "A") {
-      EXPECT_EQ(row.output, "принадлежит");
-    }
-  }
+  std::string order;
+  for (const TableRow& row : table.rows) order += row.letter;
+  EXPECT_EQ(order, "ABCDEFGHI");
+  EXPECT_EQ(table.rows[0].output, "принадлежит");
 }
 
 // The format page's example with the exam's part: its letters land where it says.

@@ -262,6 +262,8 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
       }
     }
     region.cells = found[static_cast<std::size_t>(i)].cells;
+    region.labelX = region.x;
+    region.labelY = region.y;
     regions_.push_back(region);
   }
   label_.assign(total, -1);
@@ -276,6 +278,8 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
     if (r >= 0 && given[static_cast<std::size_t>(r)].empty()) {
       given[static_cast<std::size_t>(r)] = place.letter;
       used.push_back(place.letter);
+      regions_[static_cast<std::size_t>(r)].labelX = place.x;
+      regions_[static_cast<std::size_t>(r)].labelY = place.y;
     }
   }
   int next = 0;

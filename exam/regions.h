@@ -16,6 +16,9 @@ struct Region {
   double x = 0;        // a point well inside: as far from the borders as the raster finds
   double y = 0;
   std::int64_t cells = 0;  // raster cells in the region
+  // Where the letter is drawn: the task's place for it when the task gives one, else (x, y).
+  double labelX = 0;
+  double labelY = 0;
 };
 
 // Where a task wants the letters: the region holding (x, y) gets this letter.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "engine/calc_tree.h"
@@ -210,6 +211,18 @@ Table MakeTable(const Program& program, const RegionMap& regions,
     if (target != nullptr) row.correct = static_cast<bool>(correct[r]);
     table.rows.push_back(std::move(row));
   }
+  // Rows in the letters' order, as the paper lists them: with a task's letter places the
+  // regions' reading order is not the letters' (A given to the shaded region in the middle).
+  // Letters of the usual sequence go by their place in it, others after them as written.
+  std::map<std::string, std::size_t> sequence;
+  for (std::size_t i = 0; i < count + regions.Regions().size(); ++i)
+    sequence.emplace(RegionLetter(static_cast<int>(i)), i);
+  auto key = [&](const TableRow& row) {
+    const auto it = sequence.find(row.letter);
+    return std::pair(it == sequence.end() ? sequence.size() : it->second, row.letter);
+  };
+  std::stable_sort(table.rows.begin(), table.rows.end(),
+                   [&](const TableRow& a, const TableRow& b) { return key(a) < key(b); });
   return table;
 }
 
@@ -327,8 +340,8 @@ Verdict JudgeProgram(const Program& program, const pascal::CompiledExpression& t
   const auto shared = std::shared_ptr<const pascal::CompiledExpression>(
       std::shared_ptr<const pascal::CompiledExpression>{}, &target);
   const drill::TConditionMembership answer(shared);
-  const drill::Verdict found =
-      CompareProgram(program, answer, {static_cast<int>(std::lround(regions.Range())), funcLines, {}});
+  const drill::Verdict found = CompareProgram(
+      program, answer, {static_cast<int>(std::lround(regions.Range())), funcLines, {}});
   Verdict verdict;
   verdict.correct = found.kind == drill::Verdict::Kind::Correct;
   for (const drill::Counterexample& e : found.examples) {

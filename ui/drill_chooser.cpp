@@ -1,5 +1,9 @@
 #include "ui/drill_chooser.h"
 
+#include <filesystem>
+
+#include "exam/task_exam.h"
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -129,6 +133,10 @@ bool TDrillChooser::OpenFile(const QString& path) {
   std::vector<drill::Task> loaded;
   try {
     loaded = drill::LoadTaskFile(path.toStdString());
+    // the exam's part is read by the exam layer: a fault in it keeps the file closed too
+    for (const drill::Task& task : loaded) {
+      exam::ReadTaskExam(task, std::filesystem::path(path.toStdString()).filename().string());
+    }
   } catch (const drill::TaskFileError& e) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Файл задачи"), FromUtf8(e.what()),
                     QMessageBox::Ok, this);

@@ -7,6 +7,7 @@
 
 #include "exam/bank_programs.h"
 #include "exam/table.h"
+#include "exam/task_exam.h"
 #include "ui/drill_mode.h"
 #include "ui/main_extras.h"
 
@@ -83,16 +84,23 @@ void TExamMode::TaskFromMainWindow() {
   const auto* drill = extras_->findChild<TDrillMode*>();
   if (drill != nullptr && drill->Current()) {
     const drill::Task& task = *drill->Current();
+    // The file's faults were shown when it was opened; here a task that still has one poses
+    // only the bank's program.
+    exam::TaskExam posed;
+    try {
+      posed = exam::TaskExamOf(task, task.id);
+    } catch (const drill::TaskFileError&) {
+      if (const exam::BankProgram* bank = exam::FindBankProgram(task.id))
+        posed.program = bank->program;
+    }
+    window_->SetTask(lines, range, task.answer, posed.letters);
     if (task.id != programTask_) {
       programTask_ = task.id;
-      if (const exam::BankProgram* program = exam::FindBankProgram(task.id)) {
-        window_->Editor->setPlainText(QString::fromStdString(program->program));
-        window_->Recompile();
-      }
+      window_->PoseProgram(QString::fromStdString(posed.program));
     }
-    window_->SetTask(lines, range, task.answer);
     return;
   }
+  if (!programTask_.empty()) window_->PoseProgram({});
   programTask_.clear();
   window_->SetTask(lines, range, form->LogEdit->toPlainText().toStdString());
 }
@@ -132,8 +140,8 @@ void TExamMode::RedrawMap() {
   if (regions != nullptr) {
     const double k = size / (2 * range);
     for (const exam::Region& r : regions->Regions()) {
-      letters.push_back(
-          {QPointF(size / 2 + r.x * k, size / 2 - r.y * k), QString::fromStdString(r.letter)});
+      letters.push_back({QPointF(size / 2 + r.labelX * k, size / 2 - r.labelY * k),
+                         QString::fromStdString(r.letter)});
     }
   }
   box->SetOverlay(kLettersOverlay, [letters, size](QPainter& painter) {

@@ -177,6 +177,31 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   TableView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   layout->addWidget(TableView, 3);
 
+  AnswerCaption = new QLabel(
+      QStringLiteral("Заполните таблицу для программы задания и нажмите «Проверить таблицу»:"),
+      this);
+  AnswerCaption->setWordWrap(true);
+  layout->addWidget(AnswerCaption);
+  AnswerView = new QTableWidget(this);
+  AnswerView->setObjectName(QStringLiteral("AnswerTable"));
+  AnswerView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  AnswerView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  AnswerView->verticalHeader()->setVisible(false);
+  AnswerView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
+  layout->addWidget(AnswerView, 3);
+  auto* answerRow = new QHBoxLayout;
+  CheckTableBtn = new QPushButton(QStringLiteral("Проверить таблицу"), this);
+  CheckTableBtn->setToolTip(QStringLiteral("Каждая клетка: зелёная — верно, красная — неверно"));
+  answerRow->addWidget(CheckTableBtn);
+  ShowTableBtn = new QPushButton(QStringLiteral("Показать таблицу"), this);
+  ShowTableBtn->setCheckable(true);
+  ShowTableBtn->setToolTip(QStringLiteral("Таблица, заполненная программой"));
+  answerRow->addWidget(ShowTableBtn);
+  TableScoreLabel = new QLabel(this);
+  TableScoreLabel->setObjectName(QStringLiteral("TableScoreLabel"));
+  answerRow->addWidget(TableScoreLabel, 1);
+  layout->addLayout(answerRow);
+
   auto* copyRow = new QHBoxLayout;
   CopyBtn = new QPushButton(QStringLiteral("Копировать таблицу"), this);
   CopyBtn->setToolTip(
@@ -239,15 +264,174 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(PointX, &QLineEdit::returnPressed, this, &TExamWindow::CheckProposedPoint);
   connect(PointY, &QLineEdit::returnPressed, this, &TExamWindow::CheckProposedPoint);
   connect(JudgeBtn, &QPushButton::clicked, this, &TExamWindow::JudgeWholeProgram);
+  connect(CheckTableBtn, &QPushButton::clicked, this, [this] { CheckAnswerTable(); });
+  connect(ShowTableBtn, &QPushButton::toggled, this, [this] { ShowPosedState(); });
   Recompile();
+  ShowPosedState();
+}
+
+void TExamWindow::PoseProgram(const QString& text) {
+  if (text.isEmpty()) {
+    posedProgram_.reset();
+    posedTable_ = {};
+    AnswerView->setRowCount(0);
+    ShowPosedState();
+    return;
+  }
+  Editor->setPlainText(text);
+  Recompile();
+  posedProgram_ = program_;
+  ShowTableBtn->setChecked(false);
+  AnswerView->setRowCount(0);  // a new question starts with an empty table
+  RefreshAnswerTable();
+  ShowPosedState();
+}
+
+void TExamWindow::ShowPosedState() {
+  const bool posed = Posed();
+  AnswerCaption->setVisible(posed);
+  AnswerView->setVisible(posed);
+  CheckTableBtn->setVisible(posed);
+  ShowTableBtn->setVisible(posed);
+  TableScoreLabel->setVisible(posed);
+  TableView->setVisible(!posed || ShowTableBtn->isChecked());
+  // the copy is of the program's table: while the question is posed it would give the answers
+  CopyBtn->setVisible(TableView->isVisibleTo(this));
+  ShowTableBtn->setText(ShowTableBtn->isChecked() ? QStringLiteral("Скрыть таблицу")
+                                                  : QStringLiteral("Показать таблицу"));
+}
+
+QComboBox* TExamWindow::AnswerCell(int row, int column) const {
+  return qobject_cast<QComboBox*>(AnswerView->cellWidget(row, column));
+}
+
+// The student's table has the posed table's shape: the letters given, every other cell a choice
+// that starts empty. Choices already made survive a rebuild of the same shape (a new pass of the
+// main window rebuilds it).
+void TExamWindow::RefreshAnswerTable() {
+  if (!posedProgram_ || !regions_) {
+    posedTable_ = {};
+    AnswerView->setRowCount(0);
+    AnswerView->setColumnCount(0);
+    return;
+  }
+  std::vector<QStringList> kept;
+  const QString oldLetters = [this] {
+    QString s;
+    for (int r = 0; r < AnswerView->rowCount(); ++r)
+      s += (AnswerView->item(r, 0) ? AnswerView->item(r, 0)->text() : QString()) + ' ';
+    return s;
+  }();
+  const int oldColumns = AnswerView->columnCount();
+  for (int r = 0; r < AnswerView->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 1; c < oldColumns; ++c)
+      row << (AnswerCell(r, c) ? AnswerCell(r, c)->currentText() : QString());
+    kept.push_back(row);
+  }
+
+  posedTable_ = exam::MakeTable(*posedProgram_, *regions_, target_.get());
+  const std::size_t nc = posedProgram_->Conditions().size();
+  QStringList headings{QStringLiteral("Область")};
+  for (const std::string& c : posedTable_.columns) {
+    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
+                    .replace(QStringLiteral("Программа выведет"),
+                             QStringLiteral("Программа\nвыведет"))
+                    .replace(QStringLiteral("Область обрабатывается верно"),
+                             QStringLiteral("Обрабатывается\nверно"));
+  }
+  // The choices: the exam's four marks, the outputs a program of this form writes, and whatever
+  // else this program writes somewhere (an error, other text), so every right answer is offered.
+  QStringList conditionChoices{QString(), QStringLiteral("да"), QStringLiteral("нет"),
+                               QStringLiteral("—"), QStringLiteral("не изв.")};
+  QStringList outputChoices{QString(), QStringLiteral("принадлежит"),
+                            QStringLiteral("не принадлежит"), QStringLiteral("—"),
+                            QStringLiteral("не изв.")};
+  for (const exam::TableRow& row : posedTable_.rows) {
+    for (const std::string& c : row.cells)
+      if (!conditionChoices.contains(Q(c))) conditionChoices << Q(c);
+    if (!outputChoices.contains(Q(row.output))) outputChoices << Q(row.output);
+  }
+  const QStringList correctChoices{QString(), QStringLiteral("да"), QStringLiteral("нет")};
+
+  const int rows = static_cast<int>(posedTable_.rows.size());
+  QString newLetters;
+  for (const exam::TableRow& row : posedTable_.rows) newLetters += Q(row.letter) + ' ';
+  const bool keep = newLetters == oldLetters && headings.size() == oldColumns;
+  AnswerView->clear();
+  AnswerView->setColumnCount(headings.size());
+  AnswerView->setHorizontalHeaderLabels(headings);
+  AnswerView->setRowCount(rows);
+  for (int r = 0; r < rows; ++r) {
+    auto* letter = new QTableWidgetItem(Q(posedTable_.rows[static_cast<std::size_t>(r)].letter));
+    letter->setTextAlignment(Qt::AlignCenter);
+    AnswerView->setItem(r, 0, letter);
+    for (int c = 1; c < headings.size(); ++c) {
+      const auto index = static_cast<std::size_t>(c - 1);
+      auto* box = new QComboBox(AnswerView);
+      box->addItems(index < nc ? conditionChoices : index == nc ? outputChoices : correctChoices);
+      if (keep) box->setCurrentText(kept[static_cast<std::size_t>(r)][c - 1]);
+      AnswerView->setItem(r, c, new QTableWidgetItem);
+      AnswerView->setCellWidget(r, c, box);
+      // a changed choice loses its old mark
+      connect(box, &QComboBox::currentIndexChanged, this, [box] { box->setStyleSheet({}); });
+    }
+  }
+  TableScoreLabel->clear();
+}
+
+std::pair<int, int> TExamWindow::CheckAnswerTable() {
+  int right = 0, all = 0, empty = 0;
+  for (int r = 0; r < AnswerView->rowCount() && r < static_cast<int>(posedTable_.rows.size());
+       ++r) {
+    const exam::TableRow& row = posedTable_.rows[static_cast<std::size_t>(r)];
+    QStringList expected;
+    for (const std::string& c : row.cells) expected << Q(c);
+    expected << Q(row.output);
+    if (row.correct) expected << (*row.correct ? QStringLiteral("да") : QStringLiteral("нет"));
+    for (int c = 1; c <= expected.size() && c < AnswerView->columnCount(); ++c) {
+      QComboBox* box = AnswerCell(r, c);
+      if (box == nullptr) continue;
+      const bool ok = box->currentText() == expected[c - 1];
+      ++all;
+      right += ok ? 1 : 0;
+      empty += box->currentText().isEmpty() ? 1 : 0;
+      const QColor colour = ok ? QColor(0xC8, 0xF0, 0xC8) : QColor(0xFF, 0xB8, 0xB8);
+      AnswerView->item(r, c)->setBackground(colour);
+      box->setStyleSheet(
+          QStringLiteral(
+              "QComboBox { background-color: %1; border: 1px solid #909090; padding: 1px 4px; }")
+              .arg(colour.name()));
+      box->setProperty("right", ok);
+    }
+  }
+  QString text = right == all
+                     ? QStringLiteral("<b style=\"color:#006000\">Всё верно: %1 из %2.</b>")
+                           .arg(right)
+                           .arg(all)
+                     : QStringLiteral("Верно %1 из %2").arg(right).arg(all);
+  if (empty > 0 && right != all) text += QStringLiteral(", не заполнено %1").arg(empty);
+  if (right != all) text += QLatin1Char('.');
+  TableScoreLabel->setText(text);
+  return {right, all};
 }
 
 void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double range,
-                          const std::string& target) {
-  if (!regions_ || funcLines != funcLines_ || range != range_) {
+                          const std::string& target, const std::vector<exam::LetterPlace>& places) {
+  const auto samePlaces = [&] {
+    if (places.size() != places_.size()) return false;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      if (places[i].letter != places_[i].letter || places[i].x != places_[i].x ||
+          places[i].y != places_[i].y)
+        return false;
+    }
+    return true;
+  };
+  if (!regions_ || funcLines != funcLines_ || range != range_ || !samePlaces()) {
     funcLines_ = funcLines;
     range_ = range;
-    regions_ = std::make_unique<exam::RegionMap>(funcLines_, range_);
+    places_ = places;
+    regions_ = std::make_unique<exam::RegionMap>(funcLines_, range_, 1000, places_);
   }
   target_.reset();
   targetProblem_.clear();
@@ -265,6 +449,7 @@ void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double rang
   JudgeLabel->clear();
   PointLabel->clear();
   RefreshTable();
+  RefreshAnswerTable();
   emit Changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,15 +50,34 @@ class TExamWindow : public QWidget {
 
   // The function lines and range that cut the square, and the region as a Pascal condition
   // (empty or not compiling: no judging, the table without its last column).
-  void SetTask(const std::vector<std::string>& funcLines, double range, const std::string& target);
+  // places: where a task's paper puts the letters.
+  void SetTask(const std::vector<std::string>& funcLines, double range, const std::string& target,
+               const std::vector<exam::LetterPlace>& places = {});
 
   const exam::Program* CurrentProgram() const { return program_.get(); }
   const exam::RegionMap* Regions() const { return regions_.get(); }
   const exam::Table& CurrentTable() const { return table_; }
 
+  // Poses the exam's question on a program (a task's wrong program): it goes into the editor,
+  // the computed table hides behind "Показать таблицу", and the student fills an empty table of
+  // the same shape whose cells are checked against the posed program's table. An empty text
+  // ends the question: the computed table is shown as before.
+  void PoseProgram(const QString& text);
+  bool Posed() const { return posedProgram_ != nullptr; }
+  const exam::Table& PosedTable() const { return posedTable_; }
+  // The student's choice in a cell of the answer table (column 0 is the letter).
+  QComboBox* AnswerCell(int row, int column) const;
+  // Marks each cell of the student's table right or wrong; returns {right, all}.
+  std::pair<int, int> CheckAnswerTable();
+
   TProgramEditor* Editor;
   QLabel* FaultLabel;
   QTableWidget* TableView;
+  QLabel* AnswerCaption;
+  QTableWidget* AnswerView;  // the student's table while a question is posed
+  QPushButton* CheckTableBtn;
+  QPushButton* ShowTableBtn;
+  QLabel* TableScoreLabel;
   QPushButton* CopyBtn;
   QLineEdit* PointX;
   QLineEdit* PointY;
@@ -81,16 +101,21 @@ class TExamWindow : public QWidget {
 
  private:
   void RefreshTable();
+  void RefreshAnswerTable();
+  void ShowPosedState();
 
   QTimer typingPause_;
   std::shared_ptr<const exam::Program> program_;
   std::optional<pascal::CompileError> fault_;
   std::unique_ptr<exam::RegionMap> regions_;
   std::vector<std::string> funcLines_;
+  std::vector<exam::LetterPlace> places_;
   double range_ = 5;
   std::shared_ptr<const pascal::CompiledExpression> target_;
   QString targetProblem_;
   exam::Table table_;
+  std::shared_ptr<const exam::Program> posedProgram_;
+  exam::Table posedTable_;
 };
 
 }  // namespace oblast

@@ -26,7 +26,7 @@ TEST(TaskFile, TheDocumentedExamplesAreRead) {
        it != std::sregex_iterator(); ++it) {
     blocks.push_back((*it)[1]);
   }
-  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(blocks.size(), 3u);  // the third, with the exam's part, is read in tests/exam too
   const std::vector<Task> one = ParseTasks(blocks[0], "example.json");
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].id, "parabola-band");
@@ -40,6 +40,7 @@ TEST(TaskFile, TheDocumentedExamplesAreRead) {
   EXPECT_EQ(two[1].range, 5);  // the defaults
   EXPECT_EQ(two[1].size, 200);
   EXPECT_TRUE(two[1].examJson.empty());
+  EXPECT_FALSE(ParseTasks(blocks[2], "exam.json")[0].examJson.empty());
 }
 
 TEST(TaskFile, KeepsTheReservedExamField) {

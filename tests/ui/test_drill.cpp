@@ -147,6 +147,25 @@ class DrillTest : public QObject {
     QVERIFY(!chooser.OpenFile(bad.fileName()));
     QCOMPARE(shown, QStringLiteral("Файл «bad.json», строка 2, столбец 6: неверная запись JSON: "
                                    "пропущена или лишняя запятая, кавычка, двоеточие или скобка."));
+
+    // A fault in the exam's part keeps the file closed too.
+    QFile badExam(dir + QStringLiteral("/exam.json"));
+    QVERIFY(badExam.open(QIODevice::WriteOnly));
+    badExam.write(
+        R"({"version":1,"id":"mine","title":"Т","text":"","funcs":["y=1"],"answer":"y<=1",)"
+        R"("exam":{"letters":[{"letter":"A","x":0}]}})");
+    badExam.close();
+    QTimer::singleShot(0, [&shown] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      shown = box->text();
+      box->accept();
+    });
+    const int before = chooser.List()->count();
+    QVERIFY(!chooser.OpenFile(badExam.fileName()));
+    QCOMPARE(shown, QStringLiteral("Файл «exam.json», задача «mine», поле «exam.letters», место 1: "
+                                   "нет поля «y» (координата)."));
+    QCOMPARE(chooser.List()->count(), before);
     QDir(dir).removeRecursively();
   }
 

@@ -5,8 +5,10 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include "drill/task.h"
 #include "exam/table.h"
 #include "form_helpers.h"
+#include "ui/drill_mode.h"
 #include "ui/exam_mode.h"
 #include "ui/main_extras.h"
 #include "ui_fixture.h"
@@ -104,6 +106,114 @@ class ExamModeTest : public QObject {
     window->close();
     QVERIFY(!mode->Active());
     QCOMPARE(&form.PaintBox->ShownPicture(), &form.State().PicBmp);
+  }
+
+  // The question posed in full: an empty table of choices, its cells checked one by one, the
+  // computed table behind a button, the choices kept while the main window builds again.
+  void posedTableCheckedCellByCell() {
+    TExamWindow window(nullptr);
+    const std::vector<std::string> lines{"y=x+1", "y=-x+2", "y=x*x-1"};
+    const std::string target = "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)";
+    window.SetTask(lines, 5, target);
+    window.show();
+    QVERIFY(window.TableView->isVisible());
+    QVERIFY(!window.AnswerView->isVisible());
+    window.PoseProgram(QStringLiteral(
+        "var x,y: real;\nbegin\n  readln(x,y);\n  if y<=x+1 then\n    if y<=-x+2 then\n"
+        "      if y>=x*x-1 then\n        write('принадлежит')\n      else\n"
+        "        write('не принадлежит')\nend.\n"));
+    QVERIFY(window.Posed());
+    QVERIFY(!window.TableView->isVisible());
+    QVERIFY(window.AnswerView->isVisible());
+    QVERIFY(!window.CopyBtn->isVisible());
+    QCOMPARE(window.AnswerView->rowCount(), 9);
+    QCOMPARE(window.AnswerView->columnCount(), 6);
+    QCOMPARE(window.AnswerView->item(7, 0)->text(), QStringLiteral("H"));
+    for (int c = 1; c < 6; ++c) QCOMPARE(window.AnswerCell(0, c)->currentText(), QString());
+    QVERIFY(window.AnswerCell(0, 1)->findText(QStringLiteral("не изв.")) >= 0);
+    QVERIFY(window.AnswerCell(0, 4)->findText(QStringLiteral("не принадлежит")) >= 0);
+    QCOMPARE(window.AnswerCell(0, 5)->count(), 3);  // empty, да, нет
+
+    // H, the shaded region, all right; A (above y=x+1): condition 1 right, condition 2 wrong.
+    const QStringList h{"да", "да", "да", "принадлежит", "да"};
+    for (int c = 1; c < 6; ++c) window.AnswerCell(7, c)->setCurrentText(h[c - 1]);
+    window.AnswerCell(0, 1)->setCurrentText(QStringLiteral("нет"));
+    window.AnswerCell(0, 2)->setCurrentText(QStringLiteral("да"));
+    window.CheckTableBtn->click();
+    QCOMPARE(window.TableScoreLabel->text(), QStringLiteral("Верно 6 из 45, не заполнено 38."));
+    // the cell's tint as seen: most of its pixels greenish, reddish, or neither
+    auto shown = [&](int r, int c) {
+      const QImage image = window.AnswerCell(r, c)->grab().toImage();
+      int green = 0, red = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor p = image.pixelColor(x, y);
+          green += p.green() > p.red() + 20 ? 1 : 0;
+          red += p.red() > p.green() + 20 ? 1 : 0;
+        }
+      }
+      const int half = image.width() * image.height() / 2;
+      return green > half ? QStringLiteral("green")
+             : red > half ? QStringLiteral("red")
+                          : QString();
+    };
+    const QString green = QStringLiteral("green"), red = QStringLiteral("red");
+    QCOMPARE(shown(7, 4), green);
+    QCOMPARE(shown(0, 1), green);
+    QCOMPARE(shown(0, 2), red);
+    QCOMPARE(shown(3, 3), red);  // left empty
+
+    // Another pass of the main window keeps the choices; a changed choice loses its mark.
+    window.SetTask(lines, 5, target);
+    QCOMPARE(window.AnswerCell(7, 4)->currentText(), QStringLiteral("принадлежит"));
+    window.AnswerCell(0, 2)->setCurrentText(QStringLiteral("—"));
+    QVERIFY(shown(0, 2) != red);
+    window.CheckTableBtn->click();
+    QCOMPARE(window.TableScoreLabel->text(), QStringLiteral("Верно 7 из 45, не заполнено 38."));
+
+    // The program's own table, on demand.
+    window.ShowTableBtn->click();
+    QVERIFY(window.TableView->isVisible());
+    QCOMPARE(window.TableView->item(7, 4)->text(), QStringLiteral("принадлежит"));
+    QVERIFY(window.CopyBtn->isVisible());
+    QCOMPARE(window.ShowTableBtn->text(), QStringLiteral("Скрыть таблицу"));
+
+    // Every cell as the program fills it: all right, said in green.
+    const exam::Table& table = window.PosedTable();
+    for (int r = 0; r < 9; ++r) {
+      const exam::TableRow& row = table.rows[static_cast<std::size_t>(r)];
+      QStringList cells;
+      for (const std::string& c : row.cells) cells << QString::fromStdString(c);
+      cells << QString::fromStdString(row.output) << (*row.correct ? "да" : "нет");
+      for (int c = 1; c < 6; ++c) window.AnswerCell(r, c)->setCurrentText(cells[c - 1]);
+    }
+    window.CheckTableBtn->click();
+    QVERIFY2(window.TableScoreLabel->text().contains(QStringLiteral("Всё верно: 45 из 45.")),
+             qPrintable(window.TableScoreLabel->text()));
+
+    // Ending the question shows the program's table as before.
+    window.PoseProgram({});
+    QVERIFY(!window.AnswerView->isVisible());
+    QVERIFY(window.TableView->isVisible());
+  }
+
+  // A drill task with a bank program: opening the exam window poses its question.
+  void drillTaskPosesItsProgram() {
+    TMainForm form;
+    new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    auto* drill = form.findChild<TDrillMode*>();
+    QVERIFY(drill != nullptr);
+    drill->StartTask(*drill::FindBankTask("lines-strip"));
+    QTRY_VERIFY(!form.Building() && form.PassCount() > 0);
+    auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
+    mode->Action()->trigger();
+    TExamWindow* window = mode->Window();
+    QVERIFY(window->Posed());
+    QVERIFY(window->Editor->toPlainText().contains(QStringLiteral("if y>=-2 then")));
+    QVERIFY(window->AnswerView->isVisible());
+    QVERIFY(window->AnswerView->rowCount() > 0);
+    QCOMPARE(window->AnswerView->columnCount(), 5);  // letter, two conditions, output, correct
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <algorithm>
 
 #include "exam/bank_programs.h"
 #include "exam/table.h"
@@ -49,7 +50,16 @@ void TExamMode::SetActive(bool active) {
       placed_ = true;
       const QRect frame = form->frameGeometry();
       const QRect screen = form->screen() ? form->screen()->availableGeometry() : QRect();
+      // never taller than the screen: on a small one the buttons at its foot stay reachable
+      if (!screen.isEmpty() && window_->frameGeometry().height() > screen.height()) {
+        const int frameExtra = window_->frameGeometry().height() - window_->height();
+        window_->resize(window_->width(),
+                        std::max(window_->minimumHeight(), screen.height() - frameExtra));
+      }
       QPoint at(frame.right() + 8, frame.top());
+      if (!screen.isEmpty() && at.y() + window_->frameGeometry().height() > screen.bottom()) {
+        at.setY(std::max(screen.top(), screen.bottom() - window_->frameGeometry().height()));
+      }
       // without room it covers the main window's right part, never the picture on its left
       if (!screen.isEmpty() && at.x() + window_->width() > screen.right()) {
         at.setX(std::max(screen.left(), screen.right() - window_->width()));

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "drill/task.h"
@@ -20,11 +19,15 @@ std::string DocsText() {
 
 TEST(TaskFile, TheDocumentedExamplesAreRead) {
   const std::string docs = DocsText();
-  const std::regex block("```json\n([^`]*)```");
+  // Every fenced json block of the page.
   std::vector<std::string> blocks;
-  for (auto it = std::sregex_iterator(docs.begin(), docs.end(), block);
-       it != std::sregex_iterator(); ++it) {
-    blocks.push_back((*it)[1]);
+  const std::string open = "```json\n";
+  for (std::size_t at = docs.find(open); at != std::string::npos; at = docs.find(open, at)) {
+    at += open.size();
+    const std::size_t close = docs.find("```", at);
+    if (close == std::string::npos) break;
+    blocks.push_back(docs.substr(at, close - at));
+    at = close + 3;
   }
   ASSERT_EQ(blocks.size(), 3u);  // the third, with the exam's part, is read in tests/exam too
   const std::vector<Task> one = ParseTasks(blocks[0], "example.json");

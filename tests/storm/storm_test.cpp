@@ -16,6 +16,7 @@
 // run by hand; STORM_EXTRAS_EVENTS (default 1500) the number for the second storm.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -298,7 +299,11 @@ class Storm {
       }
       case 7:
         // The picture's context menu; the dialog closer picks an entry or closes it.
-        QTest::mouseClick(box, Qt::RightButton, {}, PointOnPicture());
+        {
+          const QPoint at = PointOnPicture();
+          QContextMenuEvent menu(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+          QApplication::sendEvent(box, &menu);
+        }
         break;
       case 8:
         ExamWindowEvent();
@@ -467,12 +472,13 @@ class DialogCloser : public QObject {
       for (QAction* a : menu->actions()) {
         if (a->isEnabled() && !a->isSeparator()) entries << a;
       }
+      // The entry runs from outside this poll: one that opens a dialog would keep the poll,
+      // and so its timer, from running until that dialog is closed.
       if (!entries.isEmpty() && Pick(3) != 0) {
-        menu->setActiveAction(entries[Pick(static_cast<int>(entries.size()))]);
-        QTest::keyClick(menu, Qt::Key_Return);
-      } else {
-        menu->close();
+        QMetaObject::invokeMethod(entries[Pick(static_cast<int>(entries.size()))],
+                                  &QAction::trigger, Qt::QueuedConnection);
       }
+      menu->close();
       return;
     }
     QWidget* modal = QApplication::activeModalWidget();

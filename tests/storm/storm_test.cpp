@@ -103,6 +103,9 @@ class Storm {
   // never sees (its own handlers run one after another).
   bool FireOne() {
     if (depth_ >= 2) return false;
+    // While a dialog is open the window gets no input; with the features a pass can run then
+    // (live preview builds behind the help window), and the storm waits for the dialog's closer.
+    if (extras_ != nullptr && QApplication::activeModalWidget() != nullptr) return false;
     ++depth_;
     ++fired;
     // The bare window's storm keeps its own sequence of events for a seed.
@@ -587,6 +590,41 @@ class StormTest : public QObject {
     QVERIFY(widget);
     QTest::keyClick(widget, Qt::Key_F9);
     QCOMPARE(form.PassCount(), 1);
+  }
+
+  // Found by the storm with features: live preview starts a pass behind the help window; the
+  // student closes the help while that pass runs and presses F1 again. The help opens again.
+  void f1AgainWhileAPassStartedBehindHelpRuns() {
+    StormForm form;
+    form.SetErrorBox([](const QString&) {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    int shows = 0;
+    HelpWatch watch(form.HelpForm, shows);
+    form.LogEdit->setPlainText(QStringLiteral("(x*x+y*y<=4)and not(y<x)"));
+    int pumps = 0;
+    bool openAgain = false;
+    form.onPump = [&] {
+      ++pumps;
+      if (pumps == 3) form.HelpForm->reject();
+      if (pumps == 6) QTest::keyClick(form.LogEdit, Qt::Key_F1);
+      if (pumps > 6 && !openAgain) openAgain = form.HelpForm->isVisible();
+    };
+    QTimer::singleShot(0, &form, [&] { form.GoBtnClick(); });
+    QTest::keyClick(form.LogEdit, Qt::Key_F1);
+    form.onPump = nullptr;
+    QVERIFY(pumps > 6);
+    QCOMPARE(shows, 2);
+    QVERIFY(openAgain);
+    QVERIFY(form.HelpForm->isVisible());
+    QVERIFY(form.HelpForm->isModal() || form.HelpForm->testAttribute(Qt::WA_ShowModal) ||
+            QApplication::activeModalWidget() == form.HelpForm);
+    form.HelpForm->reject();
+    QVERIFY(!form.HelpForm->isVisible());
+    // And once more, as always.
+    QTimer::singleShot(10, form.HelpForm, [&] { form.HelpForm->reject(); });
+    QTest::keyClick(form.LogEdit, Qt::Key_F1);
+    QCOMPARE(shows, 3);
   }
 
   void stormOfEvents() {

@@ -464,6 +464,7 @@ class DialogCloser : public QObject {
   QStringList unexpected;
   int chooserAnswers = 0;
   int menuAnswers = 0;
+  int helpLeftOpen = 0;
 
  private:
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
@@ -485,7 +486,18 @@ class DialogCloser : public QObject {
       return;
     }
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == form_.HelpForm) return;  // help: the F1 timer closes it
+    if (modal == nullptr) return;
+    // The help: the F1 timer closes it; one still open after a second is closed here and noted.
+    if (modal != form_.HelpForm) {
+      helpPolls_ = 0;
+    } else if (++helpPolls_ < 200) {
+      return;
+    } else {
+      helpPolls_ = 0;
+      ++helpLeftOpen;
+      form_.HelpForm->reject();
+      return;
+    }
     if (auto* chooser = qobject_cast<TDrillChooser*>(modal)) {
       ++chooserAnswers;
       if (chooser->List()->count() > 0)
@@ -527,6 +539,7 @@ class DialogCloser : public QObject {
   StormForm& form_;
   std::mt19937 rng_;
   QTimer timer_;
+  int helpPolls_ = 0;
 };
 
 unsigned EnvOr(const char* name, unsigned fallback) {
@@ -789,7 +802,10 @@ class StormTest : public QObject {
         ++firedInPasses;
       }
     };
-    while (storm.fired < static_cast<int>(events)) storm.FireOne();
+    while (storm.fired < static_cast<int>(events)) {
+      // A dialog shown without a loop of its own (the help shown again) waits for its closer.
+      if (!storm.FireOne()) QTest::qWait(5);
+    }
     form->onPump = nullptr;
     QCoreApplication::processEvents();
     qInfo(
@@ -800,6 +816,7 @@ class StormTest : public QObject {
 
     QVERIFY2(closer.unexpected.isEmpty(), qPrintable(closer.unexpected.join(QStringLiteral("; "))));
     QCOMPARE(helpShows, storm.f1Presses);
+    QCOMPARE(closer.helpLeftOpen, 0);
     QCOMPARE(form->deepestPump, 1);
     QVERIFY(!form->Building());
     QCOMPARE(form->State().FieldSize, (form->SizeRB->ItemIndex() + 1) * 100);

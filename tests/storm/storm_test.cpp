@@ -802,9 +802,21 @@ class StormTest : public QObject {
         ++firedInPasses;
       }
     };
+    int refused = 0;
     while (storm.fired < static_cast<int>(events)) {
       // A dialog shown without a loop of its own (the help shown again) waits for its closer.
-      if (!storm.FireOne()) QTest::qWait(5);
+      if (storm.FireOne()) {
+        refused = 0;
+        continue;
+      }
+      QTest::qWait(5);
+      if (++refused == 1000) {
+        QWidget* modal = QApplication::activeModalWidget();
+        QFAIL(qPrintable(QStringLiteral("a modal window stays open: %1 '%2' '%3'")
+                             .arg(modal ? modal->metaObject()->className() : "none",
+                                  modal ? modal->objectName() : QString(),
+                                  modal ? modal->windowTitle() : QString())));
+      }
     }
     form->onPump = nullptr;
     QCoreApplication::processEvents();

@@ -265,7 +265,18 @@ void TMainForm::SetView(int sizeItem, int scalePosition) {
 }
 
 void TMainForm::HelpBtnClick() {
+  // Closed while a pass that started behind it (live preview) still runs, the help window's
+  // exec has not returned yet, and a second exec would not open it: it is shown again, as modal
+  // as before, and goes away as always when it is closed.
+  if (helpInExec_) {
+    HelpForm->show();
+    HelpForm->raise();
+    HelpForm->activateWindow();
+    return;
+  }
+  helpInExec_ = true;
   HelpForm->exec();
+  helpInExec_ = false;
 }
 
 void TMainForm::ScaleBarMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {

@@ -134,6 +134,7 @@ class TMainForm : public QWidget, public BuildHost {
   PlotState state_;
   QWidget* scrollContent_ = nullptr;
   TErrorBox errorBox_;
+  bool helpInExec_ = false;  // HelpForm->exec() has not returned yet
   Requests requests_;
   bool building_ = false;
   bool closing_ = false;

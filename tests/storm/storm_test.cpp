@@ -7,14 +7,27 @@
 // with is the one a fresh pass makes from the final inputs, and that closing the window during
 // a pass shuts it down cleanly.
 //
+// The second storm does the same to the window with all its features attached (as the program
+// starts it): their shortcuts, the wheel, clicks and moves on the picture, its context menu, the
+// strips above and below it, live preview, the exam's program window; every dialog they open is
+// answered or closed from a timer, as a hurried student would.
+//
 // STORM_SEED and STORM_EVENTS (default 5000) override the seed and the number of events for a
-// run by hand.
+// run by hand; STORM_EXTRAS_EVENTS (default 1500) the number for the second storm.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -23,7 +36,14 @@
 #include <vector>
 
 #include "plot/build_pass.h"
+#include "plot/defaults.h"
 #include "plot/plot_state.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/drill_chooser.h"
+#include "ui/drill_mode.h"
+#include "ui/exam_mode.h"
+#include "ui/export_actions.h"
+#include "ui/main_extras.h"
 #include "ui/main_form.h"
 
 namespace oblast {
@@ -75,16 +95,27 @@ const char kTypedChars[] = "xy0123456789+-*/().,=<> sinqrtabco\t!&|^";
 
 class Storm {
  public:
-  Storm(StormForm& form, unsigned seed) : form_(form), rng_(seed) {}
+  Storm(StormForm& form, unsigned seed, TMainExtras* extras = nullptr)
+      : form_(form), rng_(seed), extras_(extras) {}
 
   // One random event. A pass runs inside the event that requested it, so an event fired at its
   // pumping point is one level down; one fired from there again would be two, which the window
   // never sees (its own handlers run one after another).
   bool FireOne() {
     if (depth_ >= 2) return false;
+    // While a dialog is open the window gets no input; with the features a pass can run then
+    // (live preview builds behind the help window), and the storm waits for the dialog's closer.
+    if (extras_ != nullptr && QApplication::activeModalWidget() != nullptr) return false;
     ++depth_;
     ++fired;
-    switch (Pick(15)) {
+    // The bare window's storm keeps its own sequence of events for a seed.
+    const int kind = Pick(extras_ != nullptr ? 15 + kExtraKinds : 15);
+    if (kind >= 15) {
+      FireExtra(kind - 15);
+      --depth_;
+      return true;
+    }
+    switch (kind) {
       case 0:
         TypePieces(form_.FuncMemo, kFunctionPieces);
         break;
@@ -136,10 +167,9 @@ class Storm {
   }
 
   int fired = 0;
-
- private:
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
+ private:
   // Key presses and releases as the keyboard gives them; a Russian letter has no Latin key.
   static void Type(QWidget* edit, const QString& text) {
     for (const QChar c : text) {
@@ -237,8 +267,171 @@ class Storm {
     edit->insertPlainText(text);
   }
 
+  // The features' events, reached as the user reaches them.
+  static constexpr int kExtraKinds = 12;
+  void FireExtra(int kind) {
+    TPaintBox* box = form_.PaintBox;
+    switch (kind) {
+      case 0:
+      case 1:
+        PressFeatureKey();
+        break;
+      case 2:
+        Wheel();
+        break;
+      case 3:
+        ClickPicture();
+        break;
+      case 4:
+        for (int i = Pick(8); i >= 0; --i) QTest::mouseMove(box, PointOnPicture());
+        if (Pick(3) == 0) {
+          QEvent leave(QEvent::Leave);
+          QApplication::sendEvent(box, &leave);
+        }
+        break;
+      case 5:
+        QTest::mouseClick(extras_->Strip(), Qt::LeftButton, {},
+                          QPoint(Pick(std::max(1, extras_->Strip()->width())), 3));
+        break;
+      case 6: {
+        const auto buttons = extras_->Tools()->findChildren<QToolButton*>();
+        if (!buttons.isEmpty()) {
+          QTest::mouseClick(buttons[Pick(static_cast<int>(buttons.size()))], Qt::LeftButton);
+        }
+        break;
+      }
+      case 7:
+        // The picture's context menu; the dialog closer picks an entry or closes it.
+        {
+          const QPoint at = PointOnPicture();
+          QContextMenuEvent menu(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+          QApplication::sendEvent(box, &menu);
+        }
+        break;
+      case 8:
+        ExamWindowEvent();
+        break;
+      case 9:
+        // A pause in typing long enough for live preview to build.
+        if (Pick(6) == 0) QTest::qWait(320);
+        break;
+      case 10:
+        if (Pick(4) == 0) ToggleAction(QStringLiteral("LivePreviewAction"));
+        if (Pick(2) == 0) form_.activateWindow();
+        break;
+      default:
+        SetViewMeanwhile();
+        break;
+    }
+  }
+
+  void PressFeatureKey() {
+    static const QKeyCombination kKeys[] = {Qt::CTRL | Qt::Key_S,
+                                            Qt::CTRL | Qt::Key_C,
+                                            Qt::CTRL | Qt::Key_P,
+                                            Qt::CTRL | Qt::Key_T,
+                                            Qt::CTRL | Qt::SHIFT | Qt::Key_T,
+                                            Qt::CTRL | Qt::Key_E,
+                                            QKeyCombination(Qt::Key_F6),
+                                            QKeyCombination(Qt::Key_F8)};
+    QWidget* targets[] = {form_.FuncMemo, form_.LogEdit, form_.GoBtn, form_.ScaleBar,
+                          form_.PaintBox};
+    const QKeyCombination key = kKeys[Pick(std::size(kKeys))];
+    QTest::keyClick(targets[Pick(std::size(targets))], key.key(), key.keyboardModifiers());
+  }
+
+  QPoint PointOnPicture() {
+    // Mostly on the picture, sometimes just past its edges.
+    const QSize size = form_.PaintBox->size();
+    return QPoint(Pick(size.width() + 20) - 10, Pick(size.height() + 20) - 10);
+  }
+
+  void Wheel() {
+    static const int kDeltas[] = {120, -120, 40, -40, 360, -360, 15};
+    const QPoint at = PointOnPicture();
+    const int delta = kDeltas[Pick(std::size(kDeltas))];
+    QWheelEvent wheel(at, form_.PaintBox->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form_.PaintBox, &wheel);
+  }
+
+  void ClickPicture() {
+    const QPoint from = PointOnPicture();
+    QTest::mousePress(form_.PaintBox, Qt::LeftButton, {}, from);
+    if (Pick(4) == 0) QTest::mouseMove(form_.PaintBox, PointOnPicture());
+    QTest::mouseRelease(form_.PaintBox, Qt::LeftButton, {}, Pick(3) ? from : PointOnPicture());
+  }
+
+  void ToggleAction(const QString& name) {
+    if (auto* action = extras_->findChild<QAction*>(name)) action->trigger();
+  }
+
+  void SetViewMeanwhile() {
+    if (Pick(2)) {
+      form_.SetView(Pick(4), Pick(9) - 4);
+    } else {
+      QTest::mouseClick(form_.SizeRB->Item(Pick(4)), Qt::LeftButton);
+    }
+  }
+
+  void ExamWindowEvent() {
+    static const char* const kProgramPieces[] = {"if x>0 then\n",
+                                                 "if y<x*x then\n",
+                                                 "write('yes')\n",
+                                                 "else\n",
+                                                 "write('no');\n",
+                                                 "begin\n",
+                                                 "end.\n",
+                                                 "var x, y: real;\n",
+                                                 "readln(x, y);\n",
+                                                 "(",
+                                                 ")",
+                                                 ";"};
+    auto* exam = extras_->findChild<TExamMode*>();
+    if (exam == nullptr) return;
+    TExamWindow* window = exam->Window();
+    if (!window->isVisible()) {
+      if (Pick(3) == 0) exam->Action()->trigger();
+      return;
+    }
+    switch (Pick(8)) {
+      case 0: {
+        // A line typed, then Enter.
+        QString piece = QString::fromUtf8(kProgramPieces[Pick(std::size(kProgramPieces))]);
+        const bool line = piece.endsWith(QLatin1Char('\n'));
+        if (line) piece.chop(1);
+        Type(window->Editor, piece);
+        if (line) QTest::keyClick(window->Editor, Qt::Key_Return);
+        break;
+      }
+      case 1:
+        Erase(window->Editor);
+        break;
+      case 2:
+        QTest::mouseClick(window->JudgeBtn, Qt::LeftButton);
+        break;
+      case 3:
+        Type(Pick(2) ? window->PointX : window->PointY, QString::number(Pick(21) - 10));
+        QTest::mouseClick(window->PointBtn, Qt::LeftButton);
+        break;
+      case 4:
+        QTest::mouseClick(window->CopyBtn, Qt::LeftButton);
+        break;
+      case 5:
+        window->Recompile();
+        break;
+      case 6:
+        window->close();
+        break;
+      default:
+        form_.activateWindow();
+        break;
+    }
+  }
+
   StormForm& form_;
   std::mt19937 rng_;
+  TMainExtras* extras_;
   int depth_ = 0;
 };
 
@@ -253,6 +446,100 @@ class HelpWatch : public QObject {
 
  private:
   int& shows_;
+};
+
+// Answers every dialog and menu that the features open while the storm runs: the task chooser
+// starts a random task or is left by one of its buttons, the window's error box is noted and
+// closed, the picture's menu has a random entry chosen or is closed. Any other modal window is
+// unexpected and noted.
+class DialogCloser : public QObject {
+ public:
+  DialogCloser(StormForm& form, unsigned seed) : form_(form), rng_(seed) {
+    connect(&timer_, &QTimer::timeout, this, &DialogCloser::Poll);
+    timer_.start(5);
+  }
+  ~DialogCloser() override { timer_.stop(); }
+
+  std::vector<std::pair<int, std::string>> errorBoxes;  // pass number, text
+  QStringList unexpected;
+  int chooserAnswers = 0;
+  int menuAnswers = 0;
+  int helpLeftOpen = 0;
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  void Poll() {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      ++menuAnswers;
+      QList<QAction*> entries;
+      for (QAction* a : menu->actions()) {
+        if (a->isEnabled() && !a->isSeparator()) entries << a;
+      }
+      // The entry runs from outside this poll: one that opens a dialog would keep the poll,
+      // and so its timer, from running until that dialog is closed.
+      if (!entries.isEmpty() && Pick(3) != 0) {
+        QMetaObject::invokeMethod(entries[Pick(static_cast<int>(entries.size()))],
+                                  &QAction::trigger, Qt::QueuedConnection);
+      }
+      menu->close();
+      return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    // The help: the F1 timer closes it; one still open after a second is closed here and noted.
+    if (modal != form_.HelpForm) {
+      helpPolls_ = 0;
+    } else if (++helpPolls_ < 200) {
+      return;
+    } else {
+      helpPolls_ = 0;
+      ++helpLeftOpen;
+      form_.HelpForm->reject();
+      return;
+    }
+    if (auto* chooser = qobject_cast<TDrillChooser*>(modal)) {
+      ++chooserAnswers;
+      if (chooser->List()->count() > 0)
+        chooser->List()->setCurrentRow(Pick(chooser->List()->count()));
+      const auto buttons = chooser->findChildren<QPushButton*>();
+      QPushButton* button =
+          buttons.isEmpty() ? nullptr : buttons[Pick(static_cast<int>(buttons.size()))];
+      if (button != nullptr && button->isEnabled() && Pick(4) != 0) {
+        // From outside this poll: a button that opens a dialog of its own (a task file) would
+        // keep the poll, and so its timer, from running until that dialog is closed.
+        QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+      } else {
+        chooser->reject();
+      }
+      return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (modal->objectName() == QStringLiteral("ErrorBox")) {
+        errorBoxes.emplace_back(form_.PassCount(), box->text().toStdString());
+      } else if (modal->objectName() != QStringLiteral("DrillFileError")) {
+        unexpected << modal->objectName() + QStringLiteral(": ") + box->text();
+      }
+      box->reject();
+      return;
+    }
+    // The chooser's file dialog is expected; anything else is not.
+    if (modal->parentWidget() == nullptr ||
+        qobject_cast<TDrillChooser*>(modal->parentWidget()) == nullptr) {
+      unexpected << QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(" '") +
+                        modal->windowTitle() + QStringLiteral("'");
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+  }
+
+  StormForm& form_;
+  std::mt19937 rng_;
+  QTimer timer_;
+  int helpPolls_ = 0;
 };
 
 unsigned EnvOr(const char* name, unsigned fallback) {
@@ -316,6 +603,41 @@ class StormTest : public QObject {
     QVERIFY(widget);
     QTest::keyClick(widget, Qt::Key_F9);
     QCOMPARE(form.PassCount(), 1);
+  }
+
+  // Found by the storm with features: live preview starts a pass behind the help window; the
+  // student closes the help while that pass runs and presses F1 again. The help opens again.
+  void f1AgainWhileAPassStartedBehindHelpRuns() {
+    StormForm form;
+    form.SetErrorBox([](const QString&) {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    int shows = 0;
+    HelpWatch watch(form.HelpForm, shows);
+    form.LogEdit->setPlainText(QStringLiteral("(x*x+y*y<=4)and not(y<x)"));
+    int pumps = 0;
+    bool openAgain = false;
+    form.onPump = [&] {
+      ++pumps;
+      if (pumps == 3) form.HelpForm->reject();
+      if (pumps == 6) QTest::keyClick(form.LogEdit, Qt::Key_F1);
+      if (pumps > 6 && !openAgain) openAgain = form.HelpForm->isVisible();
+    };
+    QTimer::singleShot(0, &form, [&] { form.GoBtnClick(); });
+    QTest::keyClick(form.LogEdit, Qt::Key_F1);
+    form.onPump = nullptr;
+    QVERIFY(pumps > 6);
+    QCOMPARE(shows, 2);
+    QVERIFY(openAgain);
+    QVERIFY(form.HelpForm->isVisible());
+    QVERIFY(form.HelpForm->isModal() || form.HelpForm->testAttribute(Qt::WA_ShowModal) ||
+            QApplication::activeModalWidget() == form.HelpForm);
+    form.HelpForm->reject();
+    QVERIFY(!form.HelpForm->isVisible());
+    // And once more, as always.
+    QTimer::singleShot(10, form.HelpForm, [&] { form.HelpForm->reject(); });
+    QTest::keyClick(form.LogEdit, Qt::Key_F1);
+    QCOMPARE(shows, 3);
   }
 
   void stormOfEvents() {
@@ -436,9 +758,145 @@ class StormTest : public QObject {
     form.reset();
     QCoreApplication::processEvents();
   }
+
+  void stormWithFeatures() {
+    const unsigned seed = EnvOr("STORM_SEED", 20121217);
+    const unsigned events = EnvOr("STORM_EXTRAS_EVENTS", 1500);
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    auto form = std::make_unique<StormForm>();
+    auto* extras = new TMainExtras(form.get());  // owned by the window
+    // Save and print go through their seams: a file in a temporary folder, a printout to PDF.
+    auto* exporter = extras->findChild<TExportActions*>();
+    QVERIFY(exporter);
+    QStringList exportFailures;
+    int saves = 0;
+    exporter->SetMessageBox([&](const QString& text) { exportFailures << text; });
+    exporter->SetSaveDialog([&](TExportActions::TFormat& format) {
+      static const TExportActions::TFormat kFormats[] = {
+          TExportActions::TFormat::Png, TExportActions::TFormat::Svg, TExportActions::TFormat::Pdf};
+      format = kFormats[saves % 3];
+      ++saves;
+      return saves % 4 == 0 ? QString()
+                            : files.filePath(QStringLiteral("picture%1").arg(saves % 5));
+    });
+    int prints = 0;
+    exporter->SetPrintPreview([&](QPrinter& printer) {
+      ++prints;
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(files.filePath(QStringLiteral("print.pdf")));
+      exporter->PrintTo(printer);
+    });
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    DialogCloser closer(*form, seed + 2);
+    Storm storm(*form, seed, extras);
+
+    int helpShows = 0;
+    HelpWatch watch(form->HelpForm, helpShows);
+    std::mt19937 pumpRng(seed + 1);
+    int firedInPasses = 0;
+    form->onPump = [&] {
+      if (storm.fired < static_cast<int>(events) && pumpRng() % 8 == 0 && storm.FireOne()) {
+        ++firedInPasses;
+      }
+    };
+    int refused = 0;
+    while (storm.fired < static_cast<int>(events)) {
+      // A dialog shown without a loop of its own (the help shown again) waits for its closer.
+      if (storm.FireOne()) {
+        refused = 0;
+        continue;
+      }
+      QTest::qWait(5);
+      if (++refused == 1000) {
+        QWidget* modal = QApplication::activeModalWidget();
+        QFAIL(qPrintable(QStringLiteral("a modal window stays open: %1 '%2' '%3'")
+                             .arg(modal ? modal->metaObject()->className() : "none",
+                                  modal ? modal->objectName() : QString(),
+                                  modal ? modal->windowTitle() : QString())));
+      }
+    }
+    form->onPump = nullptr;
+    QCoreApplication::processEvents();
+    qInfo(
+        "storm with features: %d events (%d inside passes), %d passes, %ld pumping points, "
+        "%d chooser answers, %d menus, %d saves, %d prints, seed %u",
+        storm.fired, firedInPasses, form->PassCount(), form->pumps, closer.chooserAnswers,
+        closer.menuAnswers, saves, prints, seed);
+
+    QVERIFY2(closer.unexpected.isEmpty(), qPrintable(closer.unexpected.join(QStringLiteral("; "))));
+    QCOMPARE(helpShows, storm.f1Presses);
+    QCOMPARE(closer.helpLeftOpen, 0);
+    QCOMPARE(form->deepestPump, 1);
+    QVERIFY(!form->Building());
+    QCOMPARE(form->State().FieldSize, (form->SizeRB->ItemIndex() + 1) * 100);
+    QCOMPARE(form->State().PicBmp.Width(), form->State().FieldSize);
+    QVERIFY(form->ScaleBar->isEnabled());
+    QVERIFY(!form->ProgrBar->isVisible());
+    for (std::size_t i = 1; i < closer.errorBoxes.size(); ++i) {
+      QVERIFY2(
+          closer.errorBoxes[i].first != closer.errorBoxes[i - 1].first,
+          qPrintable(QStringLiteral("pass %1 showed two boxes").arg(closer.errorBoxes[i].first)));
+    }
+    // Writing into a temporary folder never fails.
+    QVERIFY2(exportFailures.isEmpty(), qPrintable(exportFailures.join(QStringLiteral("; "))));
+
+    // The window still answers: back to the worked example, its picture exactly as a fresh pass
+    // makes it.
+    form->activateWindow();
+    const int passesBefore = form->PassCount();
+    auto* back = extras->findChild<QAction*>(QStringLiteral("BackToExampleAction"));
+    QVERIFY(back);
+    back->trigger();
+    QCOMPARE(form->PassCount(), passesBefore + 1);
+    QCOMPARE(form->LastPassEnd(), std::optional<PassEnd>(PassEnd::Finished));
+    PlotState fresh;
+    ApplyFieldSize(fresh, kDefaultSizeItem);
+    fresh.XMin = ScaleBoundForPosition(kDefaultScalePosition);
+    fresh.YMin = fresh.XMin;
+    RecordingHost host;
+    BuildInputs example;
+    for (std::string_view line : kDefaultFuncLines) example.funcLines.emplace_back(line);
+    example.condition = std::string(kDefaultCondition);
+    BuildPicture(fresh, example, host);
+    QVERIFY(host.messages.empty());
+    const Picture& pic = form->State().PicBmp;
+    QCOMPARE(pic.Width(), fresh.PicBmp.Width());
+    QCOMPARE(pic.Height(), fresh.PicBmp.Height());
+    for (int y = 0; y < pic.Height(); ++y) {
+      for (int x = 0; x < pic.Width(); ++x) {
+        if (pic.Pixel(x, y) != fresh.PicBmp.Pixel(x, y)) {
+          QFAIL(qPrintable(QStringLiteral("pixel %1,%2: window %3, fresh pass %4")
+                               .arg(x)
+                               .arg(y)
+                               .arg(pic.Pixel(x, y), 6, 16)
+                               .arg(fresh.PicBmp.Pixel(x, y), 6, 16)));
+        }
+      }
+    }
+
+    // Closed during a pass (the settings are written then), and opened again from what was
+    // written.
+    int pumpsBeforeClose = 0;
+    form->onPump = [&] {
+      if (++pumpsBeforeClose == 20) form->close();
+    };
+    form->LogEdit->setPlainText(QStringLiteral("x=x"));
+    QTest::keyClick(form->LogEdit, Qt::Key_F9);
+    QVERIFY(!form->isVisible());
+    QVERIFY(!form->Building());
+    form->onPump = nullptr;
+    form.reset();
+    QCoreApplication::processEvents();
+    TMainForm again;
+    new TMainExtras(&again);
+    QCOMPARE(again.LogEdit->toPlainText(), QStringLiteral("x=x"));
+  }
 };
 
 }  // namespace oblast
 
-QTEST_MAIN(oblast::StormTest)
+OBLAST_UI_TEST_MAIN(oblast::StormTest)
 #include "storm_test.moc"

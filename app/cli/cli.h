@@ -37,6 +37,16 @@ void CmdCheckPascal(const Args& args, std::ostream& out);
 // Removes every --pascal (never the text after --cond) and tells whether there was one.
 bool TakePascalFlag(Args& args);
 
+// `[--cond TEXT] X Y` in any order, as check and explain take them: the condition (default: the
+// main window's) and the two coordinate texts. A --cond without its text or anything but two
+// coordinates is a usage fault, "<command>: --cond needs a text" or "expected <form>".
+struct CondAndPoint {
+  std::string condition;
+  std::string x, y;
+};
+CondAndPoint TakeCondAndPoint(const Args& args, const std::string& command,
+                              const std::string& form);
+
 // The drill: a condition against a task's answer, the bank of tasks, a class's answers.
 void CmdCompare(const Args& args, std::ostream& out);
 void CmdTask(const Args& args, std::ostream& out);

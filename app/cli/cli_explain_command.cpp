@@ -61,23 +61,14 @@ const char* Verdict(bool belongs) {
 
 }  // namespace
 
-void CmdExplain(const Args& args, std::ostream& out) {
-  std::string condition(kDefaultCondition);
-  bool pascal = false;
-  Args point;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--cond") {
-      if (i + 1 >= args.size()) throw UsageError("explain: --cond needs a text");
-      condition = args[++i];
-    } else if (args[i] == "--pascal") {
-      pascal = true;
-    } else {
-      point.push_back(args[i]);
-    }
-  }
-  if (point.size() != 2) throw UsageError("expected explain [--pascal] [--cond TEXT] X Y");
-  const Real6 x = ParseCoordinate(point[0], "X");
-  const Real6 y = ParseCoordinate(point[1], "Y");
+void CmdExplain(const Args& given, std::ostream& out) {
+  Args args = given;
+  const bool pascal = TakePascalFlag(args);
+  const CondAndPoint taken =
+      TakeCondAndPoint(args, "explain", "explain [--pascal] [--cond TEXT] X Y");
+  const std::string& condition = taken.condition;
+  const Real6 x = ParseCoordinate(taken.x, "X");
+  const Real6 y = ParseCoordinate(taken.y, "Y");
 
   out << "reading\town\n";
   const Reading own = ExplainOwn(condition, x, y);
@@ -95,7 +86,7 @@ void CmdExplain(const Args& args, std::ostream& out) {
 
   out << "reading\tpascal\n";
   // Pascal reads the numbers as doubles, the nearest to the text.
-  const Reading theirs = ExplainPascal(condition, AsDouble(point[0]), AsDouble(point[1]));
+  const Reading theirs = ExplainPascal(condition, AsDouble(taken.x), AsDouble(taken.y));
   if (theirs.faulty) {
     out << "error\t" << theirs.faultLine << '\t' << theirs.faultColumn << '\t'
         << Escape(theirs.fault) << '\n';

@@ -95,20 +95,10 @@ void CmdPascal(const Args& args, std::ostream& out) {
 }
 
 void CmdCheckPascal(const Args& args, std::ostream& out) {
-  std::string condition(kDefaultCondition);
-  Args point;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--cond") {
-      if (i + 1 >= args.size()) throw UsageError("check: --cond needs a text");
-      condition = args[++i];
-    } else {
-      point.push_back(args[i]);
-    }
-  }
-  if (point.size() != 2) throw UsageError("expected check --pascal [--cond TEXT] X Y");
-  const double x = ParseDouble(point[0], "X");
-  const double y = ParseDouble(point[1], "Y");
-  const pascal::CompileResult r = pascal::CompileCondition(condition);
+  const CondAndPoint taken = TakeCondAndPoint(args, "check", "check --pascal [--cond TEXT] X Y");
+  const double x = ParseDouble(taken.x, "X");
+  const double y = ParseDouble(taken.y, "Y");
+  const pascal::CompileResult r = pascal::CompileCondition(taken.condition);
   if (r.error) {
     WriteCompileError(out, *r.error);
     return;

@@ -135,22 +135,31 @@ void CmdEvalPostfix(const Args& args, std::ostream& out) {
   }
 }
 
-void CmdCheck(const Args& given, std::ostream& out) {
-  Args args = given;
-  if (TakePascalFlag(args)) return CmdCheckPascal(args, out);
-  std::string condition(kDefaultCondition);
+CondAndPoint TakeCondAndPoint(const Args& args, const std::string& command,
+                              const std::string& form) {
+  CondAndPoint taken{std::string(kDefaultCondition), {}, {}};
   Args point;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--cond") {
-      if (i + 1 >= args.size()) throw UsageError("check: --cond needs a text");
-      condition = args[++i];
+      if (i + 1 >= args.size()) throw UsageError(command + ": --cond needs a text");
+      taken.condition = args[++i];
     } else {
       point.push_back(args[i]);
     }
   }
-  if (point.size() != 2) throw UsageError("expected check [--cond TEXT] X Y");
-  const Real6 x = ParseCoordinate(point[0], "X");
-  const Real6 y = ParseCoordinate(point[1], "Y");
+  if (point.size() != 2) throw UsageError("expected " + form);
+  taken.x = point[0];
+  taken.y = point[1];
+  return taken;
+}
+
+void CmdCheck(const Args& given, std::ostream& out) {
+  Args args = given;
+  if (TakePascalFlag(args)) return CmdCheckPascal(args, out);
+  const CondAndPoint taken = TakeCondAndPoint(args, "check", "check [--cond TEXT] X Y");
+  const std::string& condition = taken.condition;
+  const Real6 x = ParseCoordinate(taken.x, "X");
+  const Real6 y = ParseCoordinate(taken.y, "Y");
   try {
     // The way the region fill takes the condition.
     const std::string rewritten = RewriteCondition(AsTypedInField(condition));

@@ -56,12 +56,6 @@ std::string ReadProgramFile(const std::string& path) {
   return text.str();
 }
 
-std::string Number(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", v);
-  return buffer;
-}
-
 void WriteCompileError(std::ostream& out, const pascal::CompileError& e) {
   out << "error\t" << e.line << '\t' << e.column << '\t' << Escape(e.message) << '\n';
 }
@@ -108,6 +102,7 @@ void CmdTable(const Args& args, std::ostream& out) {
   std::vector<std::string> funcs;
   bool funcGiven = false, noFuncs = false;
   std::optional<std::string> target, file;
+  std::vector<exam::LetterPlace> letters;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     auto value = [&]() -> const std::string& {
@@ -128,6 +123,20 @@ void CmdTable(const Args& args, std::ostream& out) {
       noFuncs = true;
     } else if (option == "--target") {
       target = value();
+    } else if (option == "--letter") {
+      exam::LetterPlace place;
+      place.letter = value();
+      if (place.letter.size() != 1 || place.letter[0] < 'A' || place.letter[0] > 'Z') {
+        throw UsageError("--letter: not one capital Latin letter: '" + Escape(place.letter) +
+                         "'");
+      }
+      place.x = ParseDoubleCoordinate(value(), "--letter X");
+      place.y = ParseDoubleCoordinate(value(), "--letter Y");
+      for (const exam::LetterPlace& other : letters) {
+        if (other.letter == place.letter)
+          throw UsageError("--letter: " + place.letter + " is given twice");
+      }
+      letters.push_back(place);
     } else if (option.starts_with("--")) {
       throw UsageError("table: unknown option '" + Escape(option) + "'");
     } else if (file) {
@@ -139,7 +148,8 @@ void CmdTable(const Args& args, std::ostream& out) {
   if (funcGiven && noFuncs) throw UsageError("table: --func and --no-funcs exclude each other");
   if (!file)
     throw UsageError(
-        "expected table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] PROGRAM");
+        "expected table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] "
+        "[--letter L X Y]... PROGRAM");
   if (!funcGiven && !noFuncs) funcs.assign(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
   pascal::CompileResult targetCompiled;
   if (target) {
@@ -154,19 +164,39 @@ void CmdTable(const Args& args, std::ostream& out) {
     WriteCompileError(out, *compiled.error);
     return;
   }
-  const exam::RegionMap regions(funcs, range);
+  const exam::RegionMap regions(funcs, range, 1000, letters);
+  // Each letter must name a region of its own, as on the printed paper.
+  std::vector<int> named;
+  for (const exam::LetterPlace& place : letters) {
+    const int r = regions.RegionNear(place.x, place.y);
+    const std::string where = place.letter + " " + ShortNumber(place.x) + " " +
+                              ShortNumber(place.y);
+    if (r < 0) {
+      throw UsageError("--letter " + where +
+                       ": no region there (outside the square, or in a region too thin to "
+                       "letter)");
+    }
+    for (std::size_t i = 0; i < named.size(); ++i) {
+      if (named[i] == r) {
+        throw UsageError("--letter " + where + ": the same region as --letter " +
+                         letters[i].letter);
+      }
+    }
+    named.push_back(r);
+  }
   const exam::Table table =
       exam::MakeTable(*compiled.program, regions, targetCompiled.expression.get());
   out << "columns";
   for (const std::string& c : table.columns) out << '\t' << Escape(c);
   out << '\n';
   for (const exam::TableRow& row : table.rows) {
-    out << row.letter << '\t' << Number(row.x) << '\t' << Number(row.y);
+    out << row.letter << '\t' << ShortNumber(row.x) << '\t' << ShortNumber(row.y);
     for (const std::string& c : row.cells) out << '\t' << c;
     out << '\t' << Escape(row.output);
     if (row.correct) out << '\t' << (*row.correct ? "да" : "нет");
     out << '\n';
   }
+  for (const std::string& note : table.notes) out << "note\t" << Escape(note) << '\n';
 }
 
 }  // namespace oblast::cli

@@ -17,7 +17,5 @@ void WriteValue(std::ostream& out, Real6 v);
 void WriteError(std::ostream& out, const EError& e);
 // A number as short as it reads back to the same double ("0.5", "-1.25"; never "-0").
 std::string ShortNumber(double v);
-// X and Y arguments: the postfix number syntax; anything else is a UsageError.
-Real6 ParseCoordinate(const std::string& text, const char* what);
 
 }  // namespace oblast::cli

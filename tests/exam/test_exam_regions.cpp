@@ -436,13 +436,13 @@ TEST(ExamRegions, CommandLineLettersWhereThePaperPutsThem) {
     std::vector<std::string> letter;
     const char* words;
   } faults[] = {
-      {{"--letter", "c", "0", "0"}, "capital"},
-      {{"--letter", "CD", "0", "0"}, "capital"},
-      {{"--letter", "C", "0"}, "--letter Y"},
-      {{"--letter", "C", "0", "zero"}, "not a number"},
-      {{"--letter", "C", "9", "0"}, "no region"},
-      {{"--letter", "C", "0", "0", "--letter", "D", "0.5", "0"}, "same region"},
-      {{"--letter", "C", "0", "0", "--letter", "C", "2", "-2"}, "twice"},
+      {{"--letter", "c", "0", "0"}, "заглавная"},
+      {{"--letter", "CD", "0", "0"}, "заглавная"},
+      {{"--letter", "C", "0"}, "ожидается"},
+      {{"--letter", "C", "0", "zero"}, "не число"},
+      {{"--letter", "C", "9", "0"}, "нет области"},
+      {{"--letter", "C", "0", "0", "--letter", "D", "0.5", "0"}, "та же область"},
+      {{"--letter", "C", "0", "0", "--letter", "C", "2", "-2"}, "дважды"},
   };
   for (const auto& fault : faults) {
     std::vector<std::string> bad = graphs;

@@ -83,11 +83,7 @@ void CmdTable(const Args& args, std::ostream& out) {
   const std::string& file = options.Positional()[0];
   pascal::CompileResult targetCompiled;
   if (target) {
-    targetCompiled = pascal::CompileCondition(*target);
-    if (!targetCompiled.expression) {
-      throw UsageError("table: ответ --target не компилируется: " +
-                       Escape(targetCompiled.error->message));
-    }
+    targetCompiled = CompileTarget("table", *target);
   }
   const exam::ProgramResult compiled = exam::CompileProgram(ReadProgramFile(file));
   if (!compiled.program) {

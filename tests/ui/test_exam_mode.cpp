@@ -15,6 +15,21 @@
 
 namespace oblast::test {
 
+// The window with its features, the lines and condition built, the exam's mode switched on;
+// null when any of it fails.
+TExamMode* OpenExam(TMainForm& form, const char* lines, const char* condition) {
+  new TMainExtras(&form);
+  if (!ShowAndActivate(form)) return nullptr;
+  form.FuncMemo->setPlainText(QString::fromUtf8(lines));
+  form.LogEdit->setPlainText(QString::fromUtf8(condition));
+  form.GoBtnClick();
+  if (!QTest::qWaitFor([&] { return !form.Building() && form.PassCount() > 0; })) return nullptr;
+  auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
+  if (mode == nullptr) return nullptr;
+  mode->Action()->trigger();
+  return mode->Active() ? mode : nullptr;
+}
+
 class ExamModeTest : public QObject {
   Q_OBJECT
 
@@ -27,17 +42,9 @@ class ExamModeTest : public QObject {
 
   void mapTableAndVerdicts() {
     TMainForm form;
-    new TMainExtras(&form);
-    QVERIFY(ShowAndActivate(form));
-    form.FuncMemo->setPlainText(QStringLiteral("y=x+1\ny=-x+2\ny=x*x-1"));
-    form.LogEdit->setPlainText(QStringLiteral("(y<=x+1) and (y<=-x+2) and (y>=x*x-1)"));
-    form.GoBtnClick();
-    QTRY_VERIFY(!form.Building() && form.PassCount() > 0);
-
-    auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
+    TExamMode* mode = OpenExam(form, "y=x+1\ny=-x+2\ny=x*x-1",
+                               "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)");
     QVERIFY(mode != nullptr);
-    mode->Action()->trigger();
-    QVERIFY(mode->Active());
     TExamWindow* window = mode->Window();
     QVERIFY(window->isVisible());
     window->Editor->setPlainText(QStringLiteral(
@@ -113,14 +120,8 @@ class ExamModeTest : public QObject {
   // (no point explained); dropped on the circle itself it goes back.
   void letterDraggedToItsPlace() {
     TMainForm form;
-    new TMainExtras(&form);
-    QVERIFY(ShowAndActivate(form));
-    form.FuncMemo->setPlainText(QStringLiteral("y=sqrt(4-x*x)\ny=-sqrt(4-x*x)"));
-    form.LogEdit->setPlainText(QStringLiteral("x*x+y*y<=4"));
-    form.GoBtnClick();
-    QTRY_VERIFY(!form.Building() && form.PassCount() > 0);
-    auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
-    mode->Action()->trigger();
+    TExamMode* mode = OpenExam(form, "y=sqrt(4-x*x)\ny=-sqrt(4-x*x)", "x*x+y*y<=4");
+    QVERIFY(mode != nullptr);
     TExamWindow* window = mode->Window();
     window->Editor->setPlainText(QStringLiteral(
         "if x*x+y*y<=4 then write('принадлежит') else write('не принадлежит')"));

@@ -69,9 +69,15 @@ class TExamWindow : public QWidget {
   QComboBox* AnswerCell(int row, int column) const;
   // Marks each cell of the student's table right or wrong; returns {right, all}.
   std::pair<int, int> CheckAnswerTable();
+  // While a posed question waits for its table, the map keeps what the program prints to itself
+  // (its regions and letters stay): until the table is checked or shown.
+  bool OutputsHidden() const { return Posed() && !tableChecked_ && !ShowTableBtn->isChecked(); }
+  // The table on show: the posed program's while a question is posed, else the editor's.
+  const exam::Table& ShownTable() const { return Posed() ? posedTable_ : table_; }
 
   TProgramEditor* Editor;
   QLabel* FaultLabel;
+  QLabel* TableCaption;  // which program the table on show is about
   QTableWidget* TableView;
   QLabel* AnswerCaption;
   QTableWidget* AnswerView;  // the student's table while a question is posed
@@ -86,6 +92,7 @@ class TExamWindow : public QWidget {
   QPushButton* JudgeBtn;
   QLabel* JudgeLabel;
   QLabel* LegendLabel;
+  QLabel* MapLabel;  // which program the map shows, or that it waits
 
   void Recompile();  // at once, as the typing pause would
   void CheckProposedPoint();
@@ -101,6 +108,7 @@ class TExamWindow : public QWidget {
 
  private:
   void RefreshTable();
+  void FillTableView();
   void RefreshAnswerTable();
   void ShowPosedState();
 
@@ -116,6 +124,8 @@ class TExamWindow : public QWidget {
   exam::Table table_;
   std::shared_ptr<const exam::Program> posedProgram_;
   exam::Table posedTable_;
+  QString posedText_;  // the posed program as the task gives it
+  bool tableChecked_ = false;
 };
 
 }  // namespace oblast

@@ -107,7 +107,7 @@ TEST(CliUsage, OneMessageAndTheHint) {
            {{"render", "--colour", "red", "--out", "a.png"},
             "render: неизвестный параметр «--colour»"},
            {{"render", "--out"}, "render: после --out нужно значение"},
-           {{"table", "--letter", "A", "1"}, "table: неизвестный параметр «--letter»"},
+           {{"table", "--letter", "A", "1"}, "table: после --letter нужны 3 значения"},
            {{"render", "--size", "250", "--out", "a.png"},
             "--size: допустимы значения 100, 200, 300, 400, а не «250»"},
            {{"render", "--size", "100"}, "render: нужен параметр --out FILE"},

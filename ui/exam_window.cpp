@@ -58,6 +58,9 @@ std::optional<double> ReadNumber(const QString& text) {
   return v;
 }
 
+const QString kLettersHint = QStringLiteral(
+    "Буквы на карте можно перетащить мышью в те области, где они стоят на рисунке задания.");
+
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
@@ -202,6 +205,10 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   TableView->verticalHeader()->setVisible(false);
   TableView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   layout->addWidget(TableView, 3);
+  RegionNotesLabel = new QLabel(this);
+  RegionNotesLabel->setObjectName(QStringLiteral("RegionNotesLabel"));
+  RegionNotesLabel->setWordWrap(true);
+  layout->addWidget(RegionNotesLabel);
 
   AnswerCaption = new QLabel(
       QStringLiteral("Заполните таблицу для программы задания и нажмите «Проверить таблицу»:"),
@@ -505,6 +512,7 @@ void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double rang
     funcLines_ = funcLines;
     range_ = range;
     places_ = places;
+    dragged_.clear();
     regions_ = std::make_unique<exam::RegionMap>(funcLines_, range_, 1000, places_);
   }
   target_.reset();
@@ -525,6 +533,29 @@ void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double rang
   RefreshTable();
   RefreshAnswerTable();
   emit Changed();
+}
+
+bool TExamWindow::PlaceLetter(const std::string& letter, double x, double y) {
+  if (!regions_) return false;
+  const int target = regions_->RegionNear(x, y);
+  if (target < 0) return false;
+  const std::vector<exam::Region>& regions = regions_->Regions();
+  std::vector<exam::LetterPlace> places;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    exam::LetterPlace place{regions[i].letter, regions[i].labelX, regions[i].labelY};
+    if (static_cast<int>(i) == target) {
+      place = {letter, x, y};
+    } else if (regions[i].letter == letter) {
+      place.letter = regions[static_cast<std::size_t>(target)].letter;
+    }
+    places.push_back(place);
+  }
+  dragged_ = std::move(places);
+  regions_->PlaceLetters(dragged_);
+  RefreshTable();
+  RefreshAnswerTable();
+  emit Changed();
+  return true;
 }
 
 void TExamWindow::Recompile() {
@@ -560,6 +591,10 @@ bool TExamWindow::eventFilter(QObject* watched, QEvent* event) {
 void TExamWindow::RefreshTable() {
   table_ = {};
   if (program_ && regions_) table_ = exam::MakeTable(*program_, *regions_, target_.get());
+  QString notes = kLettersHint;
+  for (const std::string& note : table_.notes)
+    notes += QStringLiteral("<br>Примечание: ") + Q(note).toHtmlEscaped();
+  RegionNotesLabel->setText(notes);
   FillTableView();
 }
 

@@ -468,6 +468,23 @@ TEST(ExamRegions, CommandLineLettersWhereThePaperPutsThem) {
   }
 }
 
+TEST(ExamRegions, CommandLineFunctionLinesReadAsTheBuildReadsThem) {
+  // blanks before and after "=", either case, a decimal comma: the same cut as the plain line
+  const std::string program = Whole("if x>=1 then write('принадлежит') else write('нет')");
+  const struct {
+    const char* plain;
+    const char* typed;
+  } lines[] = {{"x=1", "x = 1"}, {"x=1", " X\t= 1 "}, {"y=x*x-0.5", "y = x*x-0,5"}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.typed);
+    const Cli plain = RunTable({"--func", line.plain}, program);
+    const Cli typed = RunTable({"--func", line.typed}, program);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(Records(plain.out).size(), 3u) << plain.out;
+    EXPECT_EQ(typed.out, plain.out);
+  }
+}
+
 TEST(ExamRegions, CommandLineNoteForAThinRegion) {
   const Cli run = RunTable({"--func", "y=x*x", "--func", "y=x*x+0.02"},
                            Whole("if y>=x*x then write('принадлежит')"));

@@ -11,6 +11,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "plot/function_line.h"
+
 namespace oblast::drill {
 
 namespace {
@@ -109,21 +111,11 @@ struct Graph {
 
 std::vector<Graph> CompileGraphs(const std::vector<std::string>& funcs) {
   std::vector<Graph> graphs;
-  for (std::string line : funcs) {
-    // A comma is a decimal point in the function list.
-    std::replace(line.begin(), line.end(), ',', '.');
-    std::size_t at = line.find_first_not_of(" \t");
-    bool ofY = false;
-    if (at != std::string::npos &&
-        (line[at] == 'x' || line[at] == 'X' || line[at] == 'y' || line[at] == 'Y')) {
-      const std::size_t eq = line.find_first_not_of(" \t", at + 1);
-      if (eq != std::string::npos && line[eq] == '=') {
-        ofY = line[at] == 'x' || line[at] == 'X';
-        line = line.substr(eq + 1);
-      }
-    }
-    pascal::CompileResult compiled = pascal::CompileRealExpression(line, ofY ? 'y' : 'x');
-    if (compiled.expression) graphs.push_back({std::move(compiled.expression), ofY});
+  for (const std::string& typed : funcs) {
+    const FunctionLine line = ReadFunctionLine(typed);
+    if (line.empty) continue;
+    pascal::CompileResult compiled = pascal::CompileRealExpression(std::string(line.Expression()), line.Variable());
+    if (compiled.expression) graphs.push_back({std::move(compiled.expression), line.inverse});
   }
   return graphs;
 }

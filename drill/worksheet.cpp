@@ -5,7 +5,9 @@
 
 #include "drill/verdict.h"
 #include "plot/build_pass.h"
+#include "plot/defaults.h"
 #include "plot/plot_state.h"
+#include "plot/view_choices.h"
 
 namespace oblast::drill {
 
@@ -19,16 +21,6 @@ class QuietHost : public BuildHost {
   void SetProgress(int) override {}
   void ErrorBox(const std::string&) override {}
 };
-
-int SizeItem(int size) {
-  const auto* at = std::find(std::begin(kTaskSizes), std::end(kTaskSizes), size);
-  return at == std::end(kTaskSizes) ? 1 : static_cast<int>(at - std::begin(kTaskSizes));
-}
-
-int ScalePosition(int range) {
-  const auto* at = std::find(std::begin(kTaskRanges), std::end(kTaskRanges), range);
-  return at == std::end(kTaskRanges) ? 0 : static_cast<int>(at - std::begin(kTaskRanges)) - 4;
-}
 
 }  // namespace
 
@@ -47,8 +39,8 @@ std::vector<bool> TaskRegionMask(const Task& task, int size) {
 Picture RenderWorksheet(const Task& task, int size) {
   if (size == 0) size = task.size;
   PlotState state;
-  ApplyFieldSize(state, SizeItem(size));
-  state.XMin = ScaleBoundForPosition(ScalePosition(task.range));
+  ApplyFieldSize(state, SizeItemOf(size).value_or(kDefaultSizeItem));
+  state.XMin = ScaleBoundForPosition(ScalePositionOf(task.range).value_or(kDefaultScalePosition));
   state.YMin = state.XMin;
   BuildInputs inputs;
   inputs.funcLines = task.funcs;

@@ -10,7 +10,7 @@
 #include "engine/errors.h"
 #include "plot/lane_ops.h"
 #include "plot/prepared_tree.h"
-#include "plot/replace_text.h"
+#include "plot/function_line.h"
 #include "plot/text_case.h"
 
 namespace oblast::exam {
@@ -26,18 +26,11 @@ struct Border {
 };
 
 std::optional<Border> SampleLine(const std::string& line, double range, int n, double step) {
-  std::string text =
-      ReplaceText(TrimText(line), ",", ".", {.ReplaceAll = true, .IgnoreCase = true});
-  text = std::string(TrimText(LowerCaseText(text)));
-  if (text.empty()) return std::nullopt;
+  const FunctionLine read = ReadFunctionLine(line);
+  if (read.empty || InverseMentionsX(read)) return std::nullopt;
   Border border;
-  if (text.size() >= 3 && text.starts_with("x=")) {
-    border.inverse = true;
-    text.erase(0, 2);
-    if (text.find('x') != std::string::npos) return std::nullopt;
-  } else if (text.size() >= 3 && text.starts_with("y=")) {
-    text.erase(0, 2);
-  }
+  border.inverse = read.inverse;
+  const std::string text = LowerCaseText(read.Expression());
   try {
     const auto tree = std::make_unique<TStrArray>();
     BuildTree(text, *tree, 1);

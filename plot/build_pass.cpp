@@ -8,6 +8,23 @@
 
 namespace oblast {
 
+BuildInputs InputsFromFields(std::string_view functionList, std::string_view condition) {
+  BuildInputs inputs;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = functionList.find('\n', start);
+    inputs.funcLines.emplace_back(functionList.substr(start, end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  inputs.condition.reserve(condition.size());
+  for (char c : condition) {
+    if (c == '\n') inputs.condition += '\r';
+    inputs.condition += c;
+  }
+  return inputs;
+}
+
 PassEnd BuildPicture(PlotState& state, const BuildInputs& inputs, BuildHost& host) {
   Picture& pic = state.PicBmp;
   const Real6 k = Real6::FromExtended(state.OriginX / -state.XMin.Ext());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plot/build_host.h"
@@ -14,6 +15,10 @@ struct BuildInputs {
   std::vector<std::string> funcLines;
   std::string condition;
 };
+
+// The inputs of a Build from the two fields' texts, lines separated by LF as an editor gives
+// them: the function list split into its lines, the condition's lines joined with CR LF.
+BuildInputs InputsFromFields(std::string_view functionList, std::string_view condition);
 
 enum class PassEnd {
   Finished,  // ran to the end, possibly after a reported or silent failure

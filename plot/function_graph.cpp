@@ -10,7 +10,6 @@
 #include "plot/pass_stop.h"
 #include "plot/pixel_round.h"
 #include "plot/prepared_tree.h"
-#include "plot/replace_text.h"
 #include "plot/text_case.h"
 
 namespace oblast {
@@ -58,16 +57,6 @@ bool TryRoundPixel(long double v, std::int32_t& out) {
   }
 }
 
-// "y=" or "x=" at the start of a lower-cased, trimmed line, blanks allowed before the "=", with
-// something after it: the length of that header, or 0.
-std::size_t HeaderLength(std::string_view text, char name) {
-  if (text.empty() || text.front() != name) return 0;
-  std::size_t i = 1;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i >= text.size() || text[i] != '=' || i + 1 >= text.size()) return 0;
-  return i + 1;
-}
-
 // The message of a function line that fails to parse or is too long for the tree.
 std::string LineMessage(const std::string& text, std::string_view message) {
   return std::string(kMessagePrefix) + text + "': " + std::string(message);
@@ -76,20 +65,21 @@ std::string LineMessage(const std::string& text, std::string_view message) {
 }  // namespace
 
 void PlotFunctions(PlotState& state, const std::vector<std::string>& lines, BuildHost& host) {
-  const std::size_t count = lines.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string text =
-        ReplaceText(TrimText(lines[i]), ",", ".", {.ReplaceAll = true, .IgnoreCase = true});
-    if (!text.empty()) PlotFunction(state, text, host);
+  for (const std::string& typed : lines) {
+    const FunctionLine line = ReadFunctionLine(typed);
+    if (!line.empty) PlotFunction(state, line, host);
   }
 }
 
-void PlotFunction(PlotState& state, std::string_view line, BuildHost& host) {
-  std::string text;
+void PlotFunction(PlotState& state, const FunctionLine& line, BuildHost& host) {
+  // The message quotes the line lower-cased, an "x=" line whole, a "y=" line after its "=".
+  const std::string text =
+      LowerCaseText(line.inverse ? std::string_view(line.text) : line.Expression());
   try {
-    text = TrimText(LowerCaseText(line));
-    if (PlotInverseFunction(state, text, host)) return;
-    text.erase(0, HeaderLength(text, 'y'));
+    if (line.inverse) {
+      PlotInverseFunction(state, text.substr(line.expressionAt), host);
+      return;
+    }
 
     // The tree holds a thousand strings: too big for the stack of a nested pass.
     const auto tree = std::make_unique<TStrArray>();
@@ -123,10 +113,7 @@ void PlotFunction(PlotState& state, std::string_view line, BuildHost& host) {
   }
 }
 
-bool PlotInverseFunction(PlotState& state, std::string_view text, BuildHost& host) {
-  const std::size_t header = HeaderLength(text, 'x');
-  if (header == 0) return false;
-  const std::string_view rest = text.substr(header);
+void PlotInverseFunction(PlotState& state, std::string_view rest, BuildHost& host) {
   if (rest.find('x') != std::string_view::npos) throw ESyntError("неверное выражение.");
 
   const auto tree = std::make_unique<TStrArray>();
@@ -154,7 +141,6 @@ bool PlotInverseFunction(PlotState& state, std::string_view text, BuildHost& hos
     PumpEvents(host);
   }
   host.PaintBoxPaint();
-  return true;
 }
 
 }  // namespace oblast

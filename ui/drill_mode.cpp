@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "drill/worksheet.h"
+#include "plot/defaults.h"
+#include "plot/view_choices.h"
 #include "ui/drill_chooser.h"
 #include "ui/main_extras.h"
 
@@ -14,20 +16,6 @@ namespace {
 
 constexpr auto kYes = static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
 constexpr auto kRuntime = static_cast<std::uint8_t>(pascal::Answer::Kind::Runtime);
-
-int ScalePositionOf(int range) {
-  for (int i = 0; i < static_cast<int>(std::size(drill::kTaskRanges)); ++i) {
-    if (drill::kTaskRanges[i] == range) return i - 4;
-  }
-  return 0;
-}
-
-int SizeItemOf(int size) {
-  for (int i = 0; i < static_cast<int>(std::size(drill::kTaskSizes)); ++i) {
-    if (drill::kTaskSizes[i] == size) return i;
-  }
-  return 1;
-}
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -94,12 +82,12 @@ void TDrillMode::StartTask(const drill::Task& task) {
                                QStringLiteral("Задача «%1»: запишите условие и нажмите «Построить»")
                                    .arg(FromUtf8(task.title)));
   UpdateActions();
-  const int sizeItem = SizeItemOf(task.size);
+  const int sizeItem = SizeItemOf(task.size).value_or(kDefaultSizeItem);
   if (form->SizeRB->ItemIndex() != sizeItem) {
     form->SizeRB->SetItemIndex(sizeItem);
     form->SizeRBClick();
   }
-  const int position = ScalePositionOf(task.range);
+  const int position = ScalePositionOf(task.range).value_or(kDefaultScalePosition);
   if (form->ScaleBar->value() != position) {
     form->ScaleBar->setValue(position);
     form->ScaleBarChange();

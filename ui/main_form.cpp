@@ -341,12 +341,8 @@ void TMainForm::ApplyFieldSizeNow() {
 }
 
 BuildInputs TMainForm::ReadInputs() const {
-  BuildInputs inputs;
-  const QStringList lines = FuncMemo->toPlainText().split(QLatin1Char('\n'));
-  for (const QString& line : lines) inputs.funcLines.push_back(line.toStdString());
-  // A multi-line edit gives its whole text with CR LF between the lines.
-  inputs.condition = LogEdit->toPlainText().replace(QLatin1Char('\n'), "\r\n").toStdString();
-  return inputs;
+  return InputsFromFields(FuncMemo->toPlainText().toStdString(),
+                          LogEdit->toPlainText().toStdString());
 }
 
 bool TMainForm::ProcessEvents() {

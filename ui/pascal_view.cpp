@@ -9,6 +9,7 @@
 #include <span>
 
 #include "engine/errors.h"
+#include "plot/function_line.h"
 #include "plot/pass_stop.h"
 #include "plot/region_fill.h"
 #include "ui/main_extras.h"
@@ -33,11 +34,6 @@ constexpr int kRingRadius = 5;
 
 bool Blank(QChar c) {
   return c.unicode() <= 32;
-}
-
-// Characters (code points) in the first `units` UTF-16 units of a text.
-int CharsIn(const QString& text, qsizetype units) {
-  return static_cast<int>(QStringView(text).left(units).toUcs4().size());
 }
 
 // "в 1 точке", "в 3 точках", "в 11 точках", "в 21 точке".
@@ -120,37 +116,27 @@ std::vector<TFunctionFault> CheckFunctionLines(const QString& functionList) {
   std::vector<TFunctionFault> faults;
   const QStringList lines = functionList.split(QLatin1Char('\n'));
   for (qsizetype index = 0; index < lines.size(); ++index) {
-    const QString& line = lines[index];
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && Blank(line[begin])) ++begin;
-    while (end > begin && Blank(line[end - 1])) --end;
-    if (begin == end) continue;
-
-    // "y=…" and "x=…" (blanks allowed before the sign); anything else is an expression of x.
-    qsizetype start = begin;
-    char variable = 'x';
-    const QChar head = line[begin].toLower();
-    if (head == QLatin1Char('x') || head == QLatin1Char('y')) {
-      qsizetype sign = begin + 1;
-      while (sign < end && Blank(line[sign])) ++sign;
-      if (sign < end && line[sign] == QLatin1Char('=')) {
-        start = sign + 1;
-        variable = head == QLatin1Char('x') ? 'y' : 'x';
-      }
-    }
-    // The graphs read a comma as a decimal point; so does this reading.
-    QString expression = line.mid(start, end - start);
-    expression.replace(QLatin1Char(','), QLatin1Char('.'));
+    const std::string typed = lines[index].toStdString();
+    const FunctionLine line = ReadFunctionLine(typed);
+    if (line.empty) continue;
     const pascal::CompileResult result =
-        pascal::CompileRealExpression(expression.toStdString(), variable);
+        pascal::CompileRealExpression(std::string(line.Expression()), line.Variable());
     if (!result.error) continue;
 
+    // Columns count characters; the reader's places are bytes of the UTF-8 text.
+    const auto charsBefore = [&typed](std::size_t bytes) {
+      return static_cast<int>(QString::fromUtf8(typed.data(), static_cast<qsizetype>(bytes))
+                                  .toUcs4()
+                                  .size());
+    };
     TFunctionFault fault;
     fault.line = static_cast<int>(index) + 1;
-    fault.text = line.mid(begin, end - begin);
-    fault.place = {fault.line, result.error->line == 1 ? CharsIn(line, start) + result.error->column
-                                                       : result.error->column};
+    fault.text = QString::fromUtf8(typed.data() + line.typedAt,
+                                   static_cast<qsizetype>(line.text.size()));
+    fault.place = {fault.line, result.error->line == 1
+                                   ? charsBefore(line.typedAt + line.expressionAt) +
+                                         result.error->column
+                                   : result.error->column};
     fault.message = QString::fromStdString(result.error->message);
     faults.push_back(std::move(fault));
   }

@@ -12,6 +12,7 @@
 #include "exam/regions.h"
 #include "exam/table.h"
 #include "plot/defaults.h"
+#include "plot/view_choices.h"
 
 namespace oblast::cli {
 
@@ -103,7 +104,6 @@ void CmdProgram(const Args& args, std::ostream& out) {
 }
 
 void CmdTable(const Args& args, std::ostream& out) {
-  static constexpr int kRanges[] = {1, 2, 3, 4, 5, 7, 10, 15, 20};
   int range = 5;
   std::vector<std::string> funcs;
   bool funcGiven = false, noFuncs = false;

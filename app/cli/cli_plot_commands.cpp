@@ -16,6 +16,7 @@
 #include "plot/condition_rewrite.h"
 #include "plot/defaults.h"
 #include "plot/postfix_eval.h"
+#include "plot/view_choices.h"
 #include "worksheet/worksheet_content.h"
 #include "worksheet/worksheet_paint.h"
 
@@ -183,9 +184,6 @@ void CmdCheck(const Args& given, std::ostream& out) {
 void CmdRender(const Args& given, std::ostream& out) {
   Args args = given;
   const bool pascal = TakePascalFlag(args);
-  static constexpr int kSizes[] = {100, 200, 300, 400};
-  // The visible ranges of the scale bar's positions -4..4.
-  static constexpr int kRanges[] = {1, 2, 3, 4, 5, 7, 10, 15, 20};
   int sizeItem = kDefaultSizeItem;
   int scalePosition = kDefaultScalePosition;
   std::vector<std::string> funcs;
@@ -202,9 +200,9 @@ void CmdRender(const Args& given, std::ostream& out) {
       return args[++i];
     };
     if (option == "--size") {
-      sizeItem = ParseChoice(option, value(), kSizes, std::size(kSizes));
+      sizeItem = ParseChoice(option, value(), kFieldSizes.data(), kFieldSizes.size());
     } else if (option == "--range") {
-      scalePosition = ParseChoice(option, value(), kRanges, std::size(kRanges)) - 4;
+      scalePosition = ParseChoice(option, value(), kRanges.data(), kRanges.size()) + kMinScalePosition;
     } else if (option == "--func") {
       funcs.push_back(value());
       funcGiven = true;

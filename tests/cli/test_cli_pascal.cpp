@@ -33,8 +33,12 @@ INSTANTIATE_TEST_SUITE_P(
         PascalCase{"PrecedenceTrap",
                    {"pascal", "--cond", "x>0 and y>0"},
                    "error\t1\t5\tand связывает сильнее сравнения, поэтому «x>0 and y>0» читается "
-                   "как x>(0 and y)>0: возьмите каждое сравнение в скобки, например (x>0) and "
-                   "(y>0)\n"},
+                   "как x>(0 and y)>0: возьмите каждое сравнение в скобки — (x>0) and (y>0)\n"},
+        PascalCase{"PrecedenceTrapInTheStudentsWords",
+                   {"pascal", "--cond", "y>=x*x-2 and y<=x"},
+                   "error\t1\t10\tand связывает сильнее сравнения, поэтому «y>=x*x-2 and y<=x» "
+                   "читается как y>=x*x-(2 and y)<=x: возьмите каждое сравнение в скобки — "
+                   "(y>=x*x-2) and (y<=x)\n"},
         PascalCase{"CompilesWithoutNotes", {"pascal", "--cond", "(x>0) and (y>0)"}, "compiles\n"},
         PascalCase{"NoteOnBoundary",
                    {"pascal", "--cond", "y>=x"},

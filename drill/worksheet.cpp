@@ -36,12 +36,16 @@ std::vector<bool> TaskRegionMask(const Task& task, int size) {
   return mask;
 }
 
-Picture RenderWorksheet(const Task& task, int size) {
-  if (size == 0) size = task.size;
+PlotState TaskPlotState(const Task& task, int size) {
   PlotState state;
-  ApplyFieldSize(state, SizeItemOf(size).value_or(kDefaultSizeItem));
+  ApplyFieldSize(state, SizeItemOf(size == 0 ? task.size : size).value_or(kDefaultSizeItem));
   state.XMin = ScaleBoundForPosition(ScalePositionOf(task.range).value_or(kDefaultScalePosition));
   state.YMin = state.XMin;
+  return state;
+}
+
+Picture RenderWorksheet(const Task& task, int size) {
+  PlotState state = TaskPlotState(task, size);
   BuildInputs inputs;
   inputs.funcLines = task.funcs;
   QuietHost host;

@@ -17,12 +17,18 @@ BuildInputs InputsFromFields(std::string_view functionList, std::string_view con
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  inputs.condition.reserve(condition.size());
-  for (char c : condition) {
-    if (c == '\n') inputs.condition += '\r';
-    inputs.condition += c;
-  }
+  inputs.condition = ConditionFromField(condition);
   return inputs;
+}
+
+std::string ConditionFromField(std::string_view condition) {
+  std::string out;
+  out.reserve(condition.size());
+  for (std::size_t i = 0; i < condition.size(); ++i) {
+    if (condition[i] == '\n' && (i == 0 || condition[i - 1] != '\r')) out += '\r';
+    out += condition[i];
+  }
+  return out;
 }
 
 PassEnd BuildPicture(PlotState& state, const BuildInputs& inputs, BuildHost& host) {

@@ -129,7 +129,7 @@ void TDrillMode::PassFinished() {
 
 void TDrillMode::Judge() {
   TMainForm* form = extras_->Form();
-  const std::string condition = form->LogEdit->toPlainText().toStdString();
+  const std::string condition = form->LastInputs().condition;
   TStatusStrip* strip = extras_->Strip();
   const PlotState& state = form->State();
   const int size = state.FieldSize;

@@ -167,7 +167,7 @@ BuildInputs TExportActions::TypedInputs() const {
 
 void TExportActions::RememberInputs() {
   // The texts and the field as this pass read them; a stopped pass is followed by another.
-  inputs_ = TypedInputs();
+  inputs_ = InputsFromFields(form_->LastInputs());
   shape_.FieldSize = form_->State().FieldSize;
   shape_.XMin = form_->State().XMin;
   haveInputs_ = true;

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "engine/errors.h"
-#include "plot/function_line.h"
+#include "core/core.h"
 #include "plot/pass_stop.h"
 #include "plot/region_fill.h"
 #include "ui/main_extras.h"
@@ -31,10 +31,8 @@ constexpr int kOwnFillBudgetMs = 300;
 constexpr int kRingsOverlay = 100;
 constexpr int kMaxRings = 400;
 constexpr int kRingRadius = 5;
-
-bool Blank(QChar c) {
-  return c.unicode() <= 32;
-}
+// Over everything else on the picture: the notice that Pascal refuses the condition.
+constexpr int kNoticeOverlay = 900;
 
 // "в 1 точке", "в 3 точках", "в 11 точках", "в 21 точке".
 QString InPoints(int count) {
@@ -78,7 +76,7 @@ std::optional<Picture> OwnFill(const PlotState& state, const QString& condition)
   QuietHost host(kOwnFillBudgetMs);
   try {
     // The text as the pass reads the condition field: lines joined with CR LF.
-    FillCondition(own, QString(condition).replace(QLatin1Char('\n'), "\r\n").toStdString(), host);
+    FillCondition(own, ConditionFromField(condition.toStdString()), host);
   } catch (const EError&) {
     // A condition the program cannot read fills nothing, as in the pass.
   } catch (const PassStopped&) {
@@ -112,35 +110,21 @@ void PutCaret(QPlainTextEdit* edit, TTextPlace place) {
   edit->setFocus(Qt::OtherFocusReason);
 }
 
-std::vector<TFunctionFault> CheckFunctionLines(const QString& functionList) {
-  std::vector<TFunctionFault> faults;
-  const QStringList lines = functionList.split(QLatin1Char('\n'));
-  for (qsizetype index = 0; index < lines.size(); ++index) {
-    const std::string typed = lines[index].toStdString();
-    const FunctionLine line = ReadFunctionLine(typed);
-    if (line.empty) continue;
-    const pascal::CompileResult result =
-        pascal::CompileRealExpression(std::string(line.Expression()), line.Variable());
-    if (!result.error) continue;
+namespace {
 
-    // Columns count characters; the reader's places are bytes of the UTF-8 text.
-    const auto charsBefore = [&typed](std::size_t bytes) {
-      return static_cast<int>(QString::fromUtf8(typed.data(), static_cast<qsizetype>(bytes))
-                                  .toUcs4()
-                                  .size());
-    };
-    TFunctionFault fault;
-    fault.line = static_cast<int>(index) + 1;
-    fault.text = QString::fromUtf8(typed.data() + line.typedAt,
-                                   static_cast<qsizetype>(line.text.size()));
-    fault.place = {fault.line, result.error->line == 1
-                                   ? charsBefore(line.typedAt + line.expressionAt) +
-                                         result.error->column
-                                   : result.error->column};
-    fault.message = QString::fromStdString(result.error->message);
-    faults.push_back(std::move(fault));
+std::vector<TFunctionFault> Shown(const std::vector<core::FunctionFault>& found) {
+  std::vector<TFunctionFault> faults;
+  for (const core::FunctionFault& fault : found) {
+    faults.push_back({fault.line, QString::fromStdString(fault.text), {fault.line, fault.column},
+                      QString::fromStdString(fault.message)});
   }
   return faults;
+}
+
+}  // namespace
+
+std::vector<TFunctionFault> CheckFunctionLines(const QString& functionList) {
+  return Shown(core::FunctionFaults(functionList.toStdString()));
 }
 
 TPascalView::TPascalView(TMainExtras* extras)
@@ -153,8 +137,8 @@ TPascalView::TPascalView(TMainExtras* extras)
   showAction_->setCheckable(true);
   showAction_->setShortcut(QKeySequence(Qt::Key_F6));
   showAction_->setToolTip(
-      QStringLiteral("Показать, что ответит настоящая программа на Паскале (%1): серое — "
-                     "«принадлежит», красное — программа остановится с ошибкой, синее и "
+      QStringLiteral("Показать, что ответит Паскаль (%1): серое — "
+                     "«принадлежит», красное — Паскаль остановится с ошибкой, синее и "
                      "зелёное — там, где ответ не совпадает с рисунком")
           .arg(ShortcutText(showAction_)));
   connect(showAction_, &QAction::toggled, this, &TPascalView::ShowToggled);
@@ -189,11 +173,12 @@ void TPascalView::PassFinished() {
   ready_ = false;
   ShowOwnPicture(false);
 
-  const QString condition = form_->LogEdit->toPlainText();
-  conditionEmpty_ = std::all_of(condition.begin(), condition.end(), Blank);
-  compiled_ =
-      conditionEmpty_ ? pascal::CompileResult{} : pascal::CompileCondition(condition.toStdString());
-  functionFaults_ = CheckFunctionLines(form_->FuncMemo->toPlainText());
+  const QString condition = QString::fromStdString(form_->LastInputs().condition);
+  core::PascalReading reading = core::ReadInPascal(form_->LastInputs());
+  conditionEmpty_ = reading.conditionBlank;
+  compiled_ = std::move(reading.condition);
+  functionFaults_ = Shown(reading.functions);
+  UpdateNotice();
 
   // Only a condition that compiles is compared with the program's own reading.
   std::optional<Picture> own;
@@ -299,6 +284,16 @@ void TPascalView::Complete() {
   if (showAction_->isChecked()) ShowOwnPicture(true);
 }
 
+std::optional<pascal::Answer::Kind> TPascalView::AnswerAt(QPoint pixel) const {
+  if (!ready_ || answers_.empty() || form_->PassCount() != pass_) return std::nullopt;
+  const int width = static_cast<int>(xs_.size());
+  const int height = static_cast<int>(ys_.size());
+  if (pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= width || pixel.y() >= height) {
+    return std::nullopt;
+  }
+  return static_cast<Kind>(answers_[static_cast<std::size_t>(pixel.y()) * width + pixel.x()]);
+}
+
 void TPascalView::ShowToggled(bool on) {
   ShowOwnPicture(on && ready_ && form_->PassCount() == pass_);
   UpdateStrip();
@@ -326,6 +321,61 @@ void TPascalView::DrawRings(QPainter& painter) const {
   }
 }
 
+void TPascalView::UpdateNotice() {
+  notice_.clear();
+  if (compiled_.error) {
+    notice_ = QStringLiteral("Паскаль не примет это условие, рисунок ничего не значит.\n%1: %2")
+                  .arg(PlaceText({compiled_.error->line, compiled_.error->column}),
+                       QString::fromStdString(compiled_.error->message));
+  }
+  paintBox_->SetOverlay(kNoticeOverlay, notice_.isEmpty() ? TPaintBox::TOverlay()
+                                                          : [this](QPainter& painter) {
+                                                              DrawNotice(painter);
+                                                            });
+}
+
+// The built picture fades behind a box with Pascal's words: a picture of a condition that no
+// Pascal program accepts must not pass for an answer.
+void TPascalView::DrawNotice(QPainter& painter) const {
+  // Only over the pictures of the condition (the exam's map is another matter).
+  const Picture* shown = &paintBox_->ShownPicture();
+  if (shown != &form_->State().PicBmp && shown != &picture_) return;
+  const int size = std::min(shown->Width(), shown->Height());
+  if (size <= 0) return;
+  painter.fillRect(QRect(0, 0, shown->Width(), shown->Height()), QColor(255, 255, 255, 200));
+  const int margin = std::max(4, size / 25);
+  const int padding = 4;
+  const QRect room(margin + padding, margin + padding, size - 2 * (margin + padding),
+                   size - 2 * (margin + padding));
+  const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+  // The largest readable font that takes the whole text; on a small picture a short text that
+  // sends the student to the strip, where a click shows it all.
+  QString text = notice_;
+  QFont font = painter.font();
+  QRect needed;
+  for (int pixels = 13;; --pixels) {
+    font.setPixelSize(pixels);
+    needed = QFontMetrics(font).boundingRect(room, flags, text);
+    if (needed.height() <= room.height() && needed.width() <= room.width()) break;
+    if (pixels == 9) {
+      if (text != notice_) break;
+      text = QStringLiteral("Паскаль не примет это условие (%1). Подробно — в строке под "
+                            "рисунком.")
+                 .arg(PlaceText({compiled_.error->line, compiled_.error->column}));
+      pixels = 14;
+    }
+  }
+  const QRect box(margin, margin + std::max(0, (room.height() - needed.height()) / 2),
+                  size - 2 * margin, std::min(room.height(), needed.height()) + 2 * padding);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(QColor(0xB0, 0x00, 0x00), 1));
+  painter.setBrush(QColor(0xFF, 0xF4, 0xF0));
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.setFont(font);
+  painter.setPen(QColor(0x60, 0x00, 0x00));
+  painter.drawText(box.adjusted(padding, padding, -padding, -padding), flags, text);
+}
+
 bool TPascalView::ShowingOwnPicture() const {
   return &form_->PaintBox->ShownPicture() == &picture_;
 }
@@ -337,19 +387,19 @@ QString TPascalView::Verdict() const {
              QString::fromStdString(compiled_.error->message), ShortcutText(faultAction_));
   }
   const QString start = QStringLiteral("Паскаль: условие компилируется");
-  if (!ready_) return start + QStringLiteral(", программа проверяется…");
+  if (!ready_) return start + QStringLiteral(", ответ Паскаля проверяется…");
   if (comparison_.Agree()) {
-    return start + QStringLiteral(", и программа отвечает так же, как рисунок.");
+    return start + QStringLiteral(", и Паскаль отвечает так же, как рисунок.");
   }
   QStringList parts;
   const int differ = comparison_.pascalOnly + comparison_.pictureOnly;
   if (differ > 0) {
-    parts << QStringLiteral("%1 программа отвечает не так, как рисунок").arg(InPoints(differ));
+    parts << QStringLiteral("%1 Паскаль отвечает не так, как рисунок").arg(InPoints(differ));
   }
   if (comparison_.runtime > 0) {
     parts << InPoints(comparison_.runtime) +
                  (differ > 0 ? QStringLiteral(" остановится: ")
-                             : QStringLiteral(" программа остановится: ")) +
+                             : QStringLiteral(" Паскаль остановится: ")) +
                  QString::fromStdString(pascal::RuntimeMessage(firstRuntime_));
   }
   QString text = start + QStringLiteral(", но ") + parts.join(QStringLiteral(", а ")) +
@@ -367,7 +417,7 @@ QString TPascalView::Legend() const {
   if (pass_ < 0) return QStringLiteral("Ответ Паскаля появится после построения (F9).");
   if (compiled_.error) return Verdict();
   if (conditionEmpty_) return QStringLiteral("Ответ Паскаля: условие пустое, закрашивать нечего.");
-  if (!ready_) return QStringLiteral("Ответ Паскаля: программа проверяется…");
+  if (!ready_) return QStringLiteral("Ответ Паскаля проверяется…");
   QStringList parts;
   parts << QStringLiteral("серое — принадлежит");
   if (comparison_.pascalOnly > 0) {
@@ -375,11 +425,11 @@ QString TPascalView::Legend() const {
         << QStringLiteral("синее — принадлежит только в Паскале (%1)").arg(comparison_.pascalOnly);
   }
   if (comparison_.pictureOnly > 0) {
-    parts << QStringLiteral("зелёное — только на рисунке программы (%1)")
+    parts << QStringLiteral("зелёное — только на рисунке (%1)")
                  .arg(comparison_.pictureOnly);
   }
   if (comparison_.runtime > 0) {
-    parts << QStringLiteral("красное — программа остановится (%1)")
+    parts << QStringLiteral("красное — Паскаль остановится (%1)")
                  .arg(QString::fromStdString(pascal::RuntimeMessage(firstRuntime_)));
   }
   QString text = QStringLiteral("Ответ Паскаля: ") + parts.join(QStringLiteral(", "));

@@ -6,6 +6,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/core.h"
+#include "ui/close_keys.h"
+
 namespace oblast {
 
 namespace {
@@ -130,7 +133,7 @@ QString ExplanationHtml(const QString& condition, const PicturePoint& point, con
                      .replace(QLatin1Char('\n'), QLatin1Char(' ')) +
                  QStringLiteral("</code></p>");
   // The answer first, then how it comes about.
-  html += QStringLiteral("<p><b>Программа:</b> ") + AnswerText(own);
+  html += QStringLiteral("<p><b>Рисунок:</b> ") + AnswerText(own);
   if (pascal != nullptr) html += QStringLiteral("; <b>Паскаль:</b> ") + AnswerText(*pascal);
   html += QStringLiteral("</p>");
   const bool answerMarked = difference && difference->ownStep == 0 && difference->pascalStep == 0;
@@ -147,10 +150,10 @@ QString ExplanationHtml(const QString& condition, const PicturePoint& point, con
     rows << Row({QStringLiteral("<b>Ответ</b>"), AnswerText(own), AnswerText(*pascal)},
                 answerMarked);
     html += Table(
-        {QStringLiteral("Часть условия"), QStringLiteral("Программа"), QStringLiteral("Паскаль")},
+        {QStringLiteral("Часть условия"), QStringLiteral("Рисунок"), QStringLiteral("Паскаль")},
         rows);
   } else {
-    html += OneReading(QStringLiteral("Как читает программа"), own,
+    html += OneReading(QStringLiteral("Как читает рисунок"), own,
                        difference ? difference->ownStep : 0, answerMarked);
     if (pascal != nullptr) {
       html += OneReading(QStringLiteral("Как читает Паскаль"), *pascal,
@@ -159,14 +162,14 @@ QString ExplanationHtml(const QString& condition, const PicturePoint& point, con
   }
   if (pascal != nullptr) {
     html += difference ? QStringLiteral(
-                             "<p>Первое расхождение программы и Паскаля выделено "
+                             "<p>Первое расхождение рисунка и Паскаля выделено "
                              "цветом.</p>")
                        : QStringLiteral(
-                             "<p>Программа и Паскаль читают условие в этой точке "
+                             "<p>Рисунок и Паскаль читают условие в этой точке "
                              "одинаково.</p>");
   }
   html += QStringLiteral(
-      "<p><small>Программа читает <code>&lt;=</code> как <code>&lt;</code>, "
+      "<p><small>Рисунок читает <code>&lt;=</code> как <code>&lt;</code>, "
       "<code>&gt;=</code> как <code>&gt;</code> и вычисляет все части "
       "условия; Паскаль пропускает часть, когда ответ уже известен.</small></p>");
   return html;
@@ -183,7 +186,7 @@ TPointExplain::TPointExplain(TMainExtras* extras) : QObject(extras), extras_(ext
 }
 
 void TPointExplain::AfterPass() {
-  conditionText_ = extras_->Form()->LogEdit->toPlainText();
+  conditionText_ = QString::fromStdString(extras_->Form()->LastInputs().condition);
   haveCondition_ = true;
   // An open panel follows the picture: the same pixel, read anew (a new condition, a new scale).
   // The signal comes from inside the window's pass loop; the panel is redone once it is done.
@@ -203,7 +206,7 @@ void TPointExplain::AfterPass() {
 
 void TPointExplain::ExplainPixel(QPoint pixel) {
   TMainForm* form = extras_->Form();
-  if (!haveCondition_) conditionText_ = form->LogEdit->toPlainText();
+  if (!haveCondition_) conditionText_ = QString::fromStdString(form->LastInputs().condition);
   if (panel_ == nullptr) {
     panel_ = new QWidget(form, Qt::Tool);
     panel_->setObjectName(QStringLiteral("PointExplainPanel"));
@@ -211,6 +214,7 @@ void TPointExplain::ExplainPixel(QPoint pixel) {
     panel_->setAttribute(Qt::WA_DeleteOnClose);
     // The student goes on typing where the caret was.
     panel_->setAttribute(Qt::WA_ShowWithoutActivating);
+    CloseOnEscape(panel_);
     auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(4, 4, 4, 4);
     text_ = new QTextBrowser(panel_);
@@ -227,14 +231,14 @@ void TPointExplain::ExplainPixel(QPoint pixel) {
   }
   const PicturePoint point = PointAtPixel(form->State(), pixel);
   const std::string condition = conditionText_.toStdString();
-  const Reading own = ExplainOwn(condition, point.x, point.y);
   // Pascal's program gets the point in double, as its picture computes it.
   const PlotState& state = form->State();
   const double k = state.OriginX / -static_cast<double>(state.XMin.Ext());
-  const Reading pascal =
-      ExplainPascal(condition, (pixel.x() - state.OriginX) / k, (state.OriginY - pixel.y()) / k);
-  text_->setHtml(
-      ExplanationHtml(conditionText_, point, own, &pascal, FirstDifference(own, pascal)));
+  const core::PointExplained explained =
+      core::ExplainPoint(condition, point.x, point.y, (pixel.x() - state.OriginX) / k,
+                         (state.OriginY - pixel.y()) / k);
+  text_->setHtml(ExplanationHtml(conditionText_, point, explained.own, &explained.pascal,
+                                 explained.difference));
   marked_ = pixel;
   form->PaintBox->SetOverlay(kOverlayKey, [pixel](QPainter& painter) {
     painter.setPen(QColor(0xd0, 0x30, 0x00));

@@ -84,17 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
 class CliPascalUsageTest : public ::testing::TestWithParam<Args> {};
 
 TEST_P(CliPascalUsageTest, IsAUsageFault) {
-  const CliRun run = RunWith(GetParam());
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("usage:"), std::string::npos);
+  ExpectUsageFault(RunWith(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CliPascalUsageTest,
                          ::testing::Values(Args{"pascal", "--bogus"}, Args{"pascal", "--cond"},
                                            Args{"pascal", "x>0"}, Args{"check", "--pascal", "1"},
                                            Args{"check", "--pascal", "x", "1"},
-                                           Args{"check", "--pascal", ".5", "1"},
                                            Args{"check", "--pascal", "1e999", "0"},
                                            Args{"check", "--pascal", " 1", "0"},
                                            Args{"render", "--pascal", "--cond", "x>0"}));

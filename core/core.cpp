@@ -6,20 +6,17 @@
 #include "engine/calc_tree.h"
 #include "plot/defaults.h"
 #include "plot/function_line.h"
+#include "plot/quiet_host.h"
 #include "plot/view_choices.h"
 
 namespace oblast::core {
 
 namespace {
 
-// Hosts a pass that nobody watches: no events, no painting; the boxes' texts are kept.
-class QuietHost : public BuildHost {
+// Hosts a pass that nobody watches, keeping the boxes' texts.
+class KeepingHost : public QuietHost {
  public:
-  explicit QuietHost(std::vector<std::string>& messages) : messages_(messages) {}
-  bool ProcessEvents() override { return true; }
-  void PaintBoxPaint() override {}
-  void SetProgressVisible(bool) override {}
-  void SetProgress(int) override {}
+  explicit KeepingHost(std::vector<std::string>& messages) : messages_(messages) {}
   void ErrorBox(const std::string& text) override { messages_.push_back(text); }
 
  private:
@@ -73,7 +70,7 @@ PassEnd Build(const Inputs& inputs, PlotState& state, BuildHost& host) {
 Drawn Draw(const Inputs& inputs) {
   Drawn drawn;
   PlotState state = StateFor(inputs);
-  QuietHost host(drawn.messages);
+  KeepingHost host(drawn.messages);
   Build(inputs, state, host);
   drawn.picture = std::move(state.PicBmp);
   return drawn;

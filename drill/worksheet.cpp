@@ -7,20 +7,13 @@
 #include "plot/build_pass.h"
 #include "plot/defaults.h"
 #include "plot/plot_state.h"
+#include "plot/quiet_host.h"
 #include "plot/view_choices.h"
 
 namespace oblast::drill {
 
 namespace {
 
-class QuietHost : public BuildHost {
- public:
-  bool ProcessEvents() override { return true; }
-  void PaintBoxPaint() override {}
-  void SetProgressVisible(bool) override {}
-  void SetProgress(int) override {}
-  void ErrorBox(const std::string&) override {}
-};
 
 }  // namespace
 

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "app/cli/cli.h"
-
 namespace oblast::cli {
 
 std::string Escape(std::string_view text) {
@@ -54,18 +52,6 @@ void WriteValue(std::ostream& out, Real6 v) {
 
 void WriteError(std::ostream& out, const EError& e) {
   out << "error\t" << e.Kind() << '\t' << Escape(e.Message()) << '\n';
-}
-
-Real6 ParseCoordinate(const std::string& text, const char* what) {
-  std::optional<Real6> value;
-  try {
-    value = ParsePostfixNumber(text);
-  } catch (const EError&) {
-    throw UsageError(std::string(what) + ": number too large for a 6-byte real: '" + Escape(text) +
-                     "'");
-  }
-  if (!value) throw UsageError(std::string(what) + ": not a number: '" + Escape(text) + "'");
-  return *value;
 }
 
 }  // namespace oblast::cli

@@ -15,7 +15,5 @@ std::string Escape(std::string_view text);
 void WriteValue(std::ostream& out, Real6 v);
 // error<TAB><kind><TAB><escaped message>
 void WriteError(std::ostream& out, const EError& e);
-// X and Y arguments: the postfix number syntax; anything else is a UsageError.
-Real6 ParseCoordinate(const std::string& text, const char* what);
 
 }  // namespace oblast::cli

@@ -80,16 +80,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// A line break typed into the condition field reaches the pass as CR LF.
-std::string AsTypedInField(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
-}
-
 void ToRgba(const Picture& picture, std::vector<std::uint8_t>& out) {
   out.resize(static_cast<std::size_t>(picture.Width()) * picture.Height() * 4);
   std::size_t k = 0;
@@ -102,6 +92,16 @@ void ToRgba(const Picture& picture, std::vector<std::uint8_t>& out) {
       out[k++] = 255;
     }
   }
+}
+
+// A line break typed into the condition field reaches the pass as CR LF.
+std::string AsTypedInField(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
 }
 
 val Bytes(const std::vector<std::uint8_t>& bytes) {
@@ -255,6 +255,23 @@ val PascalVerdict() {
     legend += ".";
   }
   out.set("legend", legend);
+  // A few marked pixels alone are easy to miss: the page rings each of them.
+  val rings = val::array();
+  if (s.comparison.pascalOnly + s.comparison.pictureOnly <= 400 && !s.pascalRgba.empty()) {
+    const int size = s.state.PicBmp.Width();
+    for (int k = 0; k < size * size; ++k) {
+      const std::uint8_t* p = &s.pascalRgba[static_cast<std::size_t>(k) * 4];
+      const std::uint32_t word = (p[0] << 16) | (p[1] << 8) | p[2];
+      if (word == kPascalOnlyBlue || word == kPictureOnlyGreen) {
+        val ring = val::object();
+        ring.set("column", k % size);
+        ring.set("row", k / size);
+        ring.set("colour", static_cast<int>(word));
+        rings.call<void>("push", ring);
+      }
+    }
+  }
+  out.set("rings", rings);
   return out;
 }
 
@@ -320,7 +337,7 @@ val ExplainPixel(int column, int row) {
   out.set("yText", drill::RussianNumber(y));
   try {
     const Reading own =
-        ExplainOwn(s.inputs.condition, Real6::FromExtended(x), Real6::FromExtended(y));
+        ExplainOwn(s.condition, Real6::FromExtended(x), Real6::FromExtended(y));
     const Reading pas = ExplainPascal(s.condition, x, y);
     out.set("own", ReadingValue(own));
     out.set("pascal", ReadingValue(pas));

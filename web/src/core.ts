@@ -7,6 +7,7 @@ export interface BuildResult {
 export interface PascalVerdict {
   text: string;
   legend: string;
+  rings: { column: number; row: number; colour: number }[];
   line?: number;
   column?: number;
 }

@@ -123,6 +123,15 @@ function drawOverlay(): void {
   letters.replaceChildren();
   if (pascalView) {
     putPixels(overlay, core.pascalPixels(), size);
+    const ringed = overlay.getContext('2d');
+    for (const ring of core.pascalVerdict().rings) {
+      if (!ringed) break;
+      ringed.strokeStyle = '#' + ring.colour.toString(16).padStart(6, '0');
+      ringed.lineWidth = 2;
+      ringed.beginPath();
+      ringed.arc(ring.column, ring.row, 5, 0, 2 * Math.PI);
+      ringed.stroke();
+    }
     return;
   }
   if (examResult && examResult.ok && $<HTMLDetailsElement>('exam-panel').open) {

@@ -31,8 +31,8 @@ let base;
 const kWorkedCondition = '(x<0)and(y<=2-x*x)and(y>=x)or(x>=0)and(y>=0)and(y<=2-x*x)and(x<0.5-y)';
 
 // The picture and the message records of `oblast-cli render` for one set of inputs.
-function render({ funcs, cond, size, range }) {
-  const args = ['render', '--size', String(size ?? 200), '--range', String(range ?? 5)];
+function render({ funcs, cond, size, range }, pascal = false) {
+  const args = ['render', ...(pascal ? ['--pascal'] : []), '--size', String(size ?? 200), '--range', String(range ?? 5)];
   if (funcs) {
     if (funcs.length === 0) args.push('--no-funcs');
     for (const f of funcs) args.push('--func', f);
@@ -56,12 +56,12 @@ function render({ funcs, cond, size, range }) {
 }
 
 // The page's canvas as pixel words 0x00RRGGBB; every alpha must be 255.
-async function canvasWords() {
-  const { width, height, data } = await page.evaluate(() => {
-    const canvas = document.getElementById('picture');
+async function canvasWords(id = 'picture') {
+  const { width, height, data } = await page.evaluate((id) => {
+    const canvas = document.getElementById(id);
     const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     return { width: canvas.width, height: canvas.height, data: Array.from(bytes) };
-  });
+  }, id);
   const words = new Uint32Array(width * height);
   for (let i = 0; i < words.length; ++i) {
     assert.equal(data[4 * i + 3], 255, `pixel ${i % width},${Math.floor(i / width)} is opaque`);
@@ -72,8 +72,8 @@ async function canvasWords() {
 
 const hex = (word) => '0x' + word.toString(16).padStart(6, '0').toUpperCase();
 
-async function assertPictureIs(expected, what) {
-  const shown = await canvasWords();
+async function assertPictureIs(expected, what, id = 'picture') {
+  const shown = await canvasWords(id);
   assert.equal(shown.width, expected.width, `${what}: canvas width`);
   assert.equal(shown.height, expected.width, `${what}: canvas height`);
   const differ = [];
@@ -173,6 +173,17 @@ describe('the picture equals oblast-cli render', () => {
     assert.match(await text('#strip'), /^Паскаль: условие компилируется/);
     await open(fragmentOf({ cond: '(x<0)and(y>' }));
     assert.match(await text('#strip'), /^Паскаль: ошибка, строка 1, столбец \d+/);
+  });
+
+  test("Pascal's answer is shown above the picture, which stays as built", async () => {
+    const input = { funcs: ['y=sqrt(x)'], cond: 'y<sqrt(x)', size: 200, range: 5 };
+    await open(fragmentOf(input) + '&view=pascal');
+    await assertPictureIs(render(input), 'the picture under Pascal\'s answer');
+    await assertPictureIs(render(input, true), 'Pascal\'s answer', 'overlay');
+    assert.match(await text('#strip'), /^Ответ Паскаля: серое — принадлежит, красное — программа остановится \(/);
+    await (await page.$('#pascal-view')).tap();
+    assert.match(await text('#strip'), /^Паскаль: условие компилируется, но в \d+ точк\S+ программа остановится: /);
+    assert.doesNotMatch(await page.evaluate(() => location.hash), /view=pascal/);
   });
 
   test('a changed fragment builds again', async () => {
@@ -288,6 +299,24 @@ describe('size and speed', () => {
     console.log(`browser round: the site is ${total} bytes (${(total / 1048576).toFixed(2)} MB) uncompressed`);
     assert.ok(total < 2 * 1048576, `the site is ${total} bytes`);
     assert.deepEqual(outside, []);
+  });
+
+  test('after one visit the page works offline', async () => {
+    await open(fragmentOf({ size: 100 }));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The worker takes the page over once it is active; the next load comes from its cache.
+    await page.reload({ waitUntil: 'load' });
+    await waitBuilt();
+    await page.setOfflineMode(true);
+    try {
+      const input = { funcs: ['y=x*x'], cond: 'y<x*x', size: 100, range: 2 };
+      await page.goto('about:blank');
+      await page.goto(`${base}index.html${fragmentOf(input)}`, { waitUntil: 'load' });
+      await waitBuilt();
+      await assertPictureIs(render(input), 'offline');
+    } finally {
+      await page.setOfflineMode(false);
+    }
   });
 
   test('the page measures its build of the worked example at 400', async () => {

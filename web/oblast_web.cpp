@@ -393,49 +393,56 @@ val JudgeTask(const std::string& id) {
     s.overlayRgba[k * 4 + 2] = static_cast<std::uint8_t>(argb);
     s.overlayRgba[k * 4 + 3] = static_cast<std::uint8_t>(argb >> 24);
   };
+  // The verdict, and after a wrong answer the tints of the missing and the extra parts.
+  const auto judge = [&]() -> val {
+    if (Blank(s.condition)) {
+      out.set("kind", std::string("empty"));
+      out.set("text", std::string("Запишите условие и нажмите «Построить»"));
+      return out;
+    }
+    const pascal::CompileResult student = pascal::CompileCondition(s.condition);
+    if (!student.expression) {
+      const pascal::CompileError error = student.error.value_or(pascal::CompileError{});
+      out.set("kind", std::string("error"));
+      out.set("text", "Неверно: условие не компилируется (" + PlaceText(error.line, error.column) +
+                          "): " + error.message);
+      out.set("answer", task->answer);
+      return out;
+    }
+    const drill::TConditionMembership studentRegion(student.expression);
+    const drill::Verdict verdict = drill::CompareRegions(
+        drill::TConditionMembership(answer.expression), studentRegion, {task->range, task->funcs, {}});
+    if (verdict.kind == drill::Verdict::Kind::Correct) {
+      out.set("kind", std::string("correct"));
+      out.set("text", std::string("Верно!"));
+      return out;
+    }
+    const drill::Counterexample& e = verdict.examples.front();
+    out.set("kind", std::string("wrong"));
+    out.set("text", "Неверно: " + drill::DescribeCounterexample(e));
+    const double k = s.state.OriginX / -s.state.XMin.Value();
+    out.set("markX", s.state.OriginX + e.x * k + 0.5);
+    out.set("markY", s.state.OriginY - e.y * k + 0.5);
+    out.set("answer", task->answer);
+    if (target.empty()) return out;
+    const std::vector<std::uint8_t> mine = drill::AnswerRaster(studentRegion, size, range);
+    for (std::size_t k2 = 0; k2 < mine.size(); ++k2) {
+      const bool inTask = target[k2] == kYes;
+      const bool inMine = mine[k2] == kYes;
+      if (inTask && (!inMine || mine[k2] == kRuntime)) put(k2, 0xA0FF8C00);
+      if (!inTask && (inMine || mine[k2] == kRuntime)) put(k2, 0xA01E64FF);
+    }
+    return out;
+  };
+  const val verdict = judge();
+  // The task's region hatched above the tints, as the window draws it.
   for (int i = 0; i < size && !target.empty(); ++i) {
     for (int j = 0; j < size; ++j) {
       const std::size_t k = static_cast<std::size_t>(i) * size + j;
-      if (target[k] == kYes && drill::OnHatchLine(i, j)) put(k, 0xC0206020);
+      if (target[k] == kYes && drill::OnHatchLine(i, j)) put(k, 0xFF2050B0);
     }
   }
-  if (Blank(s.condition)) {
-    out.set("kind", std::string("empty"));
-    out.set("text", std::string("Запишите условие и нажмите «Построить»"));
-    return out;
-  }
-  const pascal::CompileResult student = pascal::CompileCondition(s.condition);
-  if (!student.expression) {
-    const pascal::CompileError error = student.error.value_or(pascal::CompileError{});
-    out.set("kind", std::string("error"));
-    out.set("text", "Неверно: условие не компилируется (" + PlaceText(error.line, error.column) +
-                        "): " + error.message);
-    return out;
-  }
-  const drill::TConditionMembership studentRegion(student.expression);
-  const drill::Verdict verdict = drill::CompareRegions(
-      drill::TConditionMembership(answer.expression), studentRegion, {task->range, task->funcs, {}});
-  if (verdict.kind == drill::Verdict::Kind::Correct) {
-    out.set("kind", std::string("correct"));
-    out.set("text", std::string("Верно!"));
-    return out;
-  }
-  const drill::Counterexample& e = verdict.examples.front();
-  out.set("kind", std::string("wrong"));
-  out.set("text", "Неверно: " + drill::DescribeCounterexample(e));
-  const double k = s.state.OriginX / -s.state.XMin.Value();
-  out.set("markX", s.state.OriginX + e.x * k + 0.5);
-  out.set("markY", s.state.OriginY - e.y * k + 0.5);
-  out.set("answer", task->answer);
-  if (target.empty()) return out;
-  const std::vector<std::uint8_t> mine = drill::AnswerRaster(studentRegion, size, range);
-  for (std::size_t k2 = 0; k2 < mine.size(); ++k2) {
-    const bool inTask = target[k2] == kYes;
-    const bool inMine = mine[k2] == kYes;
-    if (inTask && (!inMine || mine[k2] == kRuntime)) put(k2, 0x80FF9020);
-    if (!inTask && (inMine || mine[k2] == kRuntime)) put(k2, 0x603070FF);
-  }
-  return out;
+  return verdict;
 }
 
 // ---- The exam's program ----

@@ -100,7 +100,7 @@ function putPixels(canvas: HTMLCanvasElement, bytes: Uint8Array, size: number): 
 
 function drawMark(context: CanvasRenderingContext2D, x: number, y: number): void {
   context.save();
-  context.strokeStyle = '#d01010';
+  context.strokeStyle = '#e00000';
   context.lineWidth = 2;
   context.beginPath();
   context.arc(x, y, 5, 0, 2 * Math.PI);

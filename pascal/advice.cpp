@@ -102,7 +102,6 @@ constexpr AdviceRow kAdvice[] = {
      "присваивание переменной {0} не поддерживается: x и y только читаются"},
     {ErrorCode::IncompatibleTypes,
      "несовместимые типы: {0} нельзя присвоить переменной {1} типа {2}"},
-    {ErrorCode::ConditionNotBoolean, "условие должно быть логическим, а здесь {0}"},
     {ErrorCode::MissingDot, "после последнего end нужна точка: end."},
     {ErrorCode::TrailingText, "лишний текст после операторов"},
     {ErrorCode::ExpectedProgramName, "ожидалось имя программы"},

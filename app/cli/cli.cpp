@@ -40,8 +40,9 @@ constexpr const char* kUsage =
     "  grade TASK ANSWERS         the verdicts on a class's answers, one name<TAB>condition a "
     "line\n"
     "  program PROGRAM X Y        what the exam's program file writes for the input X Y\n"
-    "  table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] PROGRAM\n"
-    "                             the exam's table: a row per region A, B, C, ...\n";
+    "  table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] [--letter L X Y]...\n"
+    "        PROGRAM              the exam's table: a row per region A, B, C, ...;\n"
+    "                             --letter names the region holding (X, Y)\n";
 
 constexpr const char* kUsageHint = "Список команд и их параметров: oblast-cli --help";
 

@@ -54,4 +54,10 @@ void WriteError(std::ostream& out, const EError& e) {
   out << "error\t" << e.Kind() << '\t' << Escape(e.Message()) << '\n';
 }
 
+std::string ShortNumber(double v) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, v + 0.0);
+  return std::string(text, end.ptr);
+}
+
 }  // namespace oblast::cli

@@ -15,5 +15,7 @@ std::string Escape(std::string_view text);
 void WriteValue(std::ostream& out, Real6 v);
 // error<TAB><kind><TAB><escaped message>
 void WriteError(std::ostream& out, const EError& e);
+// A number as short as it reads back to the same double ("0.5", "-1.25"; never "-0").
+std::string ShortNumber(double v);
 
 }  // namespace oblast::cli

@@ -107,7 +107,7 @@ TEST(CliUsage, OneMessageAndTheHint) {
            {{"render", "--colour", "red", "--out", "a.png"},
             "render: неизвестный параметр «--colour»"},
            {{"render", "--out"}, "render: после --out нужно значение"},
-           {{"table", "--letter", "A", "1"}, "table: неизвестный параметр «--letter»"},
+           {{"table", "--letter", "A", "1"}, "table: после --letter нужны 3 значения"},
            {{"render", "--size", "250", "--out", "a.png"},
             "--size: допустимы значения 100, 200, 300, 400, а не «250»"},
            {{"render", "--size", "100"}, "render: нужен параметр --out FILE"},
@@ -122,6 +122,14 @@ TEST(CliUsage, OneMessageAndTheHint) {
             "нет задачи «no-such-task»: это не встроенная задача и не файл задач"},
        }) {
     EXPECT_EQ(ExpectUsageFault(RunWith(c.args)), "oblast-cli: " + std::string(c.message) + "\n");
+  }
+  // A target Pascal refuses: the place and Pascal's own message.
+  for (const Args& args : {Args{"compare", "--target", "x>0)", "--cond", "x>0"},
+                           Args{"table", "--target", "x>0)", "program.pas"}}) {
+    const std::string message = ExpectUsageFault(RunWith(args));
+    EXPECT_TRUE(message.starts_with("oblast-cli: " + args[0] +
+                                    ": ответ --target не компилируется (строка 1, столбец 4): "))
+        << message;
   }
 }
 

@@ -69,6 +69,8 @@ class Program {
   const CompiledExpression* Compiled(std::size_t condition) const;
   // The source wrapped into a whole program for fpc (statements only), else the source itself.
   std::string CompilableSource() const;
+  // The statements as compiled (pascal/program_impl.h), for pascal/ and plain walks in tests.
+  const Impl* impl() const { return impl_.get(); }
 
  private:
   std::unique_ptr<Impl> impl_;

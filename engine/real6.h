@@ -8,8 +8,11 @@
 
 namespace oblast {
 
+// WebAssembly has no x87: its long double is a 128-bit quad, so there the last bits may differ.
+#if !defined(__EMSCRIPTEN__)
 static_assert(std::numeric_limits<long double>::digits == 64,
               "arithmetic is carried out in x87 extended precision (64-bit mantissa)");
+#endif
 
 // The 6-byte real: byte 0 is the exponent with bias 129 (0 means the value 0), bytes 1..5 a
 // 39-bit fraction, least significant first, with the sign in the top bit of byte 5. Its 40-bit

@@ -266,8 +266,7 @@ struct Program::Impl {
         } else {
           // a real variable holds a double: the value rounded to it, an integer converted
           to = pascal::Value::Real(static_cast<double>(
-              from == pascal::ValueType::Integer ? static_cast<long double>(v.value.integer)
-                                                 : v.value.real));
+              from == pascal::ValueType::Integer ? Extended(v.value.integer) : v.value.real));
         }
         return;
       }

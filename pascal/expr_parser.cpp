@@ -129,9 +129,9 @@ ValueType WiderReal(ValueType a, ValueType b) {
 }
 
 // The type of a real literal: the narrowest that holds it exactly.
-ValueType LiteralType(long double v) {
-  if (static_cast<long double>(Narrow<float>(v)) == v) return ValueType::Single;
-  if (static_cast<long double>(Narrow<double>(v)) == v) return ValueType::Double;
+ValueType LiteralType(Extended v) {
+  if (Extended(Narrow<float>(v)) == v) return ValueType::Single;
+  if (Extended(Narrow<double>(v)) == v) return ValueType::Double;
   return ValueType::Extended;
 }
 
@@ -195,19 +195,18 @@ class Parser {
          n.op == NodeOp::Negate || n.op == NodeOp::Sqr || n.op == NodeOp::Abs)) {
       // Integer constants are folded without wrapping: beyond Int64 the value is a QWord (met
       // here only by reals, as the nearest Double), beyond that the compiler refuses it.
-      const long double a = static_cast<long double>(At(n.left).constant.integer);
-      const long double b =
-          n.right >= 0 ? static_cast<long double>(At(n.right).constant.integer) : 0;
-      const long double exact = n.op == NodeOp::Add        ? a + b
-                                : n.op == NodeOp::Subtract ? a - b
-                                : n.op == NodeOp::Multiply ? a * b
-                                : n.op == NodeOp::Sqr      ? a * a
-                                : n.op == NodeOp::Abs      ? (a < 0 ? -a : a)
-                                                           : -a;
-      if (exact < -0x1p63L || exact >= 0x1p64L) {
+      const Extended a = Extended(At(n.left).constant.integer);
+      const Extended b = n.right >= 0 ? Extended(At(n.right).constant.integer) : Extended(0);
+      const Extended exact = n.op == NodeOp::Add        ? a + b
+                             : n.op == NodeOp::Subtract ? a - b
+                             : n.op == NodeOp::Multiply ? a * b
+                             : n.op == NodeOp::Sqr      ? a * a
+                             : n.op == NodeOp::Abs      ? (a < 0 ? -a : a)
+                                                        : -a;
+      if (exact < -0x1p63 || exact >= 0x1p64) {
         return Fail(TokenAtOffset(n.opBegin), "переполнение при вычислении постоянного выражения");
       }
-      if (exact >= 0x1p63L) {
+      if (exact >= 0x1p63) {
         Node folded;
         folded.op = NodeOp::Const;
         folded.type = folded.operandType = ValueType::Double;
@@ -245,9 +244,9 @@ class Parser {
 
   Value FoldedIeee(int i) {
     const Node& n = At(i);
-    const long double a = n.left >= 0 ? At(n.left).constant.real : 0;
-    const long double b = n.right >= 0 ? At(n.right).constant.real : 0;
-    long double out = 0;
+    const Extended a = n.left >= 0 ? At(n.left).constant.real : Extended(0);
+    const Extended b = n.right >= 0 ? At(n.right).constant.real : Extended(0);
+    Extended out = 0;
     RealOp(n.op, n.operandType, a, b, out);
     if (!IsReal(n.type)) {
       // A comparison with a NaN folds to false (<> to true).
@@ -753,7 +752,8 @@ class Parser {
     }
     if (f == Func::Pi) {
       if (Peek().IsSymbol("(") && Peek(1).IsSymbol(")")) pos_ += 2;
-      return constant(ValueType::Extended, Value::Real(3.14159265358979323846264338327950288L));
+      // pi as fldpi loads it, rounded to 64 bits
+      return constant(ValueType::Extended, Value::Real(ext::FromBits(0x4000, 0xc90fdaa22168c235)));
     }
     if (!Peek().IsSymbol("(")) {
       return Fail(Peek(),
@@ -919,7 +919,7 @@ struct Evaluator {
     switch (n.op) {
       case NodeOp::Convert:
         if (t == ValueType::Integer)
-          return Value::Real(RoundTo(static_cast<long double>(a.integer), n.type, a.integer));
+          return Value::Real(RoundTo(Extended(a.integer), n.type, a.integer));
         return Value::Real(RoundTo(a.real, n.type, 0));
       case NodeOp::Negate:
         if (t == ValueType::Integer) {
@@ -964,7 +964,7 @@ struct Evaluator {
           if (n.op == NodeOp::Sqr) return Value::Int(static_cast<std::int64_t>(ua * ua));
           return Value::Int(a.integer < 0 ? static_cast<std::int64_t>(0 - ua) : a.integer);
         }
-        long double out = 0;
+        Extended out = 0;
         const RuntimeError e = RealOp(n.op, t, a.real, b.real, out);
         if (e != RuntimeError::None) return Fault(e);
         return Value::Real(out);
@@ -998,7 +998,7 @@ struct Evaluator {
         } else if (t == ValueType::Integer) {
           cmp = a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
         } else {
-          if (std::isnan(a.real) || std::isnan(b.real)) return Fault(RuntimeError::InvalidOp);
+          if (ext::IsNan(a.real) || ext::IsNan(b.real)) return Fault(RuntimeError::InvalidOp);
           cmp = a.real < b.real ? -1 : a.real > b.real ? 1 : 0;
         }
         return Value::Bool(CompareHolds(n.op, cmp));

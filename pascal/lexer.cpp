@@ -309,7 +309,8 @@ std::vector<Token> Tokenize(std::string_view text) {
         if (isReal) {
           t.kind = TokenKind::Real;
           const std::string digits(text.substr(i, j - i));
-          t.real = std::strtold(digits.c_str(), nullptr);
+          // The nearest extended real, whatever the process locale's decimal separator.
+          ext::FromDecimal(digits, t.real);
         }
       }
       finish(t, j);

@@ -10,7 +10,7 @@
 
 namespace oblast::pascal {
 
-RuntimeError RealOp(NodeOp op, ValueType type, long double a, long double b, long double& out) {
+RuntimeError RealOp(NodeOp op, ValueType type, Extended a, Extended b, Extended& out) {
   return RealOpImpl(op, type, a, b, out);
 }
 

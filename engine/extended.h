@@ -198,6 +198,8 @@ inline bool IsFinite(Extended v) {
 
 // 2^63, from where on the x87's trigonometric instructions refuse their argument.
 inline constexpr Extended kTrigLimit = FromBits(0x3fff + 63, std::uint64_t{1} << 63);
+// pi as fldpi loads it: rounded to nearest at 64 bits.
+inline constexpr Extended kPi = FromBits(0x4000, 0xc90fdaa22168c235);
 
 }  // namespace ext
 

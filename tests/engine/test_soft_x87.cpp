@@ -150,7 +150,7 @@ TEST(SoftX87, TranscendentalInstructionsDifferOnlyInTheLastBitAndRarely) {
 // Where the engine and the Pascal reading look closely: the 66-bit pi near the zeros of sine and
 // cosine, the edge of the trigonometric range, the specials, and exp's limits.
 TEST(SoftX87, EdgeCasesMatchTheHardware) {
-  const long double pi = ext::FromBits(0x4000, 0xc90fdaa22168c235);
+  const long double pi = ext::kPi;
   const long double cases[] = {
       0.0L,
       -0.0L,
@@ -210,7 +210,8 @@ TEST(SoftX87, ConstantsAreTheHardwareOnes) {
   // The engine's constants written by their bits are the literals they stand for.
   EXPECT_EQ(kEqualTolerance, 1e-6L);
   EXPECT_EQ(ext::kTrigLimit, 0x1p63L);
-  EXPECT_EQ(ext::FromBits(0x4000, 0xc90fdaa22168c235), 3.14159265358979323846264338327950288L);
+  EXPECT_EQ(ext::kPi, 3.14159265358979323846264338327950288L);
+  EXPECT_EQ(ext::kPi, pi);
   EXPECT_EQ(ext::FromBits(0x3ffc, 0xcccccccccccccccd), 0.2L);
 }
 

@@ -308,7 +308,9 @@ class Parser {
       return b_.Fail(t, ErrorCode::FunctionNeedsUnit, {*advice});
     }
     std::string names;
-    for (const Symbol& s : symbols_) names += (names.empty() ? "" : ", ") + s.name;
+    for (const Symbol& s : symbols_) {
+      if (!s.name.empty()) names += (names.empty() ? "" : ", ") + s.name;
+    }
     return b_.Fail(t, ErrorCode::UnknownName,
                    {text_.substr(t.begin, t.end - t.begin),
                     names.empty() ? "" : ": переменные программы — " + names});

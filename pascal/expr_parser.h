@@ -61,7 +61,8 @@ struct Symbol {
   std::string name;  // lower case
   ValueType type = ValueType::Double;
 };
-using Symbols = std::vector<Symbol>;  // a variable's slot is its index here
+using Symbols = std::vector<Symbol>;  // a variable's slot is its index here; an empty name
+                                      // keeps a slot for a variable not declared
 
 enum class NodeOp : std::uint8_t {
   Const,

@@ -190,7 +190,11 @@ bool TreeBuilder::TypeComparison(Node& n, const Token& opToken) {
   if (lt == ValueType::Boolean && rt == ValueType::Boolean) {
     n.operandType = ValueType::Boolean;
   } else if (lt == ValueType::Boolean || rt == ValueType::Boolean) {
-    Fail(opToken, ErrorCode::ChainedComparison);
+    if (!error_) {
+      error_ =
+          CompileError{opToken.line, opToken.column, ChainedComparisonMessage(text_, *tree_, n),
+                       ErrorCode::ChainedComparison};
+    }
     return false;
   } else if (IsReal(lt) || IsReal(rt)) {
     n.operandType = WiderReal(lt, rt);
@@ -281,7 +285,13 @@ int TreeBuilder::Unary(NodeOp op, const Token& opToken, int operand) {
   n.opEnd = opToken.end;
   const ValueType t = At(operand).type;
   if (op == NodeOp::Not && t != ValueType::Boolean && t != ValueType::Integer) {
-    return Fail(opToken, ErrorCode::NotBindsTightly);
+    if (!error_) {
+      const auto index = static_cast<std::size_t>(&opToken - tokens_.data());
+      error_ = CompileError{opToken.line, opToken.column,
+                            NotBindsTightlyMessage(text_, tokens_, index, At(operand).end),
+                            ErrorCode::NotBindsTightly};
+    }
+    return -1;
   }
   if (op != NodeOp::Not && (t == ValueType::Boolean || t == ValueType::String)) {
     return Fail(opToken, ErrorCode::BooleanOperand, {opToken.text});

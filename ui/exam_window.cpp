@@ -57,6 +57,9 @@ std::optional<double> ReadNumber(const QString& text) {
   return v;
 }
 
+const QString kLettersHint = QStringLiteral(
+    "Буквы на карте можно перетащить мышью в те области, где они стоят на рисунке задания.");
+
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
@@ -179,6 +182,10 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   TableView->verticalHeader()->setVisible(false);
   TableView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   layout->addWidget(TableView, 3);
+  RegionNotesLabel = new QLabel(this);
+  RegionNotesLabel->setObjectName(QStringLiteral("RegionNotesLabel"));
+  RegionNotesLabel->setWordWrap(true);
+  layout->addWidget(RegionNotesLabel);
 
   AnswerCaption = new QLabel(
       QStringLiteral("Заполните таблицу для программы задания и нажмите «Проверить таблицу»:"),
@@ -434,6 +441,7 @@ void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double rang
     funcLines_ = funcLines;
     range_ = range;
     places_ = places;
+    dragged_.clear();
     regions_ = std::make_unique<exam::RegionMap>(funcLines_, range_, 1000, places_);
   }
   target_.reset();
@@ -454,6 +462,29 @@ void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double rang
   RefreshTable();
   RefreshAnswerTable();
   emit Changed();
+}
+
+bool TExamWindow::PlaceLetter(const std::string& letter, double x, double y) {
+  if (!regions_) return false;
+  const int target = regions_->RegionNear(x, y);
+  if (target < 0) return false;
+  const std::vector<exam::Region>& regions = regions_->Regions();
+  std::vector<exam::LetterPlace> places;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    exam::LetterPlace place{regions[i].letter, regions[i].labelX, regions[i].labelY};
+    if (static_cast<int>(i) == target) {
+      place = {letter, x, y};
+    } else if (regions[i].letter == letter) {
+      place.letter = regions[static_cast<std::size_t>(target)].letter;
+    }
+    places.push_back(place);
+  }
+  dragged_ = std::move(places);
+  regions_->PlaceLetters(dragged_);
+  RefreshTable();
+  RefreshAnswerTable();
+  emit Changed();
+  return true;
 }
 
 void TExamWindow::Recompile() {
@@ -488,12 +519,17 @@ bool TExamWindow::eventFilter(QObject* watched, QEvent* event) {
 void TExamWindow::RefreshTable() {
   TableView->clear();
   table_ = {};
+  RegionNotesLabel->setText(kLettersHint);
   if (!program_ || !regions_) {
     TableView->setRowCount(0);
     TableView->setColumnCount(0);
     return;
   }
   table_ = exam::MakeTable(*program_, *regions_, target_.get());
+  QString notes = kLettersHint;
+  for (const std::string& note : table_.notes)
+    notes += QStringLiteral("<br>Примечание: ") + Q(note).toHtmlEscaped();
+  RegionNotesLabel->setText(notes);
   QStringList headings{QStringLiteral("Область")};
   for (const std::string& c : table_.columns) {
     // the condition under its number, so the columns stay narrow

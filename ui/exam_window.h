@@ -54,6 +54,11 @@ class TExamWindow : public QWidget {
   void SetTask(const std::vector<std::string>& funcLines, double range, const std::string& target,
                const std::vector<exam::LetterPlace>& places = {});
 
+  // The student puts a letter where the paper has it: the region at (x, y) gets the letter, the
+  // region that had it gets that region's letter, every other letter stays. False (nothing
+  // changes) where no region is. A new cut of the square (other lines, range or task) forgets it.
+  bool PlaceLetter(const std::string& letter, double x, double y);
+
   const exam::Program* CurrentProgram() const { return program_.get(); }
   const exam::RegionMap* Regions() const { return regions_.get(); }
   const exam::Table& CurrentTable() const { return table_; }
@@ -73,6 +78,7 @@ class TExamWindow : public QWidget {
   TProgramEditor* Editor;
   QLabel* FaultLabel;
   QTableWidget* TableView;
+  QLabel* RegionNotesLabel;  // how to place the letters; regions too thin to have a row
   QLabel* AnswerCaption;
   QTableWidget* AnswerView;  // the student's table while a question is posed
   QPushButton* CheckTableBtn;
@@ -109,7 +115,8 @@ class TExamWindow : public QWidget {
   std::optional<pascal::CompileError> fault_;
   std::unique_ptr<exam::RegionMap> regions_;
   std::vector<std::string> funcLines_;
-  std::vector<exam::LetterPlace> places_;
+  std::vector<exam::LetterPlace> places_;   // the task's
+  std::vector<exam::LetterPlace> dragged_;  // the student's, all letters, once one was moved
   double range_ = 5;
   std::shared_ptr<const pascal::CompiledExpression> target_;
   QString targetProblem_;

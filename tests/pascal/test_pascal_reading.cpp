@@ -82,7 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"(x>0)\n and\n (y>0", 3, 6, ErrorCode::UnclosedBracket, "строки 3"},
         FaultCase{"x>1e", 1, 3, ErrorCode::MissingExponent, "показатель"},
         FaultCase{"trunc(x) div 0>0", 1, 10, ErrorCode::ConstantDivByZero, "деление на ноль"},
-        FaultCase{"x>0 { open", 1, 5, ErrorCode::UnclosedComment, "комментарий"}));
+        FaultCase{"x>0 { open", 1, 5, ErrorCode::UnclosedComment, "комментарий"},
+        // The student's own text quoted, with Pascal's reading and the fix.
+        FaultCase{"x<1 and not y>=x*x", 1, 9, ErrorCode::NotBindsTightly,
+                  "«not y>=x*x» читается как (not y)>=x*x; пишите not (y>=x*x)"},
+        FaultCase{"0 <= y <= x*x", 1, 8, ErrorCode::ChainedComparison,
+                  "«0 <= y <= x*x» пишется (0 <= y) and (y <= x*x)"},
+        FaultCase{"(x>0)=1", 1, 6, ErrorCode::ChainedComparison, "«(x>0)=1» пишется как два"}));
 
 struct PointCase {
   const char* text;

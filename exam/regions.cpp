@@ -285,8 +285,10 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
   // A small component lying on the same side of every graph as a large one a few cells of graph
   // away is a sliver of it that the raster cut off. Small components on the same sides near each
   // other are pieces of one; each such set of pieces joins the nearest such large component
-  // (one link a set, so that slivers never join two regions). Sets with none are real thin
-  // regions.
+  // (one link a set, so that slivers never join two regions). A set with none near it joins the
+  // large component on the same sides whose deepest cell is nearest (the thin end of a wedge
+  // where two lines cross at a small angle, cut into pieces for a long way); a set whose sides
+  // no large component shares is a real thin region.
   std::vector<int> group(found.size());
   for (std::size_t i = 0; i < group.size(); ++i) group[i] = static_cast<int>(i);
   parent = group;
@@ -304,6 +306,17 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
       }
     }
     std::unordered_set<std::size_t> seen(frontier.begin(), frontier.end());
+    // The sides of a neighbour are read where it is met: a region around a pole lies on both
+    // sides of the graph's branches. Once per neighbour.
+    std::vector<std::pair<std::size_t, bool>> met;
+    auto sameSides = [&](std::size_t other, std::size_t at) {
+      for (const auto& [o, same] : met)
+        if (o == other) return same;
+      std::vector<std::uint8_t> here{0};
+      for (Graph& g : graphs) here.push_back(g.Side(cellX(at), cellY(at)));
+      met.emplace_back(other, here == sidesOf(s));
+      return met.back().second;
+    };
     for (int ring = 0; ring < kSliverReach && link[s].to < 0 && !frontier.empty(); ++ring) {
       std::vector<std::size_t> next;
       for (std::size_t k : frontier) {
@@ -317,7 +330,7 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
             continue;
           }
           const auto other = static_cast<std::size_t>(component[a]);
-          if (found[other].cells == 0 || sidesOf(other) != sidesOf(s)) continue;
+          if (found[other].cells == 0 || !sameSides(other, a)) continue;
           if (small(other)) {
             unite(static_cast<int>(s), static_cast<int>(other));
           } else if (link[s].to < 0 ||
@@ -337,6 +350,21 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
         (link[s].ring == best.ring && found[static_cast<std::size_t>(link[s].to)].cells >
                                           found[static_cast<std::size_t>(best.to)].cells))
       best = link[s];
+  }
+  for (std::size_t s = 0; s < found.size(); ++s) {
+    if (!small(s) || find(static_cast<int>(s)) != static_cast<int>(s)) continue;
+    if (setLink[s].to >= 0) continue;
+    // no large component near any piece: the nearest on the same sides, if there is one
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t o = 0; o < found.size(); ++o) {
+      if (found[o].cells == 0 || small(o) || sidesOf(o) != sidesOf(s)) continue;
+      const double d = std::hypot(cellX(found[o].deepest) - cellX(found[s].deepest),
+                                  cellY(found[o].deepest) - cellY(found[s].deepest));
+      if (d < nearest) {
+        nearest = d;
+        setLink[s].to = static_cast<int>(o);
+      }
+    }
   }
   for (std::size_t s = 0; s < found.size(); ++s) {
     if (setLink[s].to >= 0) unite(static_cast<int>(s), setLink[s].to);

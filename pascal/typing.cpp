@@ -60,6 +60,12 @@ int TreeBuilder::FailAt(std::size_t offset, ErrorCode code,
   return -1;
 }
 
+bool TreeBuilder::Refused(const Token& at, ErrorCode code,
+                          std::initializer_list<std::string_view> args) {
+  Fail(at, code, args);
+  return false;
+}
+
 int TreeBuilder::Refuse(const Token& illegal) {
   if (!error_) error_ = IllegalTokenError(illegal);
   return -1;
@@ -309,19 +315,19 @@ bool TreeBuilder::TypeCall(Node& n, const Token& name, int arg) {
   const bool number = at != ValueType::Boolean && at != ValueType::String;
   switch (n.op) {
     case NodeOp::Odd:
-      if (at != ValueType::Integer) return Fail(name, ErrorCode::OddNeedsInteger) >= 0;
+      if (at != ValueType::Integer) return Refused(name, ErrorCode::OddNeedsInteger);
       n.type = ValueType::Boolean;
       return true;
     case NodeOp::Ord:
       if (at != ValueType::Integer && at != ValueType::Boolean) {
-        return Fail(name, ErrorCode::OrdNeedsOrdinal) >= 0;
+        return Refused(name, ErrorCode::OrdNeedsOrdinal);
       }
       n.type = ValueType::Integer;
       return true;
     default:
       break;
   }
-  if (!number) return Fail(name, ErrorCode::NumberArgument, {name.text}) >= 0;
+  if (!number) return Refused(name, ErrorCode::NumberArgument, {name.text});
   switch (n.op) {
     case NodeOp::Abs:
     case NodeOp::Sqr:

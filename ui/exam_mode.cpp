@@ -180,17 +180,24 @@ void TExamMode::RedrawMap() {
     return;
   }
   const double range = -form->State().XMin.Value();
-  const std::vector<exam::OutputClass> classes = exam::MapClasses(*program, size, range);
+  // While the posed table waits for the student, the map keeps the outputs to itself: the
+  // graphs cut the white square into the lettered regions, and that is all.
+  const bool hidden = window_->OutputsHidden();
+  const std::vector<exam::OutputClass> classes =
+      hidden ? std::vector<exam::OutputClass>() : exam::MapClasses(*program, size, range);
   map_.SetSize(size, size);
   for (int i = 0; i < size; ++i) {
     const std::uint32_t* from = built.Row(i);
     std::uint32_t* to = map_.Row(i);
     for (int j = 0; j < size; ++j) {
       const std::uint32_t word = from[j];
-      to[j] =
-          word == kWhite || word == kFillGrey
-              ? exam::kMapColours[static_cast<int>(classes[static_cast<std::size_t>(i) * size + j])]
-              : word;
+      if (word != kWhite && word != kFillGrey) {
+        to[j] = word;
+      } else {
+        to[j] = hidden ? kWhite
+                       : exam::kMapColours[static_cast<int>(
+                             classes[static_cast<std::size_t>(i) * size + j])];
+      }
     }
   }
   box->SetShownPicture(&map_);

@@ -74,9 +74,15 @@ class TExamWindow : public QWidget {
   QComboBox* AnswerCell(int row, int column) const;
   // Marks each cell of the student's table right or wrong; returns {right, all}.
   std::pair<int, int> CheckAnswerTable();
+  // While a posed question waits for its table, the map keeps what the program prints to itself
+  // (its regions and letters stay): until the table is checked or shown.
+  bool OutputsHidden() const { return Posed() && !tableChecked_ && !ShowTableBtn->isChecked(); }
+  // The table on show: the posed program's while a question is posed, else the editor's.
+  const exam::Table& ShownTable() const { return Posed() ? posedTable_ : table_; }
 
   TProgramEditor* Editor;
   QLabel* FaultLabel;
+  QLabel* TableCaption;  // which program the table on show is about
   QTableWidget* TableView;
   QLabel* RegionNotesLabel;  // how to place the letters; regions too thin to have a row
   QLabel* AnswerCaption;
@@ -92,6 +98,7 @@ class TExamWindow : public QWidget {
   QPushButton* JudgeBtn;
   QLabel* JudgeLabel;
   QLabel* LegendLabel;
+  QLabel* MapLabel;  // which program the map shows, or that it waits
 
   void Recompile();  // at once, as the typing pause would
   void CheckProposedPoint();
@@ -107,6 +114,7 @@ class TExamWindow : public QWidget {
 
  private:
   void RefreshTable();
+  void FillTableView();
   void RefreshAnswerTable();
   void ShowPosedState();
 
@@ -123,6 +131,8 @@ class TExamWindow : public QWidget {
   exam::Table table_;
   std::shared_ptr<const exam::Program> posedProgram_;
   exam::Table posedTable_;
+  QString posedText_;  // the posed program as the task gives it
+  bool tableChecked_ = false;
 };
 
 }  // namespace oblast

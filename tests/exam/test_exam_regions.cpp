@@ -375,9 +375,22 @@ TEST(ExamRegions, ShapesTableCellsAgreeWithFpc) {
 TEST(ExamRegions, RasterSliversJoinTheirRegionThinRegionsGetANote) {
   // Two lines meeting at a shallow angle: the thin ends of the wedges near the crossing, cut
   // into pieces by the raster, are parts of the wedges, not regions of their own.
-  const RegionMap wedge({"y=x", "y=1.05*x"}, 5);
-  EXPECT_EQ(wedge.Regions().size(), 4u);
-  EXPECT_TRUE(wedge.ThinRegions().empty());
+  for (int range : {1, 2, 3, 5, 7, 20}) {
+    SCOPED_TRACE("range " + std::to_string(range));
+    const RegionMap wedge({"y=x", "y=1.05*x"}, range);
+    EXPECT_EQ(wedge.Regions().size(), 4u);
+    EXPECT_TRUE(wedge.ThinRegions().empty());
+  }
+  // Two hyperbolas a fiftieth apart: the region around the poles is one, and the strip beside
+  // each branch is a thin region of its own.
+  const RegionMap poles({"y=1/x", "y=1.02/x"}, 2);
+  EXPECT_EQ(poles.Regions().size(), 3u);
+  ASSERT_EQ(poles.ThinRegions().size(), 2u);
+  for (const ThinRegion& thin : poles.ThinRegions()) {
+    EXPECT_GT(thin.x * thin.y, 1);
+    EXPECT_LT(thin.x * thin.y, 1.02);
+  }
+  EXPECT_LT(poles.ThinRegions()[0].x * poles.ThinRegions()[1].x, 0);
   // Two parabolas a fiftieth apart: the strip between them is real but too thin to print; the
   // raster cuts it into pieces, which are one thin region.
   const RegionMap strip({"y=x*x", "y=x*x+0.02"}, 5);

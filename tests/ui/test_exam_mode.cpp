@@ -278,6 +278,84 @@ class ExamModeTest : public QObject {
     QVERIFY(window->AnswerView->isVisible());
     QVERIFY(window->AnswerView->rowCount() > 0);
     QCOMPARE(window->AnswerView->columnCount(), 5);  // letter, two conditions, output, correct
+
+    // The map keeps the outputs to itself until the table is checked or shown: no pixel in the
+    // colour of 'принадлежит' or of nothing written; the letters stay.
+    const auto countShown = [&form](std::uint32_t word) {
+      const QImage image = form.PaintBox->grab().toImage();
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == word;
+      }
+      return n;
+    };
+    QCOMPARE(&form.PaintBox->ShownPicture(), &mode->Map());
+    QVERIFY(window->OutputsHidden());
+    QCOMPARE(countShown(exam::kMapColours[0]), 0);
+    QVERIFY2(window->MapLabel->text().contains(QStringLiteral("«Проверить таблицу»")),
+             qPrintable(window->MapLabel->text()));
+    window->CheckTableBtn->click();
+    QVERIFY(!window->OutputsHidden());
+    QVERIFY(countShown(exam::kMapColours[0]) > 100);
+  }
+
+  // The student edits the task's program: the question stays about the program as the task gives
+  // it (the table shown, its check and its caption), the fix is judged on its own, a misspelt
+  // output is named, and the rows under the verdicts stay where they are.
+  void editedProgramKeepsTheQuestionApart() {
+    TExamWindow window(nullptr);
+    const std::vector<std::string> lines{"y=x+1", "y=-x+2", "y=x*x-1"};
+    window.SetTask(lines, 5, "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)");
+    const QString posed = QStringLiteral(
+        "var x,y: real;\nbegin\n  readln(x,y);\n  if y<=x+1 then\n    if y<=-x+2 then\n"
+        "      if y>=x*x-1 then\n        write('принадлежит')\n      else\n"
+        "        write('не принадлежит')\nend.\n");
+    window.PoseProgram(posed);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int pointRow = window.PointX->mapTo(&window, QPoint()).y();
+
+    QString edited = posed;
+    edited.replace(QStringLiteral("write('не принадлежит')"), QStringLiteral("write('не приналежит')"));
+    window.Editor->setPlainText(edited);
+    window.Recompile();
+    QVERIFY(window.CurrentProgram() != nullptr);
+
+    // Shown, the table is the task program's, and it says so.
+    window.ShowTableBtn->click();
+    const exam::Table& table = window.PosedTable();
+    for (int r = 0; r < window.TableView->rowCount(); ++r) {
+      QCOMPARE(window.TableView->item(r, 4)->text(),
+               QString::fromStdString(table.rows[static_cast<std::size_t>(r)].output));
+    }
+    QCOMPARE(window.TableCaption->text(),
+             QStringLiteral("Таблица программы задания (не вашей исправленной программы):"));
+    QVERIFY(window.AnswerCaption->text().contains(QStringLiteral("до исправления")));
+    QVERIFY(window.MapLabel->text().contains(QStringLiteral("в редакторе")));
+    // Filled as shown, the table checks all right.
+    for (int r = 0; r < window.AnswerView->rowCount(); ++r) {
+      for (int c = 1; c < window.AnswerView->columnCount(); ++c) {
+        window.AnswerCell(r, c)->setCurrentText(window.TableView->item(r, c)->text());
+      }
+    }
+    window.CheckTableBtn->click();
+    QVERIFY2(window.TableScoreLabel->text().contains(QStringLiteral("Всё верно")),
+             qPrintable(window.TableScoreLabel->text()));
+
+    // The fix is judged on its own, and its misspelt output is named.
+    window.JudgeWholeProgram();
+    QVERIFY2(window.JudgeLabel->text().contains(
+                 QStringLiteral("программа выводит 'не приналежит' — в тексте ошибка")),
+             qPrintable(window.JudgeLabel->text()));
+    window.PointX->setText(QStringLiteral("0"));
+    window.PointY->setText(QStringLiteral("-3"));
+    window.CheckProposedPoint();
+    QVERIFY2(window.PointLabel->text().contains(QStringLiteral("в тексте ошибка")),
+             qPrintable(window.PointLabel->text()));
+    window.Editor->setPlainText(QStringLiteral("var x,y: real;\nbegin\n  readln(x,y);\n  if y<=x+1 and y>0 then write('принадлежит')\nend."));
+    window.Recompile();
+    QApplication::processEvents();
+    QCOMPARE(window.PointX->mapTo(&window, QPoint()).y(), pointRow);
   }
 
  private:

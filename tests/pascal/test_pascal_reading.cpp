@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pascal/advice.h"
 #include "pascal/expr_parser.h"
 #include "pascal/lexer.h"
 #include "pascal/pascal.h"
@@ -89,6 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"0 <= y <= x*x", 1, 8, ErrorCode::ChainedComparison,
                   "«0 <= y <= x*x» пишется (0 <= y) and (y <= x*x)"},
         FaultCase{"(x>0)=1", 1, 6, ErrorCode::ChainedComparison, "«(x>0)=1» пишется как два"}));
+
+// Every code has its row in the advice table, and a place in it is filled from the words given.
+TEST(PascalAdvice, EveryCodeHasItsMessage) {
+  const std::string fallback = AdviceText(static_cast<ErrorCode>(255));
+  for (int c = 0; c <= static_cast<int>(ErrorCode::ExpectedProgramName); ++c) {
+    const std::string text = AdviceText(static_cast<ErrorCode>(c), {"A", "B", "C", "D"});
+    EXPECT_NE(text, fallback) << "code " << c;
+    EXPECT_EQ(text.find('{'), std::string::npos) << text;
+  }
+  EXPECT_EQ(AdviceText(ErrorCode::DecimalComma, {"0", "5"}),
+            "дробная часть числа пишется через точку: 0.5");
+}
 
 struct PointCase {
   const char* text;

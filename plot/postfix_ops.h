@@ -1,13 +1,11 @@
 #pragma once
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "engine/errors.h"
-#include "engine/real6.h"
+#include "engine/extended.h"
 
 namespace oblast {
 
@@ -40,23 +38,9 @@ std::string_view FunctionName(FunctionOp op);
 // The non-throwing twin of Real6::FromExtended for the hot loop: false where FromExtended would
 // raise an error; otherwise out is the same value. Works on the bits of the x87 extended
 // format: 64-bit mantissa with explicit leading bit, 15-bit exponent biased by 16383.
-inline bool TryRoundReal6(long double v, double& out) {
-#if !(defined(__x86_64__) || defined(__i386__))
-  // Without the x87 layout (WebAssembly's long double is a quad): Real6's own rule.
-  if (!std::isfinite(v)) return false;
-  try {
-    out = Real6::FromExtended(v).Value();
-    return true;
-  } catch (const EError&) {
-    return false;
-  }
-#else
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &v, sizeof bytes);
-  std::uint64_t mantissa;
-  std::uint16_t signExp;
-  std::memcpy(&mantissa, bytes, 8);
-  std::memcpy(&signExp, bytes + 8, 2);
+inline bool TryRoundReal6(Extended v, double& out) {
+  const std::uint64_t mantissa = ext::Mantissa(v);
+  const std::uint16_t signExp = ext::SignExponent(v);
   const int biased = signExp & 0x7FFF;
   const std::uint64_t sign = static_cast<std::uint64_t>(signExp >> 15) << 63;
   if (biased == 0x7FFF) return false;  // infinity or NaN
@@ -79,7 +63,6 @@ inline bool TryRoundReal6(long double v, double& out) {
   const std::uint64_t exponent = static_cast<std::uint64_t>(e - 1 + 1023) << 52;
   out = std::bit_cast<double>(sign | exponent | fraction);
   return true;
-#endif
 }
 
 }  // namespace oblast

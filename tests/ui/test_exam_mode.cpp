@@ -43,8 +43,8 @@ class ExamModeTest : public QObject {
 
   void mapTableAndVerdicts() {
     TMainForm form;
-    TExamMode* mode = OpenExam(form, "y=x+1\ny=-x+2\ny=x*x-1",
-                               "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)");
+    TExamMode* mode =
+        OpenExam(form, "y=x+1\ny=-x+2\ny=x*x-1", "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)");
     QVERIFY(mode != nullptr);
     TExamWindow* window = mode->Window();
     QVERIFY(window->isVisible());
@@ -124,8 +124,8 @@ class ExamModeTest : public QObject {
     TExamMode* mode = OpenExam(form, "y=sqrt(4-x*x)\ny=-sqrt(4-x*x)", "x*x+y*y<=4");
     QVERIFY(mode != nullptr);
     TExamWindow* window = mode->Window();
-    window->Editor->setPlainText(QStringLiteral(
-        "if x*x+y*y<=4 then write('принадлежит') else write('не принадлежит')"));
+    window->Editor->setPlainText(
+        QStringLiteral("if x*x+y*y<=4 then write('принадлежит') else write('не принадлежит')"));
     window->Recompile();
     const exam::RegionMap* regions = window->Regions();
     QCOMPARE(regions->Regions().size(), std::size_t{2});

@@ -197,11 +197,11 @@ function currentFragment(): Fragment {
   };
 }
 
-let ownHashChange = false;
+// The address always holds the task as shown, so that it can be shared; replacing it this way
+// raises no hashchange.
 function writeFragment(): void {
   const hash = formatFragment(currentFragment());
   if (location.hash !== hash) history.replaceState(null, '', hash);
-  ownHashChange = false;
 }
 
 const nextFrame = (): Promise<void> =>
@@ -617,7 +617,6 @@ function wire(): void {
   examCheck.addEventListener('click', checkExamTable);
   $<HTMLDetailsElement>('exam-panel').addEventListener('toggle', drawOverlay);
   window.addEventListener('hashchange', () => {
-    if (ownHashChange) return;
     applyFragment(parseFragment(location.hash));
     void build();
   });

@@ -151,6 +151,7 @@ class Parser {
       return result;
     }
     tree_->root = root;
+    tree_->text = std::string(text_);
     result.tree = tree_;
     result.next = pos_;
     return result;
@@ -216,6 +217,9 @@ class Parser {
         folded.end = n.end;
         folded.opBegin = n.opBegin;
         folded.opEnd = n.opEnd;
+        folded.foldedOp = n.op;
+        folded.foldedLeft = n.left;
+        folded.foldedRight = n.right;
         n = folded;
         return i;
       }
@@ -239,6 +243,9 @@ class Parser {
     folded.end = n.end;
     folded.opBegin = n.opBegin;
     folded.opEnd = n.opEnd;
+    folded.foldedOp = n.op;
+    folded.foldedLeft = n.left;
+    folded.foldedRight = n.right;
     n = folded;
     return i;
   }

@@ -11,7 +11,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
   fp-compiler python3-numpy qt6-svg-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libboost-dev
 )
 
 missing=()

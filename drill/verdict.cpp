@@ -284,12 +284,41 @@ class Prober {
     t_.assign(count, Reply::Kind::No);
     s_.assign(count, Reply::Kind::No);
     std::vector<Diff> diff(count);
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) {
-        const std::size_t k = static_cast<std::size_t>(i) * n + j;
-        t_[k] = target_.Exact(lattice_[j], lattice_[i]).kind;
-        s_[k] = student_.Exact(lattice_[j], lattice_[i]).kind;
-        diff[k] = Classify(t_[k], s_[k]);
+    auto exactAt = [&](int i, int j) {
+      const std::size_t k = static_cast<std::size_t>(i) * n + j;
+      t_[k] = target_.Exact(lattice_[j], lattice_[i]).kind;
+      s_[k] = student_.Exact(lattice_[j], lattice_[i]).kind;
+      diff[k] = Classify(t_[k], s_[k]);
+    };
+    if (!target_.GridNearlyExact() || !student_.GridNearlyExact()) {
+      for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) exactAt(i, j);
+      }
+    } else {
+      // The compiled programs' answers over the lattice first, fast; they stand where they are
+      // sure: both agree, neither stops, and no neighbour answers otherwise (rounding can only
+      // move a point across a boundary it lies next to). Everywhere else exact arithmetic.
+      std::vector<std::uint8_t> tc(count), sc(count);
+      target_.Grid(lattice_, lattice_, tc);
+      student_.Grid(lattice_, lattice_, sc);
+      constexpr auto kRuntime = static_cast<std::uint8_t>(Answer::Kind::Runtime);
+      auto at = [&](int i, int j) { return static_cast<std::size_t>(i) * n + j; };
+      for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+          const std::size_t k = at(i, j);
+          bool sure = tc[k] == sc[k] && tc[k] != kRuntime;
+          for (int a = std::max(0, i - 1); sure && a <= std::min(n - 1, i + 1); ++a) {
+            for (int b = std::max(0, j - 1); sure && b <= std::min(n - 1, j + 1); ++b) {
+              if (tc[at(a, b)] != tc[k] || sc[at(a, b)] != sc[k]) sure = false;
+            }
+          }
+          if (sure) {
+            t_[k] = s_[k] = static_cast<Reply::Kind>(tc[k]);
+            diff[k] = Diff::None;
+          } else {
+            exactAt(i, j);
+          }
+        }
       }
     }
     // Rows are y = lattice_[i], columns x = lattice_[j]. Depth: chessboard distance to the

@@ -42,6 +42,9 @@ class TMembership {
   virtual Reply Exact(double x, double y) const { return Exact(exact::Point::Of(x, y)); }
   // The exact readings whose comparisons draw the region's boundaries.
   virtual std::vector<const exact::Evaluator*> Readings() const { return {}; }
+  // True when Grid's answers may stand in for the exact ones away from the places where they
+  // change: the compiled program and exact arithmetic part only next to a boundary.
+  virtual bool GridNearlyExact() const { return false; }
 };
 
 // A condition compiled by the Pascal reading.
@@ -54,6 +57,7 @@ class TConditionMembership : public TMembership {
   Reply Exact(const exact::Point& p) const override;
   Reply Exact(double x, double y) const override;
   std::vector<const exact::Evaluator*> Readings() const override { return {&exact_}; }
+  bool GridNearlyExact() const override { return true; }
 
  private:
   std::shared_ptr<const pascal::CompiledExpression> condition_;

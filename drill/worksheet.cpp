@@ -44,12 +44,16 @@ std::vector<bool> TaskRegionMask(const Task& task, int size) {
   return mask;
 }
 
-Picture RenderWorksheet(const Task& task, int size) {
-  if (size == 0) size = task.size;
+PlotState TaskPlotState(const Task& task, int size) {
   PlotState state;
-  ApplyFieldSize(state, SizeItem(size));
+  ApplyFieldSize(state, SizeItem(size == 0 ? task.size : size));
   state.XMin = ScaleBoundForPosition(ScalePosition(task.range));
   state.YMin = state.XMin;
+  return state;
+}
+
+Picture RenderWorksheet(const Task& task, int size) {
+  PlotState state = TaskPlotState(task, size);
   BuildInputs inputs;
   inputs.funcLines = task.funcs;
   QuietHost host;

@@ -5,6 +5,7 @@
 
 #include "drill/task.h"
 #include "plot/picture.h"
+#include "plot/plot_state.h"
 
 namespace oblast::drill {
 
@@ -14,6 +15,9 @@ inline constexpr int kHatchPeriod = 6;
 inline bool OnHatchLine(int row, int column) {
   return (row + column) % kHatchPeriod == 0;
 }
+
+// The plot state of a task's picture: its range and field size (size 0: the task's own).
+PlotState TaskPlotState(const Task& task, int size = 0);
 
 // The worksheet picture of a task: the build pass with the task's function lines and range and
 // no condition (grid, axes, graphs), then the region hatched over the white and the grid, so the

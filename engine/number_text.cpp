@@ -2,6 +2,7 @@
 // the process locale (the window program runs under the user's locale, where the separator may
 // be a comma), so the digits are handled here and only a normalised, short text reaches
 // std::from_chars, which always reads "." as the point.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -155,6 +156,33 @@ std::optional<Real6> ParsePostfixNumber(std::string_view text) {
   const auto d = Scan(text, true);
   if (!d) return std::nullopt;
   return ToReal6(*d);
+}
+
+std::optional<double> ParsePostfixNumberAsDouble(std::string_view text) {
+  const auto d = Scan(text, true);
+  if (!d) return std::nullopt;
+  // from_chars wants a mantissa on both sides of the point and no "+"; the exponent is capped
+  // (far beyond any double) so that its text stays short.
+  std::string normal = d->negative ? "-" : "";
+  normal += d->whole.empty() ? std::string_view("0") : d->whole;
+  normal += '.';
+  normal += d->fraction.empty() ? std::string_view("0") : d->fraction;
+  std::int64_t exponent = 0;
+  for (char c : d->exponent) exponent = std::min(exponent * 10 + (c - '0'), kExponentCap);
+  normal += 'e';
+  normal += std::to_string(d->exponentNegative ? -exponent : exponent);
+  double value = 0.0;
+  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+  if (result.ec == std::errc()) return value;
+  // Out of range: beyond the largest double, or below the smallest, by where the leading
+  // significant digit stands.
+  const std::string digits = std::string(d->whole) + std::string(d->fraction);
+  const std::size_t first = digits.find_first_not_of('0');
+  const std::int64_t lead = static_cast<std::int64_t>(d->whole.size()) -
+                            static_cast<std::int64_t>(first) - 1 +
+                            (d->exponentNegative ? -exponent : exponent);
+  if (lead > 0) throw EOverflowError(kOverflowText);
+  return d->negative ? -0.0 : 0.0;
 }
 
 }  // namespace oblast

@@ -49,5 +49,8 @@ std::optional<Real6> ParseLeafNumber(std::string_view text);
 // Number syntax of a postfix token and of the command line's X and Y: an optional sign, then the
 // leaf syntax with an optionally signed exponent. Not trimmed. Same failure rules.
 std::optional<Real6> ParsePostfixNumber(std::string_view text);
+// The same syntax read as the nearest double (how Pascal's readln reads the command line's X and
+// Y); a value below the smallest double is ±0. EOverflowError when it is beyond the largest.
+std::optional<double> ParsePostfixNumberAsDouble(std::string_view text);
 
 }  // namespace oblast

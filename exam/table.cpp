@@ -240,6 +240,12 @@ Table MakeTable(const Program& program, const RegionMap& regions,
   };
   std::stable_sort(table.rows.begin(), table.rows.end(),
                    [&](const TableRow& a, const TableRow& b) { return key(a) < key(b); });
+  for (const ThinRegion& thin : regions.ThinRegions()) {
+    table.notes.push_back("около точки (" + drill::RussianNumber(thin.x) + "; " +
+                          drill::RussianNumber(thin.y) +
+                          ") графики ограничивают узкую область, которую на рисунке не видно; "
+                          "строки в таблице у неё нет");
+  }
   return table;
 }
 

@@ -43,6 +43,9 @@ struct TableRow {
 struct Table {
   std::vector<std::string> columns;  // headings: conditions, output, [correct]
   std::vector<TableRow> rows;
+  // Sentences for the reader below the table: regions too thin for a printed picture, which
+  // have no row.
+  std::vector<std::string> notes;
 };
 
 // The target is a condition read as Pascal: 'принадлежит' where it holds.

@@ -1,5 +1,7 @@
 #include "pascal/lexer.h"
 
+#include "pascal/advice.h"
+
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -94,60 +96,6 @@ char32_t CodePoint(std::string_view text, std::size_t i, std::size_t n) {
   return c;
 }
 
-// What a student most likely meant by a character that Pascal does not know.
-std::string IllegalCharacterMessage(std::string_view ch, char32_t c) {
-  const std::string quoted = "«" + std::string(ch) + "»";
-  switch (c) {
-    case U'х':
-    case U'Х':
-      return "буква «х» набрана по-русски: переключите раскладку и наберите латинскую x";
-    case U'у':
-    case U'У':
-      return "буква «у» набрана по-русски: переключите раскладку и наберите латинскую y";
-    case U'≤':
-      return "знака ≤ в Паскале нет: пишите <=";
-    case U'≥':
-      return "знака ≥ в Паскале нет: пишите >=";
-    case U'≠':
-      return "знака ≠ в Паскале нет: пишите <>";
-    case U'²':
-      return "степени ² в Паскале нет: пишите x*x или sqr(x)";
-    case U'³':
-      return "степени ³ в Паскале нет: пишите x*x*x";
-    case U'−':
-    case U'–':
-    case U'—':
-      return "это не минус, а тире: наберите обычный знак -";
-    case U'×':
-    case U'·':
-      return "знак умножения в Паскале — звёздочка *";
-    case U'÷':
-    case U':':
-      return "знак деления в Паскале — косая черта /";
-    case U'√':
-      return "корень в Паскале — функция sqrt(...)";
-    case '|':
-      return "модуля |...| в Паскале нет: пишите abs(...); «или» — слово or";
-    case '!':
-      return "знака ! в Паскале нет: «не равно» — это <>, «не» — слово not";
-    case '&':
-      return "знака & в Паскале нет: «и» — слово and, каждое сравнение в скобках";
-    case '"':
-      return "кавычки в Паскале одинарные: '...'";
-    case '?':
-    case '~':
-    case '`':
-    case '\\':
-      return "символ " + quoted + " в Паскале не используется";
-  }
-  if ((c >= 0x400 && c <= 0x4FF)) {
-    return "русская буква " + quoted +
-           " в выражении: имена в Паскале пишутся латинскими буквами (x, y, sqrt, and, or)";
-  }
-  if (c < 0x20 || c == 0x7F) return "недопустимый управляющий символ в тексте";
-  return "недопустимый символ " + quoted + ": в Паскале его нет";
-}
-
 }  // namespace
 
 void LineColumnAt(std::string_view text, std::size_t offset, int& line, int& column) {
@@ -199,9 +147,10 @@ std::vector<Token> Tokenize(std::string_view text) {
     if (t.text.empty()) t.text = std::string(text.substr(t.begin, to - t.begin));
     tokens.push_back(std::move(t));
   };
-  auto illegalHere = [&](std::string message) {
+  auto illegalHere = [&](std::string message, ErrorCode problem) {
     Token t = start(TokenKind::Illegal);
     t.message = std::move(message);
+    t.problem = problem;
     finish(t, i + CharLength(text, i));
   };
 
@@ -238,7 +187,8 @@ std::vector<Token> Tokenize(std::string_view text) {
         advance(i + CharLength(text, i));
       }
       if (!closed) {
-        open.message = "комментарий не закрыт: не хватает «" + std::string(close) + "»";
+        open.message = AdviceText(ErrorCode::UnclosedComment, {close});
+        open.problem = ErrorCode::UnclosedComment;
         open.end = open.begin + 1;
         open.text = std::string(text.substr(open.begin, 1));
         tokens.push_back(std::move(open));
@@ -273,8 +223,11 @@ std::vector<Token> Tokenize(std::string_view text) {
       };
       std::size_t j = i + (base == 10 ? 0 : 1);
       if (j >= text.size() || digitValue(text[j]) < 0) {
-        illegalHere(base == 16 ? "после $ должны идти шестнадцатеричные цифры"
-                               : IllegalCharacterMessage(text.substr(i, 1), c));
+        if (base == 16) {
+          illegalHere(AdviceText(ErrorCode::MissingHexDigits), ErrorCode::MissingHexDigits);
+        } else {
+          illegalHere(CharacterAdvice(text.substr(i, 1), c), ErrorCode::IllegalCharacter);
+        }
         continue;
       }
       Token t = start(TokenKind::Integer);
@@ -298,7 +251,8 @@ std::vector<Token> Tokenize(std::string_view text) {
           if (k >= text.size() || !IsDigit(text[k])) {
             // The whole number is refused, at its first character.
             t.kind = TokenKind::Illegal;
-            t.message = "в записи числа после e должен идти показатель степени: 1e5, 2.5e-3";
+            t.message = AdviceText(ErrorCode::MissingExponent);
+            t.problem = ErrorCode::MissingExponent;
             finish(t, k);
             continue;
           }
@@ -353,8 +307,9 @@ std::vector<Token> Tokenize(std::string_view text) {
       }
       if (!ok) {
         t.kind = TokenKind::Illegal;
-        t.message = c == '#' && t.stringValue.empty() ? IllegalCharacterMessage("#", '#')
-                                                      : "строка не закрыта: не хватает кавычки '";
+        const bool code = c == '#' && t.stringValue.empty();
+        t.problem = code ? ErrorCode::IllegalCharacter : ErrorCode::UnclosedString;
+        t.message = code ? CharacterAdvice("#", '#') : AdviceText(ErrorCode::UnclosedString);
         while (j < text.size() && text[j] != '\n' && text[j] != '\r') ++j;
       }
       finish(t, j);
@@ -376,7 +331,8 @@ std::vector<Token> Tokenize(std::string_view text) {
     }
     if (matched) continue;
     const std::size_t n = CharLength(text, i);
-    illegalHere(IllegalCharacterMessage(text.substr(i, n), CodePoint(text, i, n)));
+    illegalHere(CharacterAdvice(text.substr(i, n), CodePoint(text, i, n)),
+                ErrorCode::IllegalCharacter);
   }
   Token end = start(TokenKind::End);
   end.end = i;

@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pascal/pascal.h"
+
 namespace oblast::pascal {
 
 enum class TokenKind : std::uint8_t {
@@ -48,11 +50,12 @@ struct Token {
   std::size_t end = 0;
   int line = 1;
   int column = 1;
-  std::uint64_t value = 0;  // Integer
-  bool tooBig = false;      // Integer that does not fit 64 bits
-  long double real = 0;     // Real
-  std::string stringValue;  // String
-  std::string message;      // Illegal: what is wrong, in Russian
+  std::uint64_t value = 0;                          // Integer
+  bool tooBig = false;                              // Integer that does not fit 64 bits
+  long double real = 0;                             // Real
+  std::string stringValue;                          // String
+  std::string message;                              // Illegal: what is wrong, in Russian
+  ErrorCode problem = ErrorCode::IllegalCharacter;  // Illegal: its fault's code
 
   bool Is(TokenKind k, std::string_view t) const { return kind == k && text == t; }
   bool IsSymbol(std::string_view t) const { return Is(TokenKind::Symbol, t); }

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "pascal/advice.h"
 #include "pascal/compiled.h"
 #include "pascal/expr_parser.h"
 #include "pascal/lexer.h"
 #include "pascal/real_ops.h"
 
 namespace oblast::pascal {
-
-RuntimeError RealOp(NodeOp op, ValueType type, long double a, long double b, long double& out) {
-  return RealOpImpl(op, type, a, b, out);
-}
 
 namespace {
 
@@ -100,16 +97,12 @@ CompileResult Compile(std::string_view text, const Symbols& symbols, ValueType w
   const ValueType got = parsed.tree->type();
   const Token& first = tokens.front();
   if (want == ValueType::Boolean && got != ValueType::Boolean) {
-    result.error = CompileError{first.line, first.column,
-                                "условие должно быть сравнением или их сочетанием (например x>0), "
-                                "а здесь " +
-                                    std::string(got == ValueType::String ? "строка" : "число")};
+    result.error =
+        ErrorAt(first, ErrorCode::NotACondition, {got == ValueType::String ? "строка" : "число"});
     return result;
   }
   if (want != ValueType::Boolean && !IsReal(got) && got != ValueType::Integer) {
-    result.error = CompileError{first.line, first.column,
-                                "здесь нужно число (выражение от " + std::string(1, variable) +
-                                    "), а стоит логическое значение"};
+    result.error = ErrorAt(first, ErrorCode::NotANumber, {std::string(1, variable)});
     return result;
   }
   auto compiled = std::make_shared<CompiledExpression>();

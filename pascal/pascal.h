@@ -14,12 +14,91 @@
 
 namespace oblast::pascal {
 
+// What kind of fault stops the compiler: one code for each message of the advice table
+// (advice.cpp), so that callers and tests tell faults apart without reading Russian.
+enum class ErrorCode : std::uint8_t {
+  // characters and tokens
+  IllegalCharacter,  // a character Pascal does not know (≤, ², a Russian letter, ...)
+  UnclosedComment,   // `{`, `(*` without its end
+  UnclosedString,    // a quote left open at the end of its line
+  MissingExponent,   // `1e`
+  MissingHexDigits,  // `$` without digits
+  // expressions
+  EmptyCondition,           // nothing to read
+  UnexpectedEnd,            // the text stops after an operator
+  MissingOperand,           // an operator where a number, variable or bracket should be
+  OperandBeforeKeyword,     // `x> and y`
+  MissingOperator,          // two operands side by side: `x y`, `2 (x)`
+  MissingMultiply,          // `2x`
+  DecimalComma,             // `0,5`
+  StrayComma,               // a comma elsewhere
+  Power,                    // `x^2`
+  PowerStars,               // `x**2`
+  ReversedComparison,       // `=>`, `=<`
+  DoubleEquals,             // `==`
+  NotEqualSign,             // `<>=`, `><`
+  TwoComparisons,           // two comparison signs side by side
+  ChainedComparison,        // `-1<=x<=2`
+  UnbracketedLogic,         // `x>0 and y>0`: and/or/xor between comparisons without brackets
+  NotBindsTightly,          // `not x>0`
+  BooleanOperand,           // arithmetic on a comparison
+  StringOperand,            // a quoted string in arithmetic or a comparison
+  IntegerOnly,              // div, mod on reals
+  OddNeedsInteger,          // odd(x)
+  OrdNeedsOrdinal,          // ord(x)
+  NumberArgument,           // sin(x>0)
+  OneArgument,              // sqrt(x, y)
+  MissingArgument,          // `sqrt x`
+  VariableCalled,           // `x(1)`
+  UnknownName,              // a name that is neither a variable nor a function
+  FunctionNeedsUnit,        // tg, power, max, ...: not in the System unit
+  UnclosedBracket,          // `(x>0` at the end of the condition
+  ExpectedCloseBracket,     // something else where `)` should stand
+  ExtraBracket,             // `)` without its `(`
+  OperandBeforeBracket,     // `(x+)`: an operand missing before `)`
+  MisplacedSign,            // `=` or `:=` after a whole condition
+  SemicolonInCondition,     // `;` inside a condition
+  Expected,                 // another token where the grammar needs a given one
+  NotACondition,            // a condition that is a number or a string
+  NotANumber,               // a function line that is a truth value
+  ConstantDivByZero,        // `1 div 0`
+  ConstantOverflow,         // a constant expression beyond the integers
+  IntegerTooBig,            // an integer literal beyond 64 bits
+  NumberTooBigForRounding,  // trunc(1e30) folded
+  NestingTooDeep,           // brackets nested beyond kMaxNesting
+  ExpressionTooLong,        // a chain of operations beyond kMaxDepth
+  // programs
+  Unsupported,      // while, for, procedures, ...: not in the exam's programs
+  UnsupportedType,  // a variable of another type than real or boolean
+  InputNotReal,     // x or y declared boolean
+  DuplicateVariable,
+  UnknownIdentifier,   // a variable that is not declared
+  ElseAfterSemicolon,  // `...; else`
+  MissingEnd,          // the text ends inside `begin`
+  MissingSemicolon,    // two statements without `;`
+  ExpectedStatement,
+  UnknownStatement,  // a name that is no statement: `print('a')`
+  WriteItem,         // write of something else than strings and x, y
+  WriteFormat,       // write(x:5)
+  CharacterCode,     // #13 in a string
+  ReadTwice,
+  ReadOnlyInput,        // read of another variable than x and y
+  ReadBoth,             // readln(x) alone
+  AssignInput,          // x := ...
+  IncompatibleTypes,    // a real assigned to a boolean, ...
+  ConditionNotBoolean,  // `if r then` with r real
+  MissingDot,           // `end` without the final point
+  TrailingText,         // text after the statements
+  ExpectedProgramName,
+};
+
 // The first fault the compiler meets. Line and column are 1-based; a column counts characters
 // (code points of the UTF-8 text), not bytes.
 struct CompileError {
   int line = 1;
   int column = 1;
   std::string message;  // Russian, names the fix where there is one
+  ErrorCode code = ErrorCode::Expected;
 };
 
 // A place where the program's own picture reads a condition that compiles differently from

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "drill/worksheet.h"
+#include "ui/close_keys.h"
 
 namespace oblast {
 
@@ -46,6 +47,7 @@ QPixmap Worksheet(const drill::Task& task, int size = kPreviewSize) {
 TDrillChooser::TDrillChooser(QWidget* parent, bool inTask, bool answerAllowed) : QDialog(parent) {
   setObjectName(QStringLiteral("DrillChooser"));
   setWindowTitle(QStringLiteral("Задачи"));
+  CloseOnEscape(this);
   tasks_ = drill::Bank();
 
   list_ = new QListWidget(this);

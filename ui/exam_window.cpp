@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "ui/close_keys.h"
+
 namespace oblast {
 
 namespace {
@@ -154,6 +156,7 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("ExamWindow"));
   setWindowTitle(QStringLiteral("Программа экзамена: таблица областей"));
   resize(620, 720);
+  CloseOnEscape(this);
 
   auto* layout = new QVBoxLayout(this);
   auto* editorCaption =

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -244,6 +245,12 @@ void TMainForm::ApplyMinimumSize() {
 void TMainForm::FollowPanel1() {
   // The window's height rule, for a new field size and after the splitter.
   ApplyMinimumSize();
+  // A maximised window stays so: the rule waits for the normal size it is restored to.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    heightRuleWaits_ = true;
+    return;
+  }
+  heightRuleWaits_ = false;
   const int field = (SizeRB->ItemIndex() + 1) * 100;
   resize(width(), Panel1->height() + 205 + field - kFrameHeight);
   if (height() + kFrameHeight - Panel1->height() < 363) {
@@ -433,6 +440,18 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   AlignChildren(this, rect());
   FormResize();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !heightRuleWaits_ ||
+      (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    return;
+  }
+  // After the window system has put the normal geometry back.
+  QTimer::singleShot(0, this, [this] {
+    if (heightRuleWaits_) FollowPanel1();
+  });
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -112,6 +112,7 @@ class TMainForm : public QWidget, public BuildHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -139,6 +140,7 @@ class TMainForm : public QWidget, public BuildHost {
   bool building_ = false;
   bool closing_ = false;
   bool centred_ = false;
+  bool heightRuleWaits_ = false;  // a field size or splitter move came while maximised
   int passCount_ = 0;
   std::optional<PassEnd> lastPassEnd_;
   // A key release travels up from the focused control to the window through the same filter;

@@ -30,6 +30,8 @@ constexpr int kOwnFillBudgetMs = 300;
 constexpr int kRingsOverlay = 100;
 constexpr int kMaxRings = 400;
 constexpr int kRingRadius = 5;
+// Over everything else on the picture: the notice that Pascal refuses the condition.
+constexpr int kNoticeOverlay = 900;
 
 bool Blank(QChar c) {
   return c.unicode() <= 32;
@@ -167,8 +169,8 @@ TPascalView::TPascalView(TMainExtras* extras)
   showAction_->setCheckable(true);
   showAction_->setShortcut(QKeySequence(Qt::Key_F6));
   showAction_->setToolTip(
-      QStringLiteral("Показать, что ответит настоящая программа на Паскале (%1): серое — "
-                     "«принадлежит», красное — программа остановится с ошибкой, синее и "
+      QStringLiteral("Показать, что ответит Паскаль (%1): серое — "
+                     "«принадлежит», красное — Паскаль остановится с ошибкой, синее и "
                      "зелёное — там, где ответ не совпадает с рисунком")
           .arg(ShortcutText(showAction_)));
   connect(showAction_, &QAction::toggled, this, &TPascalView::ShowToggled);
@@ -208,6 +210,7 @@ void TPascalView::PassFinished() {
   compiled_ =
       conditionEmpty_ ? pascal::CompileResult{} : pascal::CompileCondition(condition.toStdString());
   functionFaults_ = CheckFunctionLines(form_->FuncMemo->toPlainText());
+  UpdateNotice();
 
   // Only a condition that compiles is compared with the program's own reading.
   std::optional<Picture> own;
@@ -313,6 +316,16 @@ void TPascalView::Complete() {
   if (showAction_->isChecked()) ShowOwnPicture(true);
 }
 
+std::optional<pascal::Answer::Kind> TPascalView::AnswerAt(QPoint pixel) const {
+  if (!ready_ || answers_.empty() || form_->PassCount() != pass_) return std::nullopt;
+  const int width = static_cast<int>(xs_.size());
+  const int height = static_cast<int>(ys_.size());
+  if (pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= width || pixel.y() >= height) {
+    return std::nullopt;
+  }
+  return static_cast<Kind>(answers_[static_cast<std::size_t>(pixel.y()) * width + pixel.x()]);
+}
+
 void TPascalView::ShowToggled(bool on) {
   ShowOwnPicture(on && ready_ && form_->PassCount() == pass_);
   UpdateStrip();
@@ -340,6 +353,61 @@ void TPascalView::DrawRings(QPainter& painter) const {
   }
 }
 
+void TPascalView::UpdateNotice() {
+  notice_.clear();
+  if (compiled_.error) {
+    notice_ = QStringLiteral("Паскаль не примет это условие, рисунок ничего не значит.\n%1: %2")
+                  .arg(PlaceText({compiled_.error->line, compiled_.error->column}),
+                       QString::fromStdString(compiled_.error->message));
+  }
+  paintBox_->SetOverlay(kNoticeOverlay, notice_.isEmpty() ? TPaintBox::TOverlay()
+                                                          : [this](QPainter& painter) {
+                                                              DrawNotice(painter);
+                                                            });
+}
+
+// The built picture fades behind a box with Pascal's words: a picture of a condition that no
+// Pascal program accepts must not pass for an answer.
+void TPascalView::DrawNotice(QPainter& painter) const {
+  // Only over the pictures of the condition (the exam's map is another matter).
+  const Picture* shown = &paintBox_->ShownPicture();
+  if (shown != &form_->State().PicBmp && shown != &picture_) return;
+  const int size = std::min(shown->Width(), shown->Height());
+  if (size <= 0) return;
+  painter.fillRect(QRect(0, 0, shown->Width(), shown->Height()), QColor(255, 255, 255, 200));
+  const int margin = std::max(4, size / 25);
+  const int padding = 4;
+  const QRect room(margin + padding, margin + padding, size - 2 * (margin + padding),
+                   size - 2 * (margin + padding));
+  const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+  // The largest readable font that takes the whole text; on a small picture a short text that
+  // sends the student to the strip, where a click shows it all.
+  QString text = notice_;
+  QFont font = painter.font();
+  QRect needed;
+  for (int pixels = 13;; --pixels) {
+    font.setPixelSize(pixels);
+    needed = QFontMetrics(font).boundingRect(room, flags, text);
+    if (needed.height() <= room.height() && needed.width() <= room.width()) break;
+    if (pixels == 9) {
+      if (text != notice_) break;
+      text = QStringLiteral("Паскаль не примет это условие (%1). Подробно — в строке под "
+                            "рисунком.")
+                 .arg(PlaceText({compiled_.error->line, compiled_.error->column}));
+      pixels = 14;
+    }
+  }
+  const QRect box(margin, margin + std::max(0, (room.height() - needed.height()) / 2),
+                  size - 2 * margin, std::min(room.height(), needed.height()) + 2 * padding);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(QColor(0xB0, 0x00, 0x00), 1));
+  painter.setBrush(QColor(0xFF, 0xF4, 0xF0));
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.setFont(font);
+  painter.setPen(QColor(0x60, 0x00, 0x00));
+  painter.drawText(box.adjusted(padding, padding, -padding, -padding), flags, text);
+}
+
 bool TPascalView::ShowingOwnPicture() const {
   return &form_->PaintBox->ShownPicture() == &picture_;
 }
@@ -351,19 +419,19 @@ QString TPascalView::Verdict() const {
              QString::fromStdString(compiled_.error->message), ShortcutText(faultAction_));
   }
   const QString start = QStringLiteral("Паскаль: условие компилируется");
-  if (!ready_) return start + QStringLiteral(", программа проверяется…");
+  if (!ready_) return start + QStringLiteral(", ответ Паскаля проверяется…");
   if (comparison_.Agree()) {
-    return start + QStringLiteral(", и программа отвечает так же, как рисунок.");
+    return start + QStringLiteral(", и Паскаль отвечает так же, как рисунок.");
   }
   QStringList parts;
   const int differ = comparison_.pascalOnly + comparison_.pictureOnly;
   if (differ > 0) {
-    parts << QStringLiteral("%1 программа отвечает не так, как рисунок").arg(InPoints(differ));
+    parts << QStringLiteral("%1 Паскаль отвечает не так, как рисунок").arg(InPoints(differ));
   }
   if (comparison_.runtime > 0) {
     parts << InPoints(comparison_.runtime) +
                  (differ > 0 ? QStringLiteral(" остановится: ")
-                             : QStringLiteral(" программа остановится: ")) +
+                             : QStringLiteral(" Паскаль остановится: ")) +
                  QString::fromStdString(pascal::RuntimeMessage(firstRuntime_));
   }
   QString text = start + QStringLiteral(", но ") + parts.join(QStringLiteral(", а ")) +
@@ -381,7 +449,7 @@ QString TPascalView::Legend() const {
   if (pass_ < 0) return QStringLiteral("Ответ Паскаля появится после построения (F9).");
   if (compiled_.error) return Verdict();
   if (conditionEmpty_) return QStringLiteral("Ответ Паскаля: условие пустое, закрашивать нечего.");
-  if (!ready_) return QStringLiteral("Ответ Паскаля: программа проверяется…");
+  if (!ready_) return QStringLiteral("Ответ Паскаля проверяется…");
   QStringList parts;
   parts << QStringLiteral("серое — принадлежит");
   if (comparison_.pascalOnly > 0) {
@@ -389,11 +457,11 @@ QString TPascalView::Legend() const {
         << QStringLiteral("синее — принадлежит только в Паскале (%1)").arg(comparison_.pascalOnly);
   }
   if (comparison_.pictureOnly > 0) {
-    parts << QStringLiteral("зелёное — только на рисунке программы (%1)")
+    parts << QStringLiteral("зелёное — только на рисунке (%1)")
                  .arg(comparison_.pictureOnly);
   }
   if (comparison_.runtime > 0) {
-    parts << QStringLiteral("красное — программа остановится (%1)")
+    parts << QStringLiteral("красное — Паскаль остановится (%1)")
                  .arg(QString::fromStdString(pascal::RuntimeMessage(firstRuntime_)));
   }
   QString text = QStringLiteral("Ответ Паскаля: ") + parts.join(QStringLiteral(", "));

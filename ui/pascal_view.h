@@ -58,6 +58,12 @@ class TPascalView : public QObject {
   bool Ready() const { return ready_; }
   const Picture& PascalPicture() const { return picture_; }
   const PascalComparison& Comparison() const { return comparison_; }
+  // Pascal's answer at a pixel of the picture on show, once it is known for this pass.
+  std::optional<pascal::Answer::Kind> AnswerAt(QPoint pixel) const;
+  // Whether the paint box shows Pascal's picture now.
+  bool Showing() const { return ShowingOwnPicture(); }
+  // The notice drawn over the picture while Pascal refuses the condition (empty when none).
+  QString Notice() const { return notice_; }
   // The marked pixels that are ringed on Pascal's picture (when there are few of them).
   const std::vector<QPoint>& Rings() const { return rings_; }
 
@@ -74,6 +80,8 @@ class TPascalView : public QObject {
   void ShowOwnPicture(bool on);
   bool ShowingOwnPicture() const;
   void DrawRings(QPainter& painter) const;
+  void UpdateNotice();
+  void DrawNotice(QPainter& painter) const;
   void UpdateStrip();
   QString Verdict() const;
   QString Legend() const;
@@ -104,6 +112,7 @@ class TPascalView : public QObject {
   PascalComparison comparison_;
   std::vector<QPoint> rings_;
   pascal::RuntimeError firstRuntime_ = pascal::RuntimeError::None;
+  QString notice_;
 };
 
 }  // namespace oblast

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/close_keys.h"
+
 namespace oblast {
 
 namespace {
@@ -130,7 +132,7 @@ QString ExplanationHtml(const QString& condition, const PicturePoint& point, con
                      .replace(QLatin1Char('\n'), QLatin1Char(' ')) +
                  QStringLiteral("</code></p>");
   // The answer first, then how it comes about.
-  html += QStringLiteral("<p><b>Программа:</b> ") + AnswerText(own);
+  html += QStringLiteral("<p><b>Рисунок:</b> ") + AnswerText(own);
   if (pascal != nullptr) html += QStringLiteral("; <b>Паскаль:</b> ") + AnswerText(*pascal);
   html += QStringLiteral("</p>");
   const bool answerMarked = difference && difference->ownStep == 0 && difference->pascalStep == 0;
@@ -147,10 +149,10 @@ QString ExplanationHtml(const QString& condition, const PicturePoint& point, con
     rows << Row({QStringLiteral("<b>Ответ</b>"), AnswerText(own), AnswerText(*pascal)},
                 answerMarked);
     html += Table(
-        {QStringLiteral("Часть условия"), QStringLiteral("Программа"), QStringLiteral("Паскаль")},
+        {QStringLiteral("Часть условия"), QStringLiteral("Рисунок"), QStringLiteral("Паскаль")},
         rows);
   } else {
-    html += OneReading(QStringLiteral("Как читает программа"), own,
+    html += OneReading(QStringLiteral("Как читает рисунок"), own,
                        difference ? difference->ownStep : 0, answerMarked);
     if (pascal != nullptr) {
       html += OneReading(QStringLiteral("Как читает Паскаль"), *pascal,
@@ -159,14 +161,14 @@ QString ExplanationHtml(const QString& condition, const PicturePoint& point, con
   }
   if (pascal != nullptr) {
     html += difference ? QStringLiteral(
-                             "<p>Первое расхождение программы и Паскаля выделено "
+                             "<p>Первое расхождение рисунка и Паскаля выделено "
                              "цветом.</p>")
                        : QStringLiteral(
-                             "<p>Программа и Паскаль читают условие в этой точке "
+                             "<p>Рисунок и Паскаль читают условие в этой точке "
                              "одинаково.</p>");
   }
   html += QStringLiteral(
-      "<p><small>Программа читает <code>&lt;=</code> как <code>&lt;</code>, "
+      "<p><small>Рисунок читает <code>&lt;=</code> как <code>&lt;</code>, "
       "<code>&gt;=</code> как <code>&gt;</code> и вычисляет все части "
       "условия; Паскаль пропускает часть, когда ответ уже известен.</small></p>");
   return html;
@@ -211,6 +213,7 @@ void TPointExplain::ExplainPixel(QPoint pixel) {
     panel_->setAttribute(Qt::WA_DeleteOnClose);
     // The student goes on typing where the caret was.
     panel_->setAttribute(Qt::WA_ShowWithoutActivating);
+    CloseOnEscape(panel_);
     auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(4, 4, 4, 4);
     text_ = new QTextBrowser(panel_);

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <cmath>
 
+#include "ui/pascal_view.h"
 #include "ui/picture_point.h"
 
 namespace oblast {
@@ -17,7 +18,60 @@ TPointerCoords::TPointerCoords(TMainExtras* extras) : QObject(extras), extras_(e
   box->setMouseTracking(true);
   box->installEventFilter(this);
   connect(extras->Form(), &TMainForm::PassFinished, this, &TPointerCoords::AfterPass);
+  // The line answers for the picture on show: it changes with the picture under a resting pointer.
+  if (auto* pascalView = extras->findChild<TPascalView*>()) {
+    connect(pascalView->ShowAction(), &QAction::toggled, this, [this] {
+      if (inside_) Show(last_);
+    });
+  }
 }
+
+namespace {
+
+// One reading's answer at a point: yes, no, or it cannot answer there.
+enum class TSays { Yes, No, Cannot };
+
+TSays Says(OwnVerdict::Answer answer) {
+  switch (answer) {
+    case OwnVerdict::Answer::Belongs:
+      return TSays::Yes;
+    case OwnVerdict::Answer::Outside:
+      return TSays::No;
+    case OwnVerdict::Answer::Error:
+      break;
+  }
+  return TSays::Cannot;
+}
+
+TSays Says(pascal::Answer::Kind answer) {
+  switch (answer) {
+    case pascal::Answer::Kind::Yes:
+      return TSays::Yes;
+    case pascal::Answer::Kind::No:
+      return TSays::No;
+    case pascal::Answer::Kind::Runtime:
+      break;
+  }
+  return TSays::Cannot;
+}
+
+QString OwnWords(TSays says) {
+  switch (says) {
+    case TSays::Yes:
+      return QStringLiteral("принадлежит");
+    case TSays::No:
+      return QStringLiteral("не принадлежит");
+    case TSays::Cannot:
+      break;
+  }
+  return QStringLiteral("условие не вычисляется");
+}
+
+QString PascalWords(TSays says) {
+  return says == TSays::Cannot ? QStringLiteral("ошибка выполнения") : OwnWords(says);
+}
+
+}  // namespace
 
 QString TPointerCoords::TextAt(QPoint pixel) {
   TMainForm* form = extras_->Form();
@@ -25,19 +79,26 @@ QString TPointerCoords::TextAt(QPoint pixel) {
   if (!verdict_) conditionText_ = form->LogEdit->toPlainText();
   if (!verdict_) verdict_ = std::make_unique<OwnVerdict>(conditionText_.toStdString());
   const PicturePoint point = PointAtPixel(form->State(), pixel);
-  QString text = CoordinatesText(point);
-  switch (verdict_->At(point.x, point.y)) {
-    case OwnVerdict::Answer::Belongs:
-      text += QStringLiteral("   принадлежит области");
-      break;
-    case OwnVerdict::Answer::Outside:
-      text += QStringLiteral("   не принадлежит области");
-      break;
-    case OwnVerdict::Answer::Error:
-      text += QStringLiteral("   условие не вычисляется");
-      break;
+  const QString where = CoordinatesText(point) + QStringLiteral("   ");
+  const TSays own = Says(verdict_->At(point.x, point.y));
+  // Pascal's answer there, once it is known for the picture on show.
+  const auto* pascalView = extras_->findChild<TPascalView*>();
+  const auto answer = pascalView != nullptr ? pascalView->AnswerAt(pixel) : std::nullopt;
+  if (pascalView != nullptr && pascalView->Showing() && answer) {
+    // The picture of Pascal's answer: its answer first, the built picture's where it differs.
+    const TSays pascal = Says(*answer);
+    if (pascal == own) {
+      return where + QStringLiteral("Паскаль: ") + PascalWords(pascal) +
+             (pascal == TSays::Cannot ? QString() : QStringLiteral(" области"));
+    }
+    return where + QStringLiteral("Паскаль: ") + PascalWords(pascal) +
+           QStringLiteral(", рисунок: ") + OwnWords(own);
   }
-  return text;
+  if (answer && Says(*answer) != own) {
+    return where + QStringLiteral("Рисунок: ") + OwnWords(own) + QStringLiteral(", Паскаль: ") +
+           PascalWords(Says(*answer));
+  }
+  return where + (own == TSays::Cannot ? OwnWords(own) : OwnWords(own) + QStringLiteral(" области"));
 }
 
 void TPointerCoords::Show(QPoint pixel) {

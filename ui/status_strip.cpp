@@ -1,6 +1,8 @@
 #include "ui/status_strip.h"
 
 #include <QMouseEvent>
+#include <QScreen>
+#include <algorithm>
 
 namespace oblast {
 
@@ -32,11 +34,21 @@ TStatusStrip::TSlot TStatusStrip::Shown() const {
 void TStatusStrip::Refresh() {
   const TSlot shown = Shown();
   const QString full = shown == TSlot::Count ? QString() : entries_[static_cast<int>(shown)].text;
-  // One line: what does not fit is elided, and the whole text is in the tool tip.
+  // One line: what does not fit is elided; the whole text is in the tool tip and a click away.
   const int room = std::max(0, contentsRect().width());
-  setText(fontMetrics().elidedText(full, Qt::ElideRight, room));
+  const QString line = fontMetrics().elidedText(full, Qt::ElideRight, room);
+  elided_ = line != full;
+  setText(line);
   setToolTip(full);
-  const bool clickable = shown != TSlot::Count && entries_[static_cast<int>(shown)].onClick;
+  if (whole_ != nullptr && whole_->isVisible()) {
+    if (elided_) {
+      whole_->setText(full);
+    } else {
+      whole_->hide();
+    }
+  }
+  const bool clickable =
+      elided_ || (shown != TSlot::Count && entries_[static_cast<int>(shown)].onClick);
   setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -45,7 +57,40 @@ void TStatusStrip::mouseReleaseEvent(QMouseEvent* event) {
   const TSlot shown = Shown();
   if (event->button() != Qt::LeftButton || shown == TSlot::Count) return;
   const auto onClick = entries_[static_cast<int>(shown)].onClick;  // it may replace the entry
+  const bool elided = elided_;
   if (onClick) onClick();
+  if (elided) ShowWhole();
+}
+
+void TStatusStrip::ShowWhole() {
+  const TSlot shown = Shown();
+  if (shown == TSlot::Count) return;
+  if (whole_ == nullptr) {
+    // A popup: the next click anywhere or Esc puts it away.
+    whole_ = new QLabel(this, Qt::Popup);
+    whole_->setObjectName(QStringLiteral("StripWhole"));
+    whole_->setTextFormat(Qt::PlainText);
+    whole_->setWordWrap(true);
+    whole_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    whole_->setFrameShape(QFrame::Box);
+    whole_->setMargin(6);
+    whole_->setAutoFillBackground(true);
+    whole_->setBackgroundRole(QPalette::ToolTipBase);
+    whole_->setForegroundRole(QPalette::ToolTipText);
+  }
+  whole_->setText(entries_[static_cast<int>(shown)].text);
+  const int wide = std::max(width(), 320);
+  whole_->setFixedWidth(wide);
+  whole_->setFixedHeight(whole_->heightForWidth(wide));
+  // Just above the strip, on the strip's screen.
+  QPoint at = mapToGlobal(QPoint(0, -whole_->height() - 2));
+  if (const QScreen* screen = this->screen()) {
+    const QRect room = screen->availableGeometry();
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - wide)));
+    if (at.y() < room.top()) at.setY(mapToGlobal(QPoint(0, height() + 2)).y());
+  }
+  whole_->move(at);
+  whole_->show();
 }
 
 void TStatusStrip::resizeEvent(QResizeEvent* event) {

@@ -8,7 +8,8 @@ namespace oblast {
 
 // The one-line strip under the picture, beside the progress bar. Several features speak there;
 // each has its own slot, and the strip shows the most urgent slot that has something to say.
-// A click on the strip runs the shown slot's action, if it has one (e.g. put the caret at a fault).
+// A click on the strip runs the shown slot's action, if it has one (e.g. put the caret at a fault),
+// and when the line is too long for the strip it also opens the whole text beside it.
 class TStatusStrip : public QLabel {
   Q_OBJECT
 
@@ -24,6 +25,11 @@ class TStatusStrip : public QLabel {
   QString Message(TSlot slot) const;
   // The slot whose text is shown now (Count when the strip is empty).
   TSlot Shown() const;
+  // Whether the shown text is cut short in the strip.
+  bool Elided() const { return elided_; }
+  // The whole text in a small window over the strip (null until a click needed it).
+  QLabel* Whole() const { return whole_; }
+  void ShowWhole();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -37,6 +43,8 @@ class TStatusStrip : public QLabel {
   void Refresh();
 
   std::array<Entry, static_cast<int>(TSlot::Count)> entries_;
+  bool elided_ = false;
+  QLabel* whole_ = nullptr;
 };
 
 }  // namespace oblast

@@ -130,14 +130,23 @@ ConditionMembership MakeConditionMembership(const std::string& conditionAsTyped)
   return m;
 }
 
+namespace {
+
+// Graph and outline points closer than a fiftieth of a pixel to the chord that replaces them
+// are dropped.
+double ChordTolerance(const Worksheet& sheet) {
+  return 2 * sheet.range / sheet.size / 50;
+}
+
+}  // namespace
+
 Worksheet PrepareWorksheet(const PlotState& state, const BuildInputs& inputs,
                            const WorksheetDetail& detail) {
   Worksheet sheet;
   sheet.size = state.FieldSize;
   sheet.range = -state.XMin.Value();
   const double r = sheet.range;
-  // Graph points closer than a fiftieth of a pixel to the chord that replaces them are dropped.
-  const double tolerance = 2 * r / sheet.size / 50;
+  const double tolerance = ChordTolerance(sheet);
 
   // The graphs' stage: a line that fails to parse ends it, and the Build then fills nothing.
   bool graphsFailed = false;
@@ -183,13 +192,19 @@ Worksheet PrepareWorksheet(const PlotState& state, const BuildInputs& inputs,
   const ConditionMembership region = MakeConditionMembership(inputs.condition);
   if (!region.message.empty()) sheet.messages.push_back(region.message);
   if (!region.valid) return sheet;
+  TraceWorksheetRegion(sheet, region.rows, region.point, detail);
+  return sheet;
+}
+
+void TraceWorksheetRegion(Worksheet& sheet, const RowMembership& rows, const PointMembership& point,
+                          const WorksheetDetail& detail) {
+  const double r = sheet.range;
   const int cells = detail.cellsPerPixel * sheet.size;
   TraceGrid grid{-r, r, -r, r, cells, cells};
   TraceOptions options;
   options.refineSteps = detail.refineSteps;
-  options.simplifyTolerance = tolerance;
-  sheet.outline = TraceRegion(grid, region.rows, region.point, options);
-  return sheet;
+  options.simplifyTolerance = ChordTolerance(sheet);
+  sheet.outline = TraceRegion(grid, rows, point, options);
 }
 
 }  // namespace oblast

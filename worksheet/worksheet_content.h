@@ -43,6 +43,11 @@ struct WorksheetDetail {
 Worksheet PrepareWorksheet(const PlotState& state, const BuildInputs& inputs,
                            const WorksheetDetail& detail = {});
 
+// The region's outline traced from a membership of its own, in place of the condition's (a
+// task's answer as Pascal reads it), with the detail PrepareWorksheet uses.
+void TraceWorksheetRegion(Worksheet& sheet, const RowMembership& rows, const PointMembership& point,
+                          const WorksheetDetail& detail = {});
+
 // The region of a condition as the region fill reads it: the condition as typed, rewritten,
 // parsed and evaluated at 6-byte reals; a point belongs where its value is exactly 1, and not
 // where it fails. `valid` is false for an empty or malformed condition (then `message` is the

@@ -79,70 +79,167 @@ bool SegmentMeetsRect(const PointD& p, const PointD& q, const QRectF& r) {
   return t0 <= t1;
 }
 
-// Places each graph's label beside a point of the graph, inside the page, clear of every graph,
-// of the labels placed before and, if at all possible, of the axes with their numbers. A graph
-// without such a place goes unlabelled.
-void PaintLabels(QPainter& painter, const Worksheet& sheet,
-                 const std::vector<std::vector<Polyline>>& pageGraphs, double fontPixels) {
-  const QFont font = WorksheetFont(fontPixels);
-  painter.setFont(font);
-  const QFontMetricsF metrics(font);
-  const double size = sheet.size;
-  const double middle = size / 2;
-  const double gap = fontPixels / 3;
-  const QRectF page(1, 1, size - 2, size - 2);
-  // The axes with the numbers beside them.
-  const QRectF xAxisBand(0, middle - 2, size, fontPixels * 1.4 + 2);
-  const QRectF yAxisBand(middle - fontPixels * 2.2, 0, fontPixels * 2.2 + 2, size);
-  std::vector<QRectF> placed;
+// The room a word keeps from a graph's line: half the widest pen and a pixel.
+constexpr double kInkClearance = 1.5;
 
-  auto clearOfGraphs = [&](const QRectF& r) {
-    for (const auto& pieces : pageGraphs) {
-      for (const Polyline& piece : pieces) {
+// Where the words of the picture go: the axis letters, the unit numbers and the graphs' labels,
+// each in a box that touches no graph, no other word and no edge of the page. A box is tried in
+// a few places in turn and the first free one is kept.
+class TextLayout {
+ public:
+  TextLayout(double size, const std::vector<std::vector<Polyline>>& graphs,
+             const QFontMetricsF& metrics)
+      : size_(size), graphs_(graphs), metrics_(metrics) {}
+
+  // The box of a text whose left end is at x and whose top is at y.
+  QRectF Box(const QString& text, double x, double y) const {
+    return {x, y, metrics_.horizontalAdvance(text), metrics_.ascent() + metrics_.descent()};
+  }
+
+  // Inside the page with a margin; a viewer without the picture's font sets the words in a
+  // somewhat wider one, so a word keeps room for that towards the right-hand edge.
+  bool OnPage(const QRectF& r) const {
+    constexpr double kMargin = 2;
+    return r.left() >= kMargin && r.top() >= 1 && r.bottom() <= size_ - 1 &&
+           r.right() + 0.15 * r.width() <= size_ - kMargin;
+  }
+
+  bool ClearOfWords(const QRectF& r) const {
+    return std::none_of(taken_.begin(), taken_.end(),
+                        [&](const QRectF& other) { return other.intersects(r); });
+  }
+
+  // No graph comes within `clearance` of the box; graph `own` only within `ownClearance`.
+  bool ClearOfGraphs(const QRectF& r, double clearance, std::size_t own = SIZE_MAX,
+                     double ownClearance = 0) const {
+    for (std::size_t g = 0; g < graphs_.size(); ++g) {
+      const double c = g == own ? ownClearance : clearance;
+      const QRectF grown = r.adjusted(-c, -c, c, c);
+      for (const Polyline& piece : graphs_[g]) {
         for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
-          if (SegmentMeetsRect(piece[i], piece[i + 1], r)) return false;
+          if (SegmentMeetsRect(piece[i], piece[i + 1], grown)) return false;
         }
       }
     }
     return true;
-  };
+  }
 
-  for (std::size_t g = 0; g < sheet.graphs.size(); ++g) {
-    const QString text = QString::fromStdString(sheet.graphs[g].label);
-    const QRectF box = metrics.boundingRect(text).adjusted(-1, 0, 1, 0);
-    // Candidate points along the graph, a few pixels apart, from its right-hand end back.
-    std::vector<PointD> candidates;
-    for (const Polyline& piece : pageGraphs[g]) {
-      for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
+  void Take(const QRectF& r) { taken_.push_back(r); }
+  bool Free(const QRectF& r) const { return OnPage(r) && ClearOfWords(r); }
+
+ private:
+  double size_;
+  const std::vector<std::vector<Polyline>>& graphs_;
+  const QFontMetricsF& metrics_;
+  std::vector<QRectF> taken_;
+};
+
+// Draws a text in its box.
+void DrawText(QPainter& painter, const QFontMetricsF& metrics, const QRectF& box,
+              const QString& text) {
+  painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), text);
+}
+
+// A unit number: the first of its places that is free and clear of the graphs; when every one
+// meets a graph, the first that is free at all (the scale matters more); none free: no number.
+void PlaceNumber(QPainter& painter, TextLayout& layout, const QFontMetricsF& metrics,
+                 const QString& text, const std::vector<QRectF>& places) {
+  std::optional<QRectF> chosen;
+  for (const QRectF& r : places) {
+    if (layout.Free(r) && layout.ClearOfGraphs(r, kInkClearance)) {
+      chosen = r;
+      break;
+    }
+  }
+  if (!chosen) {
+    for (const QRectF& r : places) {
+      if (layout.Free(r)) {
+        chosen = r;
+        break;
+      }
+    }
+  }
+  if (!chosen) return;
+  layout.Take(*chosen);
+  DrawText(painter, metrics, *chosen, text);
+}
+
+// The places of a unit number of w × h at a tick, best first: under the x axis (left of the y
+// axis) as usual, then beside the tick, then across the axis.
+std::vector<QRectF> NumberPlaces(QPointF tick, double w, double h, bool onXAxis) {
+  constexpr double kNear = 1;    // from the axis
+  constexpr double kBeside = 4;  // from the tick, clear of a graph that crosses there
+  const double x = tick.x();
+  const double y = tick.y();
+  if (onXAxis) {
+    return {QRectF(x - w / 2, y + kNear, w, h),       QRectF(x + kBeside, y + kNear, w, h),
+            QRectF(x - kBeside - w, y + kNear, w, h), QRectF(x - w / 2, y - kNear - h, w, h),
+            QRectF(x + kBeside, y - kNear - h, w, h), QRectF(x - kBeside - w, y - kNear - h, w, h)};
+  }
+  const double left = x - 3 - w;
+  const double right = x + 3;
+  return {QRectF(left, y - h / 2, w, h),        QRectF(left, y - kBeside - h, w, h),
+          QRectF(left, y + kBeside, w, h),      QRectF(right, y - h / 2, w, h),
+          QRectF(right, y - kBeside - h, w, h), QRectF(right, y + kBeside, w, h)};
+}
+
+// Points along a graph's pieces at these fractions of its visible length.
+std::vector<PointD> PointsAlong(const std::vector<Polyline>& pieces,
+                                std::initializer_list<double> fractions) {
+  double total = 0;
+  for (const Polyline& piece : pieces) {
+    for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
+      total += std::hypot(piece[i + 1].x - piece[i].x, piece[i + 1].y - piece[i].y);
+    }
+  }
+  std::vector<PointD> points;
+  if (total <= 0) return points;
+  for (const double f : fractions) {
+    double left = f * total;
+    for (const Polyline& piece : pieces) {
+      for (std::size_t i = 0; i + 1 < piece.size() && left >= 0; ++i) {
         const PointD a = piece[i];
         const PointD b = piece[i + 1];
         const double length = std::hypot(b.x - a.x, b.y - a.y);
-        const int parts = std::max(1, static_cast<int>(length / (size / 40)));
-        for (int s = 0; s < parts; ++s) {
-          const double t = static_cast<double>(s) / parts;
-          candidates.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+        if (left <= length && length > 0) {
+          const double t = left / length;
+          points.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
         }
+        left -= length;
       }
-      if (!piece.empty()) candidates.push_back(piece.back());
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const PointD& a, const PointD& b) { return a.x - a.y > b.x - b.y; });
+  }
+  return points;
+}
+
+// Each graph's label beside a point of the graph: a few points along it are tried, at each the
+// four corners around the point; the label must keep clear of the other graphs by a gap (so it
+// is not read as theirs), of its own graph, of every word placed before and, if at all possible,
+// of the axes. A graph without such a place goes unlabelled.
+void PaintLabels(QPainter& painter, const Worksheet& sheet,
+                 const std::vector<std::vector<Polyline>>& pageGraphs, TextLayout& layout,
+                 const QFontMetricsF& metrics, double fontPixels) {
+  const double size = sheet.size;
+  const double middle = size / 2;
+  const double gap = fontPixels / 3;
+  const QRectF xAxis(0, middle - 1.5, size, 3);
+  const QRectF yAxis(middle - 1.5, 0, 3, size);
+  for (std::size_t g = 0; g < sheet.graphs.size(); ++g) {
+    const QString text = QString::fromStdString(sheet.graphs[g].label);
+    const QRectF box = layout.Box(text, 0, 0).adjusted(-1, 0, 1, 0);
+    const std::vector<PointD> anchors =
+        PointsAlong(pageGraphs[g], {0.8, 0.2, 0.65, 0.35, 0.5, 0.9, 0.1, 0.72, 0.28});
     std::optional<QRectF> chosen;
     for (const bool avoidAxes : {true, false}) {
-      for (const PointD& p : candidates) {
-        const QRectF tries[4] = {
-            QRectF(p.x + gap, p.y - gap - box.height(), box.width(), box.height()),
-            QRectF(p.x - gap - box.width(), p.y - gap - box.height(), box.width(), box.height()),
-            QRectF(p.x + gap, p.y + gap, box.width(), box.height()),
-            QRectF(p.x - gap - box.width(), p.y + gap, box.width(), box.height())};
-        for (const QRectF& r : tries) {
-          if (!page.contains(r)) continue;
-          if (avoidAxes && (r.intersects(xAxisBand) || r.intersects(yAxisBand))) continue;
-          if (std::any_of(placed.begin(), placed.end(),
-                          [&](const QRectF& other) { return other.intersects(r); })) {
-            continue;
-          }
-          if (!clearOfGraphs(r)) continue;
+      for (const PointD& p : anchors) {
+        const double w = box.width();
+        const double h = box.height();
+        for (const QRectF& r :
+             {QRectF(p.x + gap, p.y - gap - h, w, h), QRectF(p.x - gap - w, p.y - gap - h, w, h),
+              QRectF(p.x + gap, p.y + gap, w, h), QRectF(p.x - gap - w, p.y + gap, w, h)}) {
+          if (!layout.Free(r)) continue;
+          if (avoidAxes && (r.intersects(xAxis) || r.intersects(yAxis))) continue;
+          if (!layout.ClearOfGraphs(r, gap, g, kInkClearance)) continue;
           chosen = r;
           break;
         }
@@ -151,13 +248,13 @@ void PaintLabels(QPainter& painter, const Worksheet& sheet,
       if (chosen) break;
     }
     if (!chosen) continue;
-    placed.push_back(*chosen);
+    layout.Take(*chosen);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawRect(*chosen);
     painter.setPen(kInk);
     painter.setBrush(Qt::NoBrush);
-    painter.drawText(QPointF(chosen->left() + 1, chosen->top() + metrics.ascent()), text);
+    DrawText(painter, metrics, chosen->adjusted(1, 0, -1, 0), text);
   }
 }
 
@@ -259,45 +356,6 @@ void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetSt
     painter.drawPath(heads);
     painter.setBrush(Qt::NoBrush);
   }
-  const QFont font = WorksheetFont(fontPixels);
-  const QFontMetricsF metrics(font);
-  painter.setFont(font);
-  painter.setPen(kInk);
-  {
-    QFont italic = font;
-    italic.setItalic(true);
-    painter.setFont(italic);
-    painter.drawText(QPointF(size - arrow - metrics.horizontalAdvance(QStringLiteral("x")) - 1,
-                             middle + arrow / 2 + metrics.ascent() + 1),
-                     QStringLiteral("x"));
-    painter.drawText(QPointF(middle + arrow / 2 + 2, arrow + metrics.ascent() / 2),
-                     QStringLiteral("y"));
-    painter.setFont(font);
-  }
-
-  // The unit numbers: under the x axis, left of the y axis, and 0 once at the origin.
-  {
-    const int step = NumberStep(unit, fontPixels);
-    const int last = static_cast<int>(std::floor(sheet.range + 1e-9));
-    for (int n = step; n <= last; n += step) {
-      // Near the far ends stand the arrows and the letters; at the near ends a number is moved
-      // in from the edge of the page.
-      const bool atEnd = n * unit + fontPixels > middle;
-      for (const int v : {-n, n}) {
-        if (atEnd && v > 0) continue;
-        const QString text = NumberText(v);
-        const double w = metrics.horizontalAdvance(text);
-        const double at = std::max(1.0, middle + v * unit - w / 2);
-        painter.drawText(QPointF(at, middle + 2 + metrics.ascent()), text);
-        const double row = std::min(size - 2, middle - v * unit + metrics.ascent() / 2 - 1);
-        painter.drawText(QPointF(middle - 3 - w, row), text);
-      }
-    }
-    const QString zero = QStringLiteral("0");
-    painter.drawText(
-        QPointF(middle - 3 - metrics.horizontalAdvance(zero), middle + 2 + metrics.ascent()), zero);
-  }
-
   // The graphs.
   std::vector<std::vector<Polyline>> pageGraphs;
   {
@@ -312,7 +370,60 @@ void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetSt
       painter.drawPath(path);
     }
   }
-  if (style.labels) PaintLabels(painter, sheet, pageGraphs, fontPixels);
+
+  const QFont font = WorksheetFont(fontPixels);
+  const QFontMetricsF metrics(font);
+  TextLayout layout(size, pageGraphs, metrics);
+  painter.setPen(kInk);
+  // The arrow heads and the axis letters beside them.
+  layout.Take(QRectF(size - arrow * 1.6, middle - arrow / 2, arrow * 1.6, arrow));
+  layout.Take(QRectF(middle - arrow / 2, 0, arrow, arrow * 1.6));
+  {
+    QFont italic = font;
+    italic.setItalic(true);
+    painter.setFont(italic);
+    const QFontMetricsF italicMetrics(italic);
+    const QRectF x(size - arrow - italicMetrics.horizontalAdvance(QStringLiteral("x")) - 1,
+                   middle + arrow / 2 + 1, italicMetrics.horizontalAdvance(QStringLiteral("x")),
+                   italicMetrics.ascent() + italicMetrics.descent());
+    const QRectF y(middle + arrow / 2 + 2, arrow - italicMetrics.ascent() / 2,
+                   italicMetrics.horizontalAdvance(QStringLiteral("y")),
+                   italicMetrics.ascent() + italicMetrics.descent());
+    DrawText(painter, italicMetrics, x, QStringLiteral("x"));
+    DrawText(painter, italicMetrics, y, QStringLiteral("y"));
+    layout.Take(x);
+    layout.Take(y);
+    painter.setFont(font);
+  }
+
+  // The unit numbers: 0 once at the origin, then the others nearest the origin first.
+  {
+    const double h = metrics.ascent() + metrics.descent();
+    const QString zero = QStringLiteral("0");
+    // 0 in the corner below and left of the origin, else in another corner.
+    const double zw = metrics.horizontalAdvance(zero);
+    PlaceNumber(
+        painter, layout, metrics, zero,
+        {QRectF(middle - 3 - zw, middle + 1, zw, h), QRectF(middle - 3 - zw, middle - 1 - h, zw, h),
+         QRectF(middle + 3, middle + 1, zw, h), QRectF(middle + 3, middle - 1 - h, zw, h)});
+    const int step = NumberStep(unit, fontPixels);
+    const int last = static_cast<int>(std::floor(sheet.range + 1e-9));
+    for (int n = step; n <= last; n += step) {
+      // Near the far ends stand the arrows and the letters.
+      const bool atEnd = n * unit + fontPixels > middle;
+      for (const int v : {-n, n}) {
+        if (atEnd && v > 0) continue;
+        const QString text = NumberText(v);
+        const double w = metrics.horizontalAdvance(text);
+        PlaceNumber(painter, layout, metrics, text,
+                    NumberPlaces({middle + v * unit, middle}, w, h, true));
+        PlaceNumber(painter, layout, metrics, text,
+                    NumberPlaces({middle, middle - v * unit}, w, h, false));
+      }
+    }
+  }
+
+  if (style.labels) PaintLabels(painter, sheet, pageGraphs, layout, metrics, fontPixels);
   painter.restore();
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 
+#include "app/cli/cli_output.h"
+
 namespace oblast::cli {
 
 namespace {
@@ -30,14 +32,19 @@ constexpr const char* kUsage =
     "                             the verdict on a condition against an answer\n"
     "  task list                  the built-in tasks\n"
     "  task show TASK             a task (built-in id or task file), without its answer\n"
-    "  task render TASK [--size N] --out FILE\n"
-    "                             the worksheet picture, the region hatched\n"
+    "  task render TASK [--size N] [--hatch] [--labels] --out FILE\n"
+    "                             the worksheet picture, the region hatched (PNG or PPM;\n"
+    "                             SVG or PDF with [--hatch] and [--labels] as in render)\n"
     "  task check TASK --cond TEXT|--program FILE\n"
     "                             the verdict on a condition against the task's answer\n"
-    "  grade TASK ANSWERS         the verdicts on a class's answers, one name<TAB>condition a line\n"
+    "  grade TASK ANSWERS         the verdicts on a class's answers, one name<TAB>condition a "
+    "line\n"
     "  program PROGRAM X Y        what the exam's program file writes for the input X Y\n"
-    "  table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] PROGRAM\n"
-    "                             the exam's table: a row per region A, B, C, ...\n";
+    "  table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] [--letter L X Y]...\n"
+    "        PROGRAM              the exam's table: a row per region A, B, C, ...;\n"
+    "                             --letter names the region holding (X, Y)\n";
+
+constexpr const char* kUsageHint = "Список команд и их параметров: oblast-cli --help";
 
 using Command = std::function<void(const Args&, std::ostream&)>;
 
@@ -65,13 +72,13 @@ const std::map<std::string, Command>& Commands() {
 
 int RunCli(const Args& args, std::ostream& out, std::ostream& err) {
   try {
-    if (args.empty()) throw UsageError("no command given");
+    if (args.empty()) throw UsageError("не указана команда");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
       out << kUsage;
       return 0;
     }
     const auto it = Commands().find(args[0]);
-    if (it == Commands().end()) throw UsageError("unknown command '" + args[0] + "'");
+    if (it == Commands().end()) throw UsageError("неизвестная команда «" + Escape(args[0]) + "»");
     // A command writes its records only when its words are sound, so a usage fault leaves
     // standard output empty.
     it->second(Args(args.begin() + 1, args.end()), out);
@@ -79,12 +86,13 @@ int RunCli(const Args& args, std::ostream& out, std::ostream& err) {
     // Records that never reached their reader (a closed pipe, a full disk) are no success; this
     // is no usage fault either, so it has a status of its own.
     if (!out) {
-      err << "oblast-cli: cannot write to standard output\n";
+      err << "oblast-cli: не удаётся писать в стандартный вывод\n";
       return 1;
     }
     return 0;
   } catch (const UsageError& e) {
-    err << "oblast-cli: " << e.what() << "\n" << kUsage;
+    // The message and a hint, never the whole usage: the message must not drown in it.
+    err << "oblast-cli: " << e.what() << "\n" << kUsageHint << "\n";
     return 2;
   }
 }

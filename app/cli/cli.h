@@ -7,7 +7,8 @@
 
 namespace oblast::cli {
 
-// A fault in the command line's words: exit status 2, message and usage on standard error.
+// A fault in the command line's words: exit status 2, its Russian message and a hint on standard
+// error.
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -31,21 +32,10 @@ void CmdExplain(const Args& args, std::ostream& out);
 void CmdProgram(const Args& args, std::ostream& out);
 void CmdTable(const Args& args, std::ostream& out);
 
-// The Pascal reading (cli_pascal_commands.cpp).
+// The Pascal reading (cli_pascal_commands.cpp); check --pascal gets check's options read.
+class Options;
 void CmdPascal(const Args& args, std::ostream& out);
-void CmdCheckPascal(const Args& args, std::ostream& out);
-// Removes every --pascal (never the text after --cond) and tells whether there was one.
-bool TakePascalFlag(Args& args);
-
-// `[--cond TEXT] X Y` in any order, as check and explain take them: the condition (default: the
-// main window's) and the two coordinate texts. A --cond without its text or anything but two
-// coordinates is a usage fault, "<command>: --cond needs a text" or "expected <form>".
-struct CondAndPoint {
-  std::string condition;
-  std::string x, y;
-};
-CondAndPoint TakeCondAndPoint(const Args& args, const std::string& command,
-                              const std::string& form);
+void CmdCheckPascal(const Options& options, std::ostream& out);
 
 // The drill: a condition against a task's answer, the bank of tasks, a class's answers.
 void CmdCompare(const Args& args, std::ostream& out);
@@ -56,11 +46,20 @@ void CmdGrade(const Args& args, std::ostream& out);
 
 namespace oblast {
 class Picture;
-}
+struct Worksheet;
+struct WorksheetStyle;
+}  // namespace oblast
 
 namespace oblast::cli {
 
-// Writes a picture as render does (PNG or PPM by the name); UsageError when it cannot.
+// Picture files, as render writes them (cli_plot_commands.cpp); UsageError when they cannot be
+// written. A bitmap by its name (PNG or PPM); the vector worksheet (SVG or PDF by its name).
 void WritePictureFile(const Picture& picture, const std::string& file);
+void WriteWorksheetFile(const Worksheet& sheet, const WorksheetStyle& style,
+                        const std::string& file);
+// The form of --out FILE checked (.png, .ppm, .svg, .pdf), and --hatch and --labels, which only
+// the vector forms have.
+WorksheetStyle ReadWorksheetStyle(const Options& options, const std::string& file,
+                                  const std::string& command);
 
 }  // namespace oblast::cli

@@ -9,30 +9,19 @@
 #include <thread>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_args.h"
 #include "app/cli/cli_exam.h"
 #include "app/cli/cli_output.h"
 #include "drill/task.h"
 #include "drill/verdict.h"
 #include "drill/worksheet.h"
 #include "plot/defaults.h"
+#include "worksheet/worksheet_content.h"
+#include "worksheet/worksheet_paint.h"
 
 namespace oblast::cli {
 
 namespace {
-
-int ParseRange(const std::string& text) {
-  for (int range : drill::kTaskRanges) {
-    if (text == std::to_string(range)) return range;
-  }
-  throw UsageError("--range: not one of the allowed values: '" + Escape(text) + "'");
-}
-
-int ParseSize(const std::string& text) {
-  for (int size : drill::kTaskSizes) {
-    if (text == std::to_string(size)) return size;
-  }
-  throw UsageError("--size: not one of the allowed values: '" + Escape(text) + "'");
-}
 
 const char* KindWord(drill::Counterexample::Kind kind) {
   switch (kind) {
@@ -99,7 +88,8 @@ drill::Task FindTask(const std::string& name) {
       path = name.substr(0, hash);
       id = name.substr(hash + 1);
     } else {
-      throw UsageError("no task '" + Escape(name) + "': neither a built-in task nor a task file");
+      throw UsageError("нет задачи «" + Escape(name) +
+                       "»: это не встроенная задача и не файл задач");
     }
   }
   std::vector<drill::Task> tasks;
@@ -112,154 +102,141 @@ drill::Task FindTask(const std::string& name) {
   for (const drill::Task& task : tasks) {
     if (task.id == id) return task;
   }
-  throw UsageError("no task '" + Escape(id) + "' in '" + Escape(path.string()) + "'");
+  throw UsageError("в файле «" + Escape(path.string()) + "» нет задачи «" + Escape(id) + "»");
+}
+
+// A task's worksheet in vector form: the graphs of its function lines as a Build draws them,
+// and its region as Pascal reads the answer, the region the bitmap hatches.
+Worksheet TaskWorksheet(const drill::Task& task, int size) {
+  EnsureGuiApplication();
+  BuildInputs inputs;
+  inputs.funcLines = task.funcs;
+  Worksheet sheet = PrepareWorksheet(drill::TaskPlotState(task, size), inputs);
+  const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
+  if (!answer.expression) return sheet;
+  const drill::TConditionMembership region(answer.expression);
+  constexpr auto kYes = static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
+  TraceWorksheetRegion(
+      sheet,
+      [&region](double y, const std::vector<double>& xs, std::vector<std::uint8_t>& inside) {
+        const double ys[] = {y};
+        region.Grid(xs, ys, inside);
+        for (std::uint8_t& answer : inside) answer = answer == kYes ? 1 : 0;
+      },
+      [&region](double x, double y) { return region.At(x, y).kind == pascal::Answer::Kind::Yes; });
+  return sheet;
 }
 
 }  // namespace
 
 void CmdCompare(const Args& args, std::ostream& out) {
-  int range = 5;
-  std::vector<std::string> funcs;
-  bool funcGiven = false;
-  bool noFuncs = false;
-  std::optional<std::string> target, condition, program;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError("compare: " + option + " needs a value");
-      return args[++i];
-    };
-    if (option == "--range") {
-      range = ParseRange(value());
-    } else if (option == "--func") {
-      funcs.push_back(value());
-      funcGiven = true;
-    } else if (option == "--no-funcs") {
-      noFuncs = true;
-    } else if (option == "--target") {
-      target = value();
-    } else if (option == "--cond") {
-      condition = value();
-    } else if (option == "--program") {
-      program = value();
-    } else {
-      throw UsageError("compare: unknown option '" + Escape(option) + "'");
-    }
-  }
-  if (funcGiven && noFuncs) throw UsageError("compare: --func and --no-funcs exclude each other");
-  if (!target) throw UsageError("compare: --target TEXT is required");
-  if (condition && program) throw UsageError("compare: --cond and --program exclude each other");
+  const Options options("compare", args,
+                        {{"--range", 1},
+                         {"--func", 1},
+                         {"--no-funcs"},
+                         {"--target", 1},
+                         {"--cond", 1},
+                         {"--program", 1}});
+  options.ExpectPositional(0,
+                           "compare [--range R] [--func LINE]... [--no-funcs] --target TEXT "
+                           "--cond TEXT|--program FILE");
+  const int range = ReadRange(options);
+  const std::vector<std::string> funcs = ReadFuncLines(options);
+  const std::string target = options.Required("--target", "TEXT");
+  options.Exclusive("--cond", "--program");
+  const std::optional<std::string> condition = options.Last("--cond");
+  const std::optional<std::string> program = options.Last("--program");
   if (!condition && !program)
-    throw UsageError("compare: --cond TEXT or --program FILE is required");
-  if (!funcGiven && !noFuncs) funcs.assign(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
-  const pascal::CompileResult compiled = pascal::CompileCondition(*target);
+    throw UsageError("compare: нужен параметр --cond TEXT или --program FILE");
+  const pascal::CompileResult compiled = pascal::CompileCondition(target);
   if (compiled.error) {
-    throw UsageError("compare: the target does not compile: " +
+    throw UsageError("compare: ответ --target не компилируется: " +
                      ErrorRecord(*compiled.error).substr(6));
   }
   if (program) {
-    WriteVerdict(out, JudgeProgramFile(*target, *program, {range, funcs, {}}));
+    WriteVerdict(out, JudgeProgramFile(target, *program, {range, funcs, {}}));
     return;
   }
-  WriteVerdict(out, drill::CompareConditions(*target, *condition, {range, funcs, {}}));
+  WriteVerdict(out, drill::CompareConditions(target, *condition, {range, funcs, {}}));
 }
 
 void CmdTask(const Args& args, std::ostream& out) {
-  if (args.empty()) throw UsageError("expected task list|show|render|check");
+  if (args.empty()) throw UsageError("ожидается: task list|show|render|check");
   const std::string& sub = args[0];
+  const Args rest(args.begin() + 1, args.end());
   if (sub == "list") {
-    if (args.size() != 1) throw UsageError("expected task list");
+    ExpectWords(rest, 0, "task list");
     for (const drill::Task& task : drill::Bank()) {
       out << "task\t" << Escape(task.id) << '\t' << Escape(task.title) << '\n';
     }
   } else if (sub == "show") {
-    if (args.size() != 2) throw UsageError("expected task show TASK");
-    const drill::Task task = FindTask(args[1]);
+    ExpectWords(rest, 1, "task show TASK");
+    const drill::Task task = FindTask(rest[0]);
     out << "title\t" << Escape(task.title) << '\n' << "text\t" << Escape(task.text) << '\n';
     for (const std::string& line : task.funcs) out << "func\t" << Escape(line) << '\n';
     out << "range\t" << task.range << '\n' << "size\t" << task.size << '\n';
   } else if (sub == "render") {
-    std::optional<std::string> name, file;
-    int size = 0;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      const std::string& option = args[i];
-      auto value = [&]() -> const std::string& {
-        if (i + 1 >= args.size()) throw UsageError("task render: " + option + " needs a value");
-        return args[++i];
-      };
-      if (option == "--size") {
-        size = ParseSize(value());
-      } else if (option == "--out") {
-        file = value();
-      } else if (!name && (option.empty() || option[0] != '-')) {
-        name = option;
-      } else {
-        throw UsageError("task render: unknown option '" + Escape(option) + "'");
-      }
+    const Options options("task render", rest,
+                          {{"--size", 1}, {"--out", 1}, {"--hatch"}, {"--labels"}});
+    options.ExpectPositional(1, "task render TASK [--size N] [--hatch] [--labels] --out FILE");
+    const auto sizeText = options.Last("--size");
+    const int size =
+        sizeText ? drill::kTaskSizes[ReadChoice(*sizeText, "--size", drill::kTaskSizes)] : 0;
+    const std::string file = options.Required("--out", "FILE");
+    const WorksheetStyle style = ReadWorksheetStyle(options, file, "task render");
+    const drill::Task task = FindTask(options.Positional()[0]);
+    if (file.ends_with(".svg") || file.ends_with(".pdf")) {
+      WriteWorksheetFile(TaskWorksheet(task, size), style, file);
+    } else {
+      WritePictureFile(drill::RenderWorksheet(task, size), file);
     }
-    if (!name) throw UsageError("expected task render TASK [--size N] --out FILE");
-    if (!file) throw UsageError("task render: --out FILE is required");
-    const auto ends = [&](std::string_view suffix) {
-      return file->size() >= suffix.size() &&
-             file->compare(file->size() - suffix.size(), suffix.size(), suffix) == 0;
-    };
-    if (!ends(".png") && !ends(".ppm")) {
-      throw UsageError("task render: --out must end in .png or .ppm");
-    }
-    const drill::Task task = FindTask(*name);
-    WritePictureFile(drill::RenderWorksheet(task, size), *file);
     out << "done\n";
   } else if (sub == "check") {
-    std::optional<std::string> name, condition, program;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      if (args[i] == "--program") {
-        if (i + 1 >= args.size()) throw UsageError("task check: --program needs a file");
-        program = args[++i];
-      } else if (args[i] == "--cond") {
-        if (i + 1 >= args.size()) throw UsageError("task check: --cond needs a text");
-        condition = args[++i];
-      } else if (!name) {
-        name = args[i];
-      } else {
-        throw UsageError("task check: unexpected '" + Escape(args[i]) + "'");
-      }
-    }
-    if (!name || (!condition && !program) || (condition && program)) {
-      throw UsageError("expected task check TASK --cond TEXT (or --program FILE)");
-    }
+    const Options options("task check", rest, {{"--cond", 1}, {"--program", 1}});
+    const char* form = "task check TASK --cond TEXT|--program FILE";
+    options.ExpectPositional(1, form);
+    options.Exclusive("--cond", "--program");
+    const std::optional<std::string> condition = options.Last("--cond");
+    const std::optional<std::string> program = options.Last("--program");
+    if (!condition && !program) throw UsageError(std::string("ожидается: ") + form);
+    const drill::Task task = FindTask(options.Positional()[0]);
     if (program) {
-      const drill::Task task = FindTask(*name);
       WriteVerdict(out, JudgeProgramFile(task.answer, *program, {task.range, task.funcs, {}}));
       return;
     }
-    WriteVerdict(out, Judge(FindTask(*name), *condition));
+    WriteVerdict(out, Judge(task, *condition));
   } else {
-    throw UsageError("unknown task command '" + Escape(sub) + "'");
+    throw UsageError("неизвестная команда «task " + Escape(sub) + "»");
   }
 }
 
 void CmdGrade(const Args& args, std::ostream& out) {
-  if (args.size() != 2) throw UsageError("expected grade TASK ANSWERS");
+  ExpectWords(args, 2, "grade TASK ANSWERS");
   const drill::Task task = FindTask(args[0]);
   std::ifstream in(args[1], std::ios::binary);
   if (!in || std::filesystem::is_directory(args[1])) {
-    throw UsageError("grade: cannot read '" + Escape(args[1]) + "'");
+    throw UsageError("grade: не удаётся прочитать файл «" + Escape(args[1]) + "»");
   }
   struct Line {
     std::string name;                      // escaped
     std::optional<std::string> condition;  // none: no TAB
   };
   std::vector<Line> lines;
+  int number = 0;
   for (std::string line; std::getline(in, line);) {
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // An editor's byte-order mark is no part of the first name; a blank line is no student.
+    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
     const auto tab = line.find('\t');
     if (tab == std::string::npos) {
-      lines.push_back({std::to_string(lines.size() + 1), std::nullopt});
+      lines.push_back({std::to_string(number), std::nullopt});
     } else {
       lines.push_back({Escape(line.substr(0, tab)), line.substr(tab + 1)});
     }
   }
-  if (in.bad()) throw UsageError("grade: cannot read '" + Escape(args[1]) + "'");
+  if (in.bad()) throw UsageError("grade: не удаётся прочитать файл «" + Escape(args[1]) + "»");
 
   // A class hands in the same few answers many times over: each is judged once, and the
   // different ones are shared out among the processor's cores.

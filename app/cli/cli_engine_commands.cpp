@@ -4,22 +4,15 @@
 #include <string>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_args.h"
 #include "app/cli/cli_output.h"
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
 
 namespace oblast::cli {
 
-namespace {
-
-void ExpectArgs(const Args& args, std::size_t count, const char* usage) {
-  if (args.size() != count) throw UsageError(std::string("expected ") + usage);
-}
-
-}  // namespace
-
 void CmdTree(const Args& args, std::ostream& out) {
-  ExpectArgs(args, 1, "tree EXPR");
+  ExpectWords(args, 1, "tree EXPR");
   std::string records;
   try {
     TStrArray tree;
@@ -38,9 +31,9 @@ void CmdTree(const Args& args, std::ostream& out) {
 }
 
 void CmdEval(const Args& args, std::ostream& out) {
-  ExpectArgs(args, 3, "eval EXPR X Y");
-  const Real6 x = ParseCoordinate(args[1], "X");
-  const Real6 y = ParseCoordinate(args[2], "Y");
+  ExpectWords(args, 3, "eval EXPR X Y");
+  const Real6 x = ReadReal6(args[1], "X");
+  const Real6 y = ReadReal6(args[2], "Y");
   try {
     TStrArray tree;
     BuildTree(args[0], tree, 1);
@@ -51,7 +44,7 @@ void CmdEval(const Args& args, std::ostream& out) {
 }
 
 void CmdPostfix(const Args& args, std::ostream& out) {
-  ExpectArgs(args, 1, "postfix EXPR");
+  ExpectWords(args, 1, "postfix EXPR");
   PostfixList list;
   try {
     TStrArray tree;

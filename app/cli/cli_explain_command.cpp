@@ -2,6 +2,7 @@
 #include <charconv>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_args.h"
 #include "app/cli/cli_output.h"
 #include "explain/point_explain.h"
 #include "plot/defaults.h"
@@ -46,29 +47,21 @@ void WriteSteps(std::ostream& out, const Reading& reading) {
   }
 }
 
-// The text has the postfix number syntax already (ParseCoordinate checked it).
-double AsDouble(const std::string& text) {
-  double value = 0;
-  const char* begin = text.data();
-  if (!text.empty() && text.front() == '+') ++begin;
-  std::from_chars(begin, text.data() + text.size(), value);
-  return value;
-}
-
 const char* Verdict(bool belongs) {
   return belongs ? "принадлежит" : "не принадлежит";
 }
 
 }  // namespace
 
-void CmdExplain(const Args& given, std::ostream& out) {
-  Args args = given;
-  const bool pascal = TakePascalFlag(args);
-  const CondAndPoint taken =
-      TakeCondAndPoint(args, "explain", "explain [--pascal] [--cond TEXT] X Y");
-  const std::string& condition = taken.condition;
-  const Real6 x = ParseCoordinate(taken.x, "X");
-  const Real6 y = ParseCoordinate(taken.y, "Y");
+void CmdExplain(const Args& args, std::ostream& out) {
+  const Options options("explain", args, {{"--pascal"}, {"--cond", 1}});
+  options.ExpectPositional(2, "explain [--pascal] [--cond TEXT] X Y");
+  const bool pascal = options.Has("--pascal");
+  const std::string condition = ReadCondition(options);
+  const std::string& xText = options.Positional()[0];
+  const std::string& yText = options.Positional()[1];
+  const Real6 x = ReadReal6(xText, "X");
+  const Real6 y = ReadReal6(yText, "Y");
 
   out << "reading\town\n";
   const Reading own = ExplainOwn(condition, x, y);
@@ -86,7 +79,7 @@ void CmdExplain(const Args& given, std::ostream& out) {
 
   out << "reading\tpascal\n";
   // Pascal reads the numbers as doubles, the nearest to the text.
-  const Reading theirs = ExplainPascal(condition, AsDouble(taken.x), AsDouble(taken.y));
+  const Reading theirs = ExplainPascal(condition, ReadDouble(xText, "X"), ReadDouble(yText, "Y"));
   if (theirs.faulty) {
     out << "error\t" << theirs.faultLine << '\t' << theirs.faultColumn << '\t'
         << Escape(theirs.fault) << '\n';

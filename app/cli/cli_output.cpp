@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "app/cli/cli.h"
-
 namespace oblast::cli {
 
 std::string Escape(std::string_view text) {
@@ -56,16 +54,10 @@ void WriteError(std::ostream& out, const EError& e) {
   out << "error\t" << e.Kind() << '\t' << Escape(e.Message()) << '\n';
 }
 
-Real6 ParseCoordinate(const std::string& text, const char* what) {
-  std::optional<Real6> value;
-  try {
-    value = ParsePostfixNumber(text);
-  } catch (const EError&) {
-    throw UsageError(std::string(what) + ": number too large for a 6-byte real: '" + Escape(text) +
-                     "'");
-  }
-  if (!value) throw UsageError(std::string(what) + ": not a number: '" + Escape(text) + "'");
-  return *value;
+std::string ShortNumber(double v) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, v + 0.0);
+  return std::string(text, end.ptr);
 }
 
 }  // namespace oblast::cli

@@ -15,7 +15,7 @@ std::string Escape(std::string_view text);
 void WriteValue(std::ostream& out, Real6 v);
 // error<TAB><kind><TAB><escaped message>
 void WriteError(std::ostream& out, const EError& e);
-// X and Y arguments: the postfix number syntax; anything else is a UsageError.
-Real6 ParseCoordinate(const std::string& text, const char* what);
+// A number as short as it reads back to the same double ("0.5", "-1.25"; never "-0").
+std::string ShortNumber(double v);
 
 }  // namespace oblast::cli

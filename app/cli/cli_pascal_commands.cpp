@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_args.h"
 #include "app/cli/cli_output.h"
 #include "pascal/pascal.h"
 #include "plot/build_pass.h"
@@ -18,36 +19,6 @@ namespace {
 constexpr std::uint32_t kPascalYes = 0x00808080;
 constexpr std::uint32_t kPascalStops = 0x00E04040;
 
-// The postfix evaluator's number syntax (optional sign, digits, optional point and digits,
-// optional exponent), read as the nearest double.
-double ParseDouble(const std::string& text, const char* what) {
-  std::size_t i = 0;
-  auto digits = [&]() {
-    const std::size_t from = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    return i > from;
-  };
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  bool ok = digits();
-  if (ok && i < text.size() && text[i] == '.') {
-    ++i;
-    ok = digits();
-  }
-  if (ok && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    ok = digits();
-  }
-  if (!ok || i != text.size()) {
-    throw UsageError(std::string(what) + ": not a number: '" + Escape(text) + "'");
-  }
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (std::isinf(value)) {
-    throw UsageError(std::string(what) + ": number too large for a double: '" + Escape(text) + "'");
-  }
-  return value;
-}
-
 void WriteCompileError(std::ostream& out, const pascal::CompileError& e) {
   out << "error\t" << e.line << '\t' << e.column << '\t' << Escape(e.message) << '\n';
 }
@@ -58,32 +29,10 @@ void WriteRuntime(std::ostream& out, pascal::RuntimeError e) {
 
 }  // namespace
 
-bool TakePascalFlag(Args& args) {
-  bool found = false;
-  for (auto it = args.begin(); it != args.end();) {
-    // The value of --cond is never an option.
-    if (*it == "--cond" && it + 1 != args.end()) {
-      it += 2;
-      continue;
-    }
-    if (*it == "--pascal") {
-      it = args.erase(it);
-      found = true;
-    } else {
-      ++it;
-    }
-  }
-  return found;
-}
-
 void CmdPascal(const Args& args, std::ostream& out) {
-  std::string condition(kDefaultCondition);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--cond") throw UsageError("pascal: unknown argument '" + Escape(args[i]) + "'");
-    if (i + 1 >= args.size()) throw UsageError("pascal: --cond needs a text");
-    condition = args[++i];
-  }
-  const pascal::CompileResult r = pascal::CompileCondition(condition);
+  const Options options("pascal", args, {{"--cond", 1}});
+  options.ExpectPositional(0, "pascal [--cond TEXT]");
+  const pascal::CompileResult r = pascal::CompileCondition(ReadCondition(options));
   if (r.error) {
     WriteCompileError(out, *r.error);
     return;
@@ -94,11 +43,11 @@ void CmdPascal(const Args& args, std::ostream& out) {
   }
 }
 
-void CmdCheckPascal(const Args& args, std::ostream& out) {
-  const CondAndPoint taken = TakeCondAndPoint(args, "check", "check --pascal [--cond TEXT] X Y");
-  const double x = ParseDouble(taken.x, "X");
-  const double y = ParseDouble(taken.y, "Y");
-  const pascal::CompileResult r = pascal::CompileCondition(taken.condition);
+void CmdCheckPascal(const Options& options, std::ostream& out) {
+  options.ExpectPositional(2, "check [--pascal] [--cond TEXT] X Y");
+  const double x = ReadDouble(options.Positional()[0], "X");
+  const double y = ReadDouble(options.Positional()[1], "Y");
+  const pascal::CompileResult r = pascal::CompileCondition(ReadCondition(options));
   if (r.error) {
     WriteCompileError(out, *r.error);
     return;

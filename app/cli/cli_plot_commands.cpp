@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_args.h"
 #include "app/cli/cli_output.h"
+#include "drill/task.h"
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
 #include "plot/build_pass.h"
@@ -50,23 +52,10 @@ std::string AsTypedInField(const std::string& text) {
   return out;
 }
 
-bool EndsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-int ParseChoice(const std::string& option, const std::string& text, const int* choices,
-                std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (text == std::to_string(choices[i])) return static_cast<int>(i);
-  }
-  throw UsageError(option + ": not one of the allowed values: '" + Escape(text) + "'");
-}
-
 void WritePicture(const Picture& pic, const std::string& file) {
   const int w = pic.Width();
   const int h = pic.Height();
-  if (EndsWith(file, ".png")) {
+  if (file.ends_with(".png")) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
       auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -78,7 +67,7 @@ void WritePicture(const Picture& pic, const std::string& file) {
     const bool written = png.open(QIODevice::WriteOnly) && image.save(&png, "PNG") && png.flush();
     png.close();
     if (!written || png.error() != QFileDevice::NoError) {
-      throw UsageError("render: cannot write '" + Escape(file) + "'");
+      throw UsageError("не удаётся записать файл «" + Escape(file) + "»");
     }
     return;
   }
@@ -96,37 +85,52 @@ void WritePicture(const Picture& pic, const std::string& file) {
   }
   ppm.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ppm.close();
-  if (!ppm) throw UsageError("render: cannot write '" + Escape(file) + "'");
-}
-
-// The worksheet picture in vector form. The file appears under its name only when it is whole:
-// it is written to a temporary file beside it and renamed.
-void WriteWorksheet(const PlotState& state, const BuildInputs& inputs, const WorksheetStyle& style,
-                    const std::string& file, std::ostream& records) {
-  EnsureGuiApplication();
-  const Worksheet sheet = PrepareWorksheet(state, inputs);
-  const QByteArray bytes =
-      EndsWith(file, ".svg") ? WorksheetSvg(sheet, style) : WorksheetPdf(sheet, style);
-  QSaveFile out(QString::fromStdString(file));
-  const bool written =
-      out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-  if (!written) throw UsageError("render: cannot write '" + Escape(file) + "'");
-  for (const std::string& message : sheet.messages) {
-    records << "message\t" << Escape(message) << '\n';
-  }
+  if (!ppm) throw UsageError("не удаётся записать файл «" + Escape(file) + "»");
 }
 
 }  // namespace
 
+void WritePictureFile(const Picture& picture, const std::string& file) {
+  WritePicture(picture, file);
+}
+
+// The file appears under its name only when it is whole: it is written to a temporary file
+// beside it and renamed.
+void WriteWorksheetFile(const Worksheet& sheet, const WorksheetStyle& style,
+                        const std::string& file) {
+  EnsureGuiApplication();
+  const QByteArray bytes =
+      file.ends_with(".svg") ? WorksheetSvg(sheet, style) : WorksheetPdf(sheet, style);
+  QSaveFile out(QString::fromStdString(file));
+  const bool written =
+      out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+  if (!written) throw UsageError("не удаётся записать файл «" + Escape(file) + "»");
+}
+
+WorksheetStyle ReadWorksheetStyle(const Options& options, const std::string& file,
+                                  const std::string& command) {
+  const bool vector = file.ends_with(".svg") || file.ends_with(".pdf");
+  if (!vector && !file.ends_with(".png") && !file.ends_with(".ppm")) {
+    throw UsageError(command +
+                     ": имя файла после --out должно оканчиваться на .png, .ppm, .svg или .pdf");
+  }
+  const WorksheetStyle style{options.Has("--hatch"), options.Has("--labels")};
+  // A bitmap is the Build's picture pixel for pixel: it has no hatching or labels to offer.
+  if ((style.hatch || style.labels) && !vector) {
+    throw UsageError(command + ": --hatch и --labels только для файла .svg или .pdf");
+  }
+  return style;
+}
+
 void CmdRewrite(const Args& args, std::ostream& out) {
-  if (args.size() != 1) throw UsageError("expected rewrite TEXT");
+  ExpectWords(args, 1, "rewrite TEXT");
   out << "text\t" << Escape(RewriteCondition(args[0])) << '\n';
 }
 
 void CmdEvalPostfix(const Args& args, std::ostream& out) {
-  if (args.size() < 2) throw UsageError("expected evalpostfix X Y [TOKEN ...]");
-  const Real6 x = ParseCoordinate(args[0], "X");
-  const Real6 y = ParseCoordinate(args[1], "Y");
+  if (args.size() < 2) throw UsageError("ожидается: evalpostfix X Y [TOKEN ...]");
+  const Real6 x = ReadReal6(args[0], "X");
+  const Real6 y = ReadReal6(args[1], "Y");
   const PostfixList list(args.begin() + 2, args.end());
   try {
     WriteValue(out, EvalPostfix(list, x, y));
@@ -135,31 +139,13 @@ void CmdEvalPostfix(const Args& args, std::ostream& out) {
   }
 }
 
-CondAndPoint TakeCondAndPoint(const Args& args, const std::string& command,
-                              const std::string& form) {
-  CondAndPoint taken{std::string(kDefaultCondition), {}, {}};
-  Args point;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--cond") {
-      if (i + 1 >= args.size()) throw UsageError(command + ": --cond needs a text");
-      taken.condition = args[++i];
-    } else {
-      point.push_back(args[i]);
-    }
-  }
-  if (point.size() != 2) throw UsageError("expected " + form);
-  taken.x = point[0];
-  taken.y = point[1];
-  return taken;
-}
-
-void CmdCheck(const Args& given, std::ostream& out) {
-  Args args = given;
-  if (TakePascalFlag(args)) return CmdCheckPascal(args, out);
-  const CondAndPoint taken = TakeCondAndPoint(args, "check", "check [--cond TEXT] X Y");
-  const std::string& condition = taken.condition;
-  const Real6 x = ParseCoordinate(taken.x, "X");
-  const Real6 y = ParseCoordinate(taken.y, "Y");
+void CmdCheck(const Args& args, std::ostream& out) {
+  const Options options("check", args, {{"--pascal"}, {"--cond", 1}});
+  if (options.Has("--pascal")) return CmdCheckPascal(options, out);
+  options.ExpectPositional(2, "check [--pascal] [--cond TEXT] X Y");
+  const std::string condition = ReadCondition(options);
+  const Real6 x = ReadReal6(options.Positional()[0], "X");
+  const Real6 y = ReadReal6(options.Positional()[1], "Y");
   try {
     // The way the region fill takes the condition.
     const std::string rewritten = RewriteCondition(AsTypedInField(condition));
@@ -180,73 +166,40 @@ void CmdCheck(const Args& given, std::ostream& out) {
   }
 }
 
-void CmdRender(const Args& given, std::ostream& out) {
-  Args args = given;
-  const bool pascal = TakePascalFlag(args);
-  static constexpr int kSizes[] = {100, 200, 300, 400};
-  // The visible ranges of the scale bar's positions -4..4.
-  static constexpr int kRanges[] = {1, 2, 3, 4, 5, 7, 10, 15, 20};
-  int sizeItem = kDefaultSizeItem;
-  int scalePosition = kDefaultScalePosition;
-  std::vector<std::string> funcs;
-  bool funcGiven = false;
-  bool noFuncs = false;
-  std::string condition(kDefaultCondition);
-  std::optional<std::string> file;
-  WorksheetStyle style;
-  bool styleGiven = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError("render: " + option + " needs a value");
-      return args[++i];
-    };
-    if (option == "--size") {
-      sizeItem = ParseChoice(option, value(), kSizes, std::size(kSizes));
-    } else if (option == "--range") {
-      scalePosition = ParseChoice(option, value(), kRanges, std::size(kRanges)) - 4;
-    } else if (option == "--func") {
-      funcs.push_back(value());
-      funcGiven = true;
-    } else if (option == "--no-funcs") {
-      noFuncs = true;
-    } else if (option == "--cond") {
-      condition = value();
-    } else if (option == "--out") {
-      file = value();
-    } else if (option == "--hatch") {
-      style.hatch = true;
-      styleGiven = true;
-    } else if (option == "--labels") {
-      style.labels = true;
-      styleGiven = true;
-    } else {
-      throw UsageError("render: unknown option '" + Escape(option) + "'");
-    }
-  }
-  if (funcGiven && noFuncs) throw UsageError("render: --func and --no-funcs exclude each other");
-  if (!file) throw UsageError("render: --out FILE is required");
-  const bool vector = EndsWith(*file, ".svg") || EndsWith(*file, ".pdf");
-  if (!vector && !EndsWith(*file, ".png") && !EndsWith(*file, ".ppm")) {
-    throw UsageError("render: --out must end in .png, .ppm, .svg or .pdf");
-  }
+void CmdRender(const Args& args, std::ostream& out) {
+  const Options options("render", args,
+                        {{"--pascal"},
+                         {"--size", 1},
+                         {"--range", 1},
+                         {"--func", 1},
+                         {"--no-funcs"},
+                         {"--cond", 1},
+                         {"--out", 1},
+                         {"--hatch"},
+                         {"--labels"}});
+  options.ExpectPositional(0, "render [options] --out FILE");
+  const bool pascal = options.Has("--pascal");
+  const auto size = options.Last("--size");
+  const int sizeItem =
+      size ? static_cast<int>(ReadChoice(*size, "--size", drill::kTaskSizes)) : kDefaultSizeItem;
+  // The scale bar's positions -4..4 are the ranges in order.
+  const int scalePosition = static_cast<int>(ReadChoice(options.Last("--range").value_or("5"),
+                                                        "--range", drill::kTaskRanges)) -
+                            4;
+  const std::vector<std::string> funcs = ReadFuncLines(options);
+  const std::string condition = ReadCondition(options);
+  const std::string file = options.Required("--out", "FILE");
+  const WorksheetStyle style = ReadWorksheetStyle(options, file, "render");
+  const bool vector = file.ends_with(".svg") || file.ends_with(".pdf");
   // The worksheet draws the program's own reading; Pascal's picture is a bitmap.
-  if (pascal && vector) throw UsageError("render: --pascal needs a .png or .ppm file");
-  // A bitmap is the Build's picture pixel for pixel: it has no hatching or labels to offer.
-  if (styleGiven && !vector) {
-    throw UsageError("render: --hatch and --labels need an .svg or .pdf file");
-  }
+  if (pascal && vector) throw UsageError("render: с --pascal нужен файл .png или .ppm");
 
   PlotState state;
   ApplyFieldSize(state, sizeItem);
   state.XMin = ScaleBoundForPosition(scalePosition);
   state.YMin = state.XMin;
   BuildInputs inputs;
-  if (funcGiven) {
-    inputs.funcLines = funcs;
-  } else if (!noFuncs) {
-    inputs.funcLines.assign(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
-  }
+  inputs.funcLines = funcs;
   // The Pascal reading fills the region itself, after the pass has drawn everything else.
   inputs.condition = pascal ? std::string() : AsTypedInField(condition);
 
@@ -254,23 +207,19 @@ void CmdRender(const Args& given, std::ostream& out) {
   // usage fault with nothing on standard output.
   std::ostringstream records;
   if (vector) {
-    WriteWorksheet(state, inputs, style, *file, records);
+    EnsureGuiApplication();
+    const Worksheet sheet = PrepareWorksheet(state, inputs);
+    WriteWorksheetFile(sheet, style, file);
+    for (const std::string& message : sheet.messages) {
+      records << "message\t" << Escape(message) << '\n';
+    }
   } else {
     CliHost host(records);
     BuildPicture(state, inputs, host);
     if (pascal) FillPascal(state, condition, records);
-    WritePicture(state.PicBmp, *file);
+    WritePicture(state.PicBmp, file);
   }
   out << records.str() << "done\n";
-}
-
-}  // namespace oblast::cli
-
-namespace oblast::cli {
-
-// The picture writer of render, for the drill's worksheet pictures.
-void WritePictureFile(const Picture& picture, const std::string& file) {
-  WritePicture(picture, file);
 }
 
 }  // namespace oblast::cli

@@ -53,9 +53,7 @@ TEST(CliDrill, UsageFaultsLeaveStandardOutputEmpty) {
            {"task", "render", "circle", "--out", "x.gif"},
            {"grade", "circle"},
            {"grade", "circle", "/no/such/answers.txt"}}) {
-    const CliRun run = RunWith(args);
-    EXPECT_EQ(run.status, 2) << args[0];
-    EXPECT_EQ(run.out, "");
+    ExpectUsageFault(RunWith(args));
   }
 }
 
@@ -82,9 +80,8 @@ TEST(CliDrill, TaskFilesAreReadAndTheirFaultsNamed) {
   EXPECT_EQ(RunWith({"task", "check", file.string() + "#b", "--cond", "x<=y"}).out, "correct\n");
   const fs::path broken = Scratch("broken.json");
   std::ofstream(broken) << "{\"version\":1,\n\"id\":\"a\",,}";
-  const CliRun run = RunWith({"task", "show", broken.string()});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(run.err.starts_with("oblast-cli: Файл «broken.json», строка 2, столбец")) << run.err;
+  EXPECT_TRUE(ExpectUsageFault(RunWith({"task", "show", broken.string()}))
+                  .starts_with("oblast-cli: Файл «broken.json», строка 2, столбец"));
 }
 
 TEST(CliDrill, TaskRenderHatchesTheRegion) {
@@ -121,6 +118,18 @@ TEST(CliDrill, GradeGivesOneLinePerStudentAndTheTotal) {
                           "Сидоров\terror\t1\t"))
       << run.out;
   EXPECT_TRUE(run.out.ends_with("\nКузнецов\tcorrect\ntotal\t5\t2\n")) << run.out;
+}
+
+// A list saved by an editor: a byte-order mark, blank lines between and after the students.
+// Only the students count; an unreadable line keeps its number in the file.
+TEST(CliDrill, GradeSkipsTheByteOrderMarkAndBlankLines) {
+  const fs::path answers = Scratch("class-bom.txt");
+  std::ofstream(answers, std::ios::binary)
+      << "\xEF\xBB\xBFИванов\tx*x+y*y<=9\r\n\r\n  \nПетров\tx>0\n\t\nбез табуляции\n\n";
+  const CliRun run = RunWith({"grade", "circle", answers.string()});
+  EXPECT_TRUE(run.out.starts_with("Иванов\tcorrect\nПетров\twrong\tmissing\t")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\n6\tunreadable\ntotal\t3\t1\n")) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4) << run.out;
 }
 
 }  // namespace

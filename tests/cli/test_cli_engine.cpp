@@ -96,10 +96,7 @@ void PrintTo(const UsageCase& c, std::ostream* os) {
 class EngineUsageFault : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(EngineUsageFault, ExitsWithTwoAndPrintsNothing) {
-  const CliRun run = RunWith(GetParam().args);
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+  ExpectUsageFault(RunWith(GetParam().args));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +124,7 @@ TEST(CliOutput, RecordsThatCannotBeWrittenAreNoSuccess) {
   std::ostream out(nullptr);  // every write fails
   std::ostringstream err;
   EXPECT_EQ(RunCli({"tree", "x"}, out, err), 1);
-  EXPECT_EQ(err.str(), "oblast-cli: cannot write to standard output\n");
+  EXPECT_EQ(err.str(), "oblast-cli: не удаётся писать в стандартный вывод\n");
 }
 
 }  // namespace

@@ -176,10 +176,7 @@ TEST(CliExplain, UsageFaults) {
   for (const Args& args :
        {Args{"explain"}, Args{"explain", "1"}, Args{"explain", "1", "2", "3"},
         Args{"explain", "--cond"}, Args{"explain", "x", "1"}, Args{"explain", "1e99", "0"}}) {
-    const CliRun run = RunWith(args);
-    EXPECT_EQ(run.status, 2) << args.size();
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("usage:"), std::string::npos);
+    ExpectUsageFault(RunWith(args));
   }
 }
 

@@ -33,8 +33,12 @@ INSTANTIATE_TEST_SUITE_P(
         PascalCase{"PrecedenceTrap",
                    {"pascal", "--cond", "x>0 and y>0"},
                    "error\t1\t5\tand связывает сильнее сравнения, поэтому «x>0 and y>0» читается "
-                   "как x>(0 and y)>0: возьмите каждое сравнение в скобки, например (x>0) and "
-                   "(y>0)\n"},
+                   "как x>(0 and y)>0: возьмите каждое сравнение в скобки — (x>0) and (y>0)\n"},
+        PascalCase{"PrecedenceTrapInTheStudentsWords",
+                   {"pascal", "--cond", "y>=x*x-2 and y<=x"},
+                   "error\t1\t10\tand связывает сильнее сравнения, поэтому «y>=x*x-2 and y<=x» "
+                   "читается как y>=x*x-(2 and y)<=x: возьмите каждое сравнение в скобки — "
+                   "(y>=x*x-2) and (y<=x)\n"},
         PascalCase{"CompilesWithoutNotes", {"pascal", "--cond", "(x>0) and (y>0)"}, "compiles\n"},
         PascalCase{"NoteOnBoundary",
                    {"pascal", "--cond", "y>=x"},
@@ -80,17 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
 class CliPascalUsageTest : public ::testing::TestWithParam<Args> {};
 
 TEST_P(CliPascalUsageTest, IsAUsageFault) {
-  const CliRun run = RunWith(GetParam());
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("usage:"), std::string::npos);
+  ExpectUsageFault(RunWith(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CliPascalUsageTest,
                          ::testing::Values(Args{"pascal", "--bogus"}, Args{"pascal", "--cond"},
                                            Args{"pascal", "x>0"}, Args{"check", "--pascal", "1"},
                                            Args{"check", "--pascal", "x", "1"},
-                                           Args{"check", "--pascal", ".5", "1"},
                                            Args{"check", "--pascal", "1e999", "0"},
                                            Args{"check", "--pascal", " 1", "0"},
                                            Args{"render", "--pascal", "--cond", "x>0"}));

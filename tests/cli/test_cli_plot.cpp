@@ -79,10 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 class CliUsageTest : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(CliUsageTest, ExitsWithTwoAndNothingOnStandardOutput) {
-  const CliRun run = RunWith(GetParam().args);
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err, "");
+  ExpectUsageFault(RunWith(GetParam().args));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,9 +206,7 @@ TEST(CliRenderTest, FullDiskIsAFailure) {
     const std::string link = TempFile(name);
     std::remove(link.c_str());
     ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0);
-    const CliRun run = RunWith({"render", "--size", "100", "--out", link});
-    EXPECT_EQ(run.status, 2) << name;
-    EXPECT_EQ(run.out, "") << name;
+    ExpectUsageFault(RunWith({"render", "--size", "100", "--out", link}));
     std::remove(link.c_str());
   }
 }

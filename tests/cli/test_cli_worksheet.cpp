@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -89,13 +92,56 @@ TEST(CliWorksheetTest, UnwritableFileLeavesNothing) {
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.svg")));
   for (const QString& name : {QStringLiteral("taken.svg"), QStringLiteral("missing/task.pdf")}) {
     const CliRun run = RunWith({"render", "--out", dir.filePath(name).toStdString()});
-    EXPECT_EQ(run.status, 2) << name.toStdString();
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("cannot write"), std::string::npos);
+    EXPECT_NE(ExpectUsageFault(run).find("не удаётся записать файл"), std::string::npos)
+        << name.toStdString();
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("taken.svg")});
   EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("taken.svg"))).isEmpty());
+}
+
+// A bank task's worksheet for print: the task's graphs and its region hatched, in vector form;
+// drawn at twice the size, the hatching lies inside the circle and nowhere outside it.
+TEST(CliWorksheetTest, TaskRenderWritesTheVectorWorksheet) {
+  QTemporaryDir dir;
+  const QString svgFile = dir.filePath(QStringLiteral("circle.svg"));
+  const CliRun run =
+      RunWith({"task", "render", "circle", "--hatch", "--out", svgFile.toStdString()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "done\n");
+  QImage image(400, 400, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QSvgRenderer svg(svgFile);
+  ASSERT_TRUE(svg.isValid());
+  QPainter painter(&image);
+  svg.render(&painter);
+  painter.end();
+  // Range 4 on 400 pixels: 50 a unit. The axes and their numbers are left out.
+  int darkInside = 0, darkOutside = 0;
+  for (int i = 0; i < 400; ++i) {
+    for (int j = 0; j < 400; ++j) {
+      const double x = (j - 200) / 50.0, y = (200 - i) / 50.0;
+      if (std::abs(x) < 0.6 || std::abs(y) < 0.6 || qGray(image.pixel(j, i)) > 100) continue;
+      if (x * x + y * y < 8) ++darkInside;
+      if (x * x + y * y > 10.5) ++darkOutside;
+    }
+  }
+  EXPECT_GT(darkInside, 1500);
+  EXPECT_EQ(darkOutside, 0);
+
+  const QString pdfFile = dir.filePath(QStringLiteral("circle.pdf"));
+  ASSERT_EQ(RunWith({"task", "render", "circle", "--size", "300", "--hatch", "--labels", "--out",
+                     pdfFile.toStdString()})
+                .out,
+            "done\n");
+  EXPECT_TRUE(ReadAll(pdfFile).contains("/MediaBox [0 0 300.000000 300.000000]"));
+  const QString labelled = dir.filePath(QStringLiteral("labelled.svg"));
+  RunWith({"task", "render", "circle", "--labels", "--out", labelled.toStdString()});
+  bool wellFormed = false;
+  const QStringList texts = SvgTexts(ReadAll(labelled), wellFormed);
+  EXPECT_TRUE(wellFormed);
+  EXPECT_TRUE(texts.contains(QStringLiteral("y=sqrt(9-x*x)")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("y=-sqrt(9-x*x)")));
 }
 
 }  // namespace

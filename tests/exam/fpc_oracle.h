@@ -36,7 +36,8 @@ class FpcProgram {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(OBLAST_FPC_CACHE);
     fs::create_directories(dir);
-    const std::string name = "p" + std::to_string(std::hash<std::string>{}(source));
+    std::string name = "p";  // appended: GCC 12 at -O3 warns falsely on "p" + ...
+    name += std::to_string(std::hash<std::string>{}(source));
     const fs::path pas = dir / (name + ".pas");
     binary_ = (dir / name).string();
     const fs::path log = dir / (name + ".log");

@@ -11,88 +11,17 @@
 #include "exam/program.h"
 #include "exam/regions.h"
 #include "exam/table.h"
-#include "fpc_oracle.h"
+#include "exam_fpc.h"
 
 namespace oblast::exam {
 namespace {
 
 using testing::FpcProgram;
-using testing::HaveFpc;
-
-#define REQUIRE_FPC()                                                                   \
-  if (!HaveFpc()) {                                                                     \
-    std::fprintf(stderr, "\n*** fpc is missing: the oracle tests are SKIPPED ***\n\n"); \
-    GTEST_SKIP() << "fpc not installed";                                                \
-  }
-
-std::string Num(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", v);
-  return buffer;
-}
-
-// The program with every condition wrapped in a function that reports it: "#2=1;" when the
-// second condition was checked and was true. Whole programs only: the function goes before the
-// main `begin`, which the fixtures start on a line of its own.
-std::string Traced(const std::string& source, const Program& program) {
-  std::string out = source;
-  const auto& conditions = program.Conditions();
-  for (std::size_t i = conditions.size(); i-- > 0;) {
-    out.insert(conditions[i].end, ")");
-    std::string call = "T(";  // appended: GCC 12 at -O3 warns falsely on "T(" + ...
-    call += std::to_string(i + 1);
-    call += ',';
-    out.insert(conditions[i].begin, call);
-  }
-  const std::size_t main = out.find("\nbegin");
-  out.insert(main + 1,
-             "function T(i: integer; b: boolean): boolean;\n"
-             "begin write('#', i, '=', ord(b), ';'); T := b end;\n");
-  return out;
-}
-
-struct TracedRun {
-  int status = 0;
-  std::string text;                  // the program's own output
-  std::map<int, std::string> cells;  // condition number -> да / нет
-};
-
-TracedRun RunTraced(const FpcProgram& fpc, double x, double y) {
-  const testing::FpcRun run = fpc.Run(Num(x) + " " + Num(y));
-  TracedRun out;
-  out.status = run.status;
-  static const std::regex marker("#(\\d+)=([01]);");
-  std::string rest = run.out;
-  std::smatch m;
-  while (std::regex_search(rest, m, marker)) {
-    out.cells[std::stoi(m[1])] = m[2] == "1" ? "да" : "нет";
-    out.text += m.prefix();
-    rest = m.suffix();
-  }
-  out.text += rest;
-  return out;
-}
-
-// Points of a 1/16 grid (exact in decimal and in binary) well inside a region.
-std::vector<std::pair<double, double>> PointsInside(const RegionMap& map, int region,
-                                                    std::size_t count) {
-  std::vector<std::pair<double, double>> all;
-  const double range = map.Range();
-  for (double y = range; y >= -range; y -= 0.0625) {
-    for (double x = -range; x <= range; x += 0.0625) {
-      if (map.RegionAt(x, y) != region) continue;
-      const double step = 2 * range / map.Raster();
-      const int c = static_cast<int>((x + range) / step), r = static_cast<int>((range - y) / step);
-      if (c < 0 || r < 0 || c >= map.Raster() || r >= map.Raster() || map.CellDepth(r, c) < 4)
-        continue;
-      all.push_back({x, y});
-    }
-  }
-  std::vector<std::pair<double, double>> chosen;
-  for (std::size_t i = 0; i < count && !all.empty(); ++i)
-    chosen.push_back(all[i * all.size() / count]);
-  return chosen;
-}
+using testing::Num;
+using testing::PointsInside;
+using testing::RunTraced;
+using testing::Traced;
+using testing::TracedRun;
 
 struct Fixture {
   const char* name;

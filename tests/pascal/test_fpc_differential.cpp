@@ -30,6 +30,7 @@ namespace {
 
 using testing::CompileAndRun;
 using testing::FpcInstalled;
+using testing::FpcResult;
 
 // What students type, right and wrong.
 const std::vector<std::string> kTypical = {
@@ -373,6 +374,83 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
             << " where two operations fault and the compiler ran the other first); fault "
             << "column as fpc's in " << samePlace << " of " << placesCompared << "\n"
             << otherPlaces;
+}
+
+}  // namespace
+}  // namespace oblast::pascal
+
+namespace oblast::pascal {
+namespace {
+
+// An and/or between comparisons without brackets: the message quotes the student's own text
+// around the fault, shows how Pascal reads it and the fix; fpc refuses the text at the same
+// place and compiles the fix.
+TEST(FpcDifferential, UnbracketedLogicQuotesTheStudentsText) {
+  const struct {
+    const char* text;
+    int column;
+    const char* quoted;  // «...» читается как ...
+    const char* reading;
+    const char* fix;
+  } cases[] = {
+      {"x>0 and y>0", 5, "x>0 and y>0", "x>(0 and y)>0", "(x>0) and (y>0)"},
+      {"y>=x*x-2 and y<=x", 10, "y>=x*x-2 and y<=x", "y>=x*x-(2 and y)<=x",
+       "(y>=x*x-2) and (y<=x)"},
+      {"y<=x+1 and y<=1-x and y>=-1", 8, "y<=x+1 and y<=1-x", "y<=x+(1 and y)<=1-x",
+       "(y<=x+1) and (y<=1-x)"},
+      {"(x<0) or y <= sqrt(x)", 7, "(x<0) or y <= sqrt(x)", "((x<0) or y) <= sqrt(x)",
+       "(x<0) or (y <= sqrt(x))"},
+      {"(y>0) and (x>0) or x*x+y*y<1", 17, "(y>0) and (x>0) or x*x+y*y<1",
+       "((y>0) and (x>0) or x*x)+y*y<1", "(y>0) and (x>0) or (x*x+y*y<1)"},
+      {"x>0 xor\n  y<1", 5, "x>0 xor y<1", "x>(0 xor y)<1", "(x>0) xor (y<1)"},
+  };
+  const bool fpc = FpcInstalled();
+  if (!fpc) std::cerr << "\n*** fpc is not installed: the fixes are NOT compiled ***\n\n";
+  const std::filesystem::path cache = std::filesystem::path(OBLAST_FPC_CACHE_DIR);
+  std::filesystem::create_directories(cache);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CompileResult r = CompileCondition(c.text);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->code, ErrorCode::UnbracketedLogic);
+    EXPECT_EQ(r.error->column, c.column);
+    const std::string& m = r.error->message;
+    EXPECT_NE(m.find(std::string("«") + c.quoted + "» читается как " + c.reading + ":"),
+              std::string::npos)
+        << m;
+    EXPECT_NE(m.find(std::string("в скобки — ") + c.fix), std::string::npos) << m;
+    // A student who writes each fix in place of the quoted text reaches a condition that
+    // compiles, here and in fpc.
+    std::string text;
+    for (char ch : std::string(c.text)) {
+      if (ch == '\n') continue;
+      if (ch != ' ' || text.empty() || text.back() != ' ') text += ch;
+    }
+    for (int step = 0; step < 5; ++step) {
+      const CompileResult now = CompileCondition(text);
+      if (!now.error) break;
+      ASSERT_EQ(now.error->code, ErrorCode::UnbracketedLogic) << text;
+      const std::string& said = now.error->message;
+      const std::size_t open = said.find("«") + std::string("«").size();
+      const std::string quote = said.substr(open, said.find("» читается") - open);
+      const std::string fix =
+          said.substr(said.find("в скобки — ") + std::string("в скобки — ").size());
+      ASSERT_NE(text.find(quote), std::string::npos) << quote;
+      text.replace(text.find(quote), quote.size(), fix);
+    }
+    EXPECT_TRUE(CompileCondition(text).expression) << text;
+    if (fpc) {
+      EXPECT_TRUE(CompileAndRun(cache, SingleProgram(text), false).compiled) << text;
+    }
+    if (!fpc) continue;
+    const FpcResult refused = CompileAndRun(cache, SingleProgram(c.text), false);
+    EXPECT_FALSE(refused.compiled);
+    const std::size_t place = refused.log.find("p.pas(5,");
+    if (std::string(c.text).find('\n') == std::string::npos) {
+      ASSERT_NE(place, std::string::npos) << refused.log;
+      EXPECT_EQ(std::atoi(refused.log.c_str() + place + 8) - 5, c.column) << refused.log;
+    }
+  }
 }
 
 }  // namespace

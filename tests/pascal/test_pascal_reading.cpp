@@ -22,6 +22,7 @@ struct FaultCase {
   const char* text;
   int line;
   int column;
+  ErrorCode code;
   const char* messagePart;  // what the student must read in it
 };
 
@@ -34,6 +35,7 @@ TEST_P(FaultTest, NamesThePlaceAndTheFix) {
   EXPECT_EQ(r.expression, nullptr);
   EXPECT_EQ(r.error->line, c.line) << c.text;
   EXPECT_EQ(r.error->column, c.column) << c.text;
+  EXPECT_EQ(r.error->code, c.code) << c.text;
   EXPECT_NE(r.error->message.find(c.messagePart), std::string::npos)
       << c.text << ": " << r.error->message;
 }
@@ -41,31 +43,46 @@ TEST_P(FaultTest, NamesThePlaceAndTheFix) {
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, FaultTest,
     ::testing::Values(
-        FaultCase{"x>0 and y>0", 1, 5, "(x>0) and (y>0)"},
-        FaultCase{"(x>0) and y>0", 1, 7, "в скобки"},
-        FaultCase{"x<0 or y<0", 1, 5, "(x>0) or (y>0)"}, FaultCase{"not x>0", 1, 1, "not (x>0)"},
-        FaultCase{"-1<=x<=2", 1, 6, "(-1<=x) and (x<=2)"}, FaultCase{"x=>0", 1, 2, ">="},
-        FaultCase{"x=<0", 1, 2, "<="}, FaultCase{"x==0", 1, 2, "один знак ="},
-        FaultCase{"x^2+y^2<=4", 1, 2, "sqr(x)"}, FaultCase{"x**2<y", 1, 2, "sqr(x)"},
-        FaultCase{"tg(x)>y", 1, 1, "sin(x)/cos(x)"}, FaultCase{"tan(x)>y", 1, 1, "sin(x)/cos(x)"},
-        FaultCase{"power(x,2)<y", 1, 1, "x*x"}, FaultCase{"x mod 2=0", 1, 3, "trunc(x) mod 2"},
-        FaultCase{"x div 2>0", 1, 3, "только для целых"},
-        FaultCase{"(x>0", 1, 5, "не закрыта скобка, открытая в столбце 1"},
-        FaultCase{"(x>0) and ((y>0)", 1, 17, "столбце 11"},
-        FaultCase{"x>0)", 1, 4, "лишняя закрывающая скобка"},
-        FaultCase{"\xd1\x85>0", 1, 1, "латинскую x"},  // Cyrillic х
-        FaultCase{"y>\xd1\x85", 1, 3, "латинскую x"},  // column in characters
-        FaultCase{"\xd1\x83<1", 1, 1, "латинскую y"},  // Cyrillic у
-        FaultCase{"x>0,5", 1, 4, "0.5"}, FaultCase{"2x>y", 1, 2, "2*x"},
-        FaultCase{"x!=0", 1, 2, "<>"}, FaultCase{"x>0 && y>0", 1, 5, "and"},
-        FaultCase{"|x|<1", 1, 1, "abs"}, FaultCase{"x\xc2\xb2<y", 1, 2, "sqr(x)"},
-        FaultCase{"x\xe2\x89\xa5y", 1, 2, ">="}, FaultCase{"x", 1, 1, "сравнением"},
-        FaultCase{"abs(x)", 1, 1, "сравнением"}, FaultCase{"", 1, 1, "пустое"},
-        FaultCase{"x>", 1, 3, "обрывается"}, FaultCase{"odd(x)", 1, 1, "odd(trunc(x))"},
-        FaultCase{"z>0", 1, 1, "x, y"}, FaultCase{"(x>0)\n and\n (y>0", 3, 6, "строки 3"},
-        FaultCase{"x>1e", 1, 3, "показатель"},
-        FaultCase{"trunc(x) div 0>0", 1, 10, "деление на ноль"},
-        FaultCase{"x>0 { open", 1, 5, "комментарий"}));
+        FaultCase{"x>0 and y>0", 1, 5, ErrorCode::UnbracketedLogic, "(x>0) and (y>0)"},
+        FaultCase{"(x>0) and y>0", 1, 7, ErrorCode::UnbracketedLogic, "в скобки"},
+        FaultCase{"x<0 or y<0", 1, 5, ErrorCode::UnbracketedLogic, "(x<0) or (y<0)"},
+        FaultCase{"not x>0", 1, 1, ErrorCode::NotBindsTightly, "not (x>0)"},
+        FaultCase{"-1<=x<=2", 1, 6, ErrorCode::ChainedComparison, "(-1<=x) and (x<=2)"},
+        FaultCase{"x=>0", 1, 2, ErrorCode::ReversedComparison, ">="},
+        FaultCase{"x=<0", 1, 2, ErrorCode::ReversedComparison, "<="},
+        FaultCase{"x==0", 1, 2, ErrorCode::DoubleEquals, "один знак ="},
+        FaultCase{"x^2+y^2<=4", 1, 2, ErrorCode::Power, "sqr(x)"},
+        FaultCase{"x**2<y", 1, 2, ErrorCode::PowerStars, "sqr(x)"},
+        FaultCase{"tg(x)>y", 1, 1, ErrorCode::FunctionNeedsUnit, "sin(x)/cos(x)"},
+        FaultCase{"tan(x)>y", 1, 1, ErrorCode::FunctionNeedsUnit, "sin(x)/cos(x)"},
+        FaultCase{"power(x,2)<y", 1, 1, ErrorCode::FunctionNeedsUnit, "x*x"},
+        FaultCase{"x mod 2=0", 1, 3, ErrorCode::IntegerOnly, "trunc(x) mod 2"},
+        FaultCase{"x div 2>0", 1, 3, ErrorCode::IntegerOnly, "только для целых"},
+        FaultCase{"(x>0", 1, 5, ErrorCode::UnclosedBracket,
+                  "не закрыта скобка, открытая в столбце 1"},
+        FaultCase{"(x>0) and ((y>0)", 1, 17, ErrorCode::UnclosedBracket, "столбце 11"},
+        FaultCase{"x>0)", 1, 4, ErrorCode::ExtraBracket, "лишняя закрывающая скобка"},
+        FaultCase{"\xd1\x85>0", 1, 1, ErrorCode::IllegalCharacter, "латинскую x"},  // Cyrillic х
+        FaultCase{"y>\xd1\x85", 1, 3, ErrorCode::IllegalCharacter,
+                  "латинскую x"},  // column in characters
+        FaultCase{"\xd1\x83<1", 1, 1, ErrorCode::IllegalCharacter, "латинскую y"},  // Cyrillic у
+        FaultCase{"x>0,5", 1, 4, ErrorCode::DecimalComma, "0.5"},
+        FaultCase{"2x>y", 1, 2, ErrorCode::MissingMultiply, "2*x"},
+        FaultCase{"x!=0", 1, 2, ErrorCode::IllegalCharacter, "<>"},
+        FaultCase{"x>0 && y>0", 1, 5, ErrorCode::IllegalCharacter, "and"},
+        FaultCase{"|x|<1", 1, 1, ErrorCode::IllegalCharacter, "abs"},
+        FaultCase{"x\xc2\xb2<y", 1, 2, ErrorCode::IllegalCharacter, "sqr(x)"},
+        FaultCase{"x\xe2\x89\xa5y", 1, 2, ErrorCode::IllegalCharacter, ">="},
+        FaultCase{"x", 1, 1, ErrorCode::NotACondition, "сравнением"},
+        FaultCase{"abs(x)", 1, 1, ErrorCode::NotACondition, "сравнением"},
+        FaultCase{"", 1, 1, ErrorCode::EmptyCondition, "пустое"},
+        FaultCase{"x>", 1, 3, ErrorCode::UnexpectedEnd, "обрывается"},
+        FaultCase{"odd(x)", 1, 1, ErrorCode::OddNeedsInteger, "odd(trunc(x))"},
+        FaultCase{"z>0", 1, 1, ErrorCode::UnknownName, "x, y"},
+        FaultCase{"(x>0)\n and\n (y>0", 3, 6, ErrorCode::UnclosedBracket, "строки 3"},
+        FaultCase{"x>1e", 1, 3, ErrorCode::MissingExponent, "показатель"},
+        FaultCase{"trunc(x) div 0>0", 1, 10, ErrorCode::ConstantDivByZero, "деление на ноль"},
+        FaultCase{"x>0 { open", 1, 5, ErrorCode::UnclosedComment, "комментарий"}));
 
 struct PointCase {
   const char* text;

@@ -163,7 +163,7 @@ class ComfortTest : public QObject {
     const QString text = explain->Text()->toPlainText();
     QVERIFY(text.contains("(x>=0)\n0 > 0 → ложь\n0 >= 0 → истина"));
     QVERIFY(text.contains("Ответ\nне принадлежит\nне принадлежит"));
-    QVERIFY(text.contains("Программа: не принадлежит; Паскаль: не принадлежит"));
+    QVERIFY(text.contains("Рисунок: не принадлежит; Паскаль: не принадлежит"));
     QVERIFY(text.contains(QStringLiteral("Первое расхождение")));
     const std::string condition = kDefaultCondition.toStdString();
     const PicturePoint point = PointAtPixel(w.form.State(), QPoint(100, 90));

@@ -108,6 +108,63 @@ class PascalViewTest : public QObject {
     QVERIFY(w.boxes.isEmpty());  // the program's own reading draws it without a word
   }
 
+  // The picture cannot mislead: where Pascal refuses the condition, the picture's own reading
+  // still fills a region, but it shows faded behind Pascal's words and the fix; a condition that
+  // compiles brings the picture back as built.
+  void refusedConditionFadesThePicture_data() {
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("and without brackets") << "x>0 and y>0" << "and";
+    QTest::newRow("power sign") << "x^2+y^2<=9" << "^";
+    QTest::newRow("double comparison") << "-1<=x<=2" << "строка 1";
+  }
+  void refusedConditionFadesThePicture() {
+    QFETCH(QString, condition);
+    QFETCH(QString, words);
+    Window w;
+    QVERIFY(ShowAndActivate(w.form));
+    w.Build(condition, QStringLiteral("y=x"));
+    QVERIFY2(w.view->Notice().startsWith(QStringLiteral("Паскаль не примет это условие")),
+             qPrintable(w.view->Notice()));
+    QVERIFY2(w.view->Notice().contains(words), qPrintable(w.view->Notice()));
+    // The notice carries Pascal's message whole, the fix included.
+    const QString message = w.Strip().section(QStringLiteral(": "), 2).section(
+        QStringLiteral(" (F8"), 0, 0);
+    QVERIFY2(!message.isEmpty() && w.view->Notice().contains(message), qPrintable(w.Strip()));
+    // Nothing shows as the fill's grey, and the axis is faded too.
+    QVERIFY(ShownPixels(w.form, kFillGrey).isEmpty());
+    QVERIFY(ShownWord(w.form, 100, 195) != kBlack);
+
+    w.Build(QStringLiteral("(x>0) and (y>0)"), QStringLiteral("y=x"));
+    QVERIFY(w.view->Notice().isEmpty());
+    QCOMPARE(ShownWord(w.form, 135, 45), kFillGrey);
+    QCOMPARE(ShownWord(w.form, 100, 195), kBlack);
+  }
+
+  // The strip is one line; a text longer than it opens whole with a click.
+  void longStripTextOpensWhole() {
+    Window w;
+    QVERIFY(ShowAndActivate(w.form));
+    w.Build(QStringLiteral("x>0 and y>0"), QStringLiteral("y=x"));
+    TStatusStrip* strip = w.extras->Strip();
+    QVERIFY(strip->Elided());
+    QVERIFY(strip->text().endsWith(QChar(0x2026)));
+    QTest::mouseClick(strip, Qt::LeftButton);
+    QVERIFY(strip->Whole() != nullptr);
+    QTRY_VERIFY(strip->Whole()->isVisible());
+    QCOMPARE(strip->Whole()->text(), w.Strip());
+    // The click still does what it did: the caret goes to the fault.
+    QCOMPARE(w.form.LogEdit->textCursor().positionInBlock() + 1, 5);
+    // A line that fits needs no window.
+    strip->Whole()->close();
+    w.Build(QStringLiteral("(x>0) and (y>0)"), QStringLiteral("y=x"));
+    QTRY_VERIFY(w.view->Ready());
+    if (!strip->Elided()) {
+      QTest::mouseClick(strip, Qt::LeftButton);
+      QVERIFY(!strip->Whole()->isVisible());
+    }
+  }
+
   // The circle at range 3: Pascal counts the boundary in (x*x+y*y=9 exactly), the picture does
   // not, and the Pascal picture marks those pixels.
   void circleBoundaryDiffers() {
@@ -119,7 +176,7 @@ class PascalViewTest : public QObject {
     w.Build(QStringLiteral("x*x+y*y<=9"));
     QTRY_VERIFY(w.view->Ready());
     QVERIFY2(
-        w.Strip().contains(QStringLiteral("в 16 точках программа отвечает не так, как рисунок")),
+        w.Strip().contains(QStringLiteral("в 16 точках Паскаль отвечает не так, как рисунок")),
         qPrintable(w.Strip()));
     QVERIFY2(w.Strip().contains(QStringLiteral("Почему: строка 1, столбец 8 — «<=»")),
              qPrintable(w.Strip()));
@@ -155,19 +212,47 @@ class PascalViewTest : public QObject {
     QVERIFY(!w.Strip().contains(QStringLiteral("синее")));
   }
 
+  // The coordinate line under the picture speaks for the picture on show: on a ringed point of
+  // the circle the built picture says "no" and Pascal "yes"; the line says both, the shown
+  // picture's reading first, and follows F6 while the pointer rests.
+  void coordinateLineAnswersForThePictureShown() {
+    Window w;
+    QVERIFY(ShowAndActivate(w.form));
+    w.form.ScaleBar->setValue(-2);
+    w.form.ScaleBarChange();
+    w.Build(QStringLiteral("x*x+y*y<=9"));
+    QTRY_VERIFY(w.view->Ready());
+    QVERIFY(!w.view->Rings().empty());
+    const QPoint ringed = w.view->Rings().front();
+    const auto pointer = [&] { return w.extras->Strip()->Message(TStatusStrip::TSlot::Pointer); };
+
+    QTest::mouseMove(w.form.PaintBox, ringed);
+    QTRY_VERIFY2(pointer().endsWith(QStringLiteral("   Рисунок: не принадлежит, Паскаль: принадлежит")),
+                 qPrintable(pointer()));
+    w.view->ShowAction()->trigger();
+    QVERIFY2(pointer().endsWith(QStringLiteral("   Паскаль: принадлежит, рисунок: не принадлежит")),
+             qPrintable(pointer()));
+
+    // Where the two agree, one answer; in the Pascal view it is Pascal's.
+    QTest::mouseMove(w.form.PaintBox, QPoint(110, 90));
+    QTRY_COMPARE(pointer(), QStringLiteral("x = 0,3  y = 0,3   Паскаль: принадлежит области"));
+    w.view->ShowAction()->trigger();
+    QCOMPARE(pointer(), QStringLiteral("x = 0,3  y = 0,3   принадлежит области"));
+  }
+
   // sqrt of a negative number stops the program: red where x < 0, and the strip says so.
   void runtimeRegionIsRed() {
     Window w;
     QVERIFY(ShowAndActivate(w.form));
     w.Build(QStringLiteral("sqrt(x)<=1"));
     QTRY_VERIFY(w.view->Ready());
-    QVERIFY2(w.Strip().contains(QStringLiteral("программа остановится: ошибка 207")),
+    QVERIFY2(w.Strip().contains(QStringLiteral("Паскаль остановится: ошибка 207")),
              qPrintable(w.Strip()));
     w.view->ShowAction()->setChecked(true);
     QCOMPARE(ShownWord(w.form, 30, 55), kPascalRuntimeRed);  // x = -3.5
     QCOMPARE(ShownWord(w.form, 110, 55), kFillGrey);         // x = 0.5
     QCOMPARE(ShownWord(w.form, 170, 55), kWhite);            // x = 3.5
-    QVERIFY2(w.Strip().contains(QStringLiteral("красное — программа остановится")),
+    QVERIFY2(w.Strip().contains(QStringLiteral("красное — Паскаль остановится")),
              qPrintable(w.Strip()));
     // Short-circuit: guarded, the same region never stops the program.
     w.Build(QStringLiteral("(x>=0)and(sqrt(x)<=1)"));
@@ -272,7 +357,7 @@ class PascalViewTest : public QObject {
     // The verdict on the condition still holds: the program's own reading fills the quarter
     // even where a faulty function line kept the pass from filling it.
     QVERIFY2(
-        w.Strip().contains(QStringLiteral("условие компилируется, и программа отвечает так же")),
+        w.Strip().contains(QStringLiteral("условие компилируется, и Паскаль отвечает так же")),
         qPrintable(w.Strip()));
     QTest::mouseClick(w.extras->Strip(), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), w.form.FuncMemo);

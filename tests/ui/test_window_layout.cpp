@@ -10,6 +10,11 @@
 #include <memory>
 
 #include "form_helpers.h"
+#include "ui/drill_chooser.h"
+#include "ui/drill_mode.h"
+#include "ui/exam_mode.h"
+#include "ui/main_extras.h"
+#include "ui/point_explain_panel.h"
 #include "ui/qt_translations.h"
 #include "ui_fixture.h"
 
@@ -207,6 +212,87 @@ class WindowLayoutTest : public QObject {
     QVERIFY(shown);
     QVERIFY(!form.HelpForm->isVisible());
     QVERIFY2(clock.elapsed() < 1500, "the key did not close the help window");
+  }
+
+  // Every window the main window opens beside itself closes as the help window does.
+  void secondaryWindowsCloseFromTheKeyboard_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    for (const char* window : {"exam", "point", "chooser"}) {
+      QTest::addRow("%s Esc", window) << QString(window) << int(Qt::Key_Escape)
+                                      << Qt::KeyboardModifiers();
+      QTest::addRow("%s Ctrl+W", window)
+          << QString(window) << int(Qt::Key_W) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    }
+  }
+  void secondaryWindowsCloseFromTheKeyboard() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TMainForm form;
+    auto* extras = new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    form.GoBtnClick();
+    if (window == QStringLiteral("chooser")) {
+      guard_.Allow(QStringLiteral("DrillChooser"));
+      bool shown = false;
+      QTimer::singleShot(50, [&] {
+        QWidget* chooser = QApplication::activeModalWidget();
+        shown = chooser != nullptr && chooser->objectName() == QStringLiteral("DrillChooser");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+      });
+      QTimer::singleShot(2000, [] {  // only if the key failed
+        if (QApplication::activeModalWidget() != nullptr) QApplication::activeModalWidget()->close();
+      });
+      QElapsedTimer clock;
+      clock.start();
+      extras->findChild<TDrillMode*>()->Choose();
+      QVERIFY(shown);
+      QVERIFY2(clock.elapsed() < 1500, "the key did not close the chooser");
+      return;
+    }
+    QWidget* opened = nullptr;
+    if (window == QStringLiteral("exam")) {
+      auto* exam = extras->findChild<TExamMode*>();
+      exam->Action()->trigger();
+      opened = exam->Window();
+    } else {
+      auto* explain = extras->findChild<TPointExplain*>();
+      explain->ExplainPixel(QPoint(120, 80));
+      opened = explain->Panel();
+    }
+    QVERIFY(opened != nullptr);
+    opened->activateWindow();
+    // (A window counts as active while its parent is; the key must reach this one.)
+    QTRY_COMPARE(QGuiApplication::focusWindow(), opened->windowHandle());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : opened,
+                    Qt::Key(key), modifiers);
+    QTRY_VERIFY(opened == nullptr || !opened->isVisible());
+    if (window == QStringLiteral("exam")) {
+      // Closed from the keyboard as from its caption: the built picture is back.
+      QVERIFY(!extras->findChild<TExamMode*>()->Active());
+      QCOMPARE(&form.PaintBox->ShownPicture(), &form.State().PicBmp);
+    }
+  }
+
+  // A maximised window keeps filling the screen when the field size or the splitter changes; the
+  // height rule is kept for the size it is restored to.
+  void maximisedWindowStaysMaximised() {
+    TMainForm form;
+    form.SetErrorBox([](const QString&) {});
+    form.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.isMaximized());
+    QTest::mouseClick(form.SizeRB->Item(2), Qt::LeftButton);
+    QTRY_VERIFY(!form.Building());
+    QTest::qWait(50);
+    QVERIFY(form.isMaximized());
+    DragSplitter(form, 30);
+    QTest::qWait(50);
+    QVERIFY(form.isMaximized());
+    form.showNormal();
+    QTRY_COMPARE(form.height() + TMainForm::kFrameHeight, form.Panel1->height() + 205 + 300);
   }
 
   // Last: the translation stays installed for the rest of the program.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "drill/exact_reading.h"
+#include "pascal/compiled.h"
 
 #include <algorithm>
 #include <bit>
@@ -290,7 +291,7 @@ class Prober {
       s_[k] = student_.Exact(lattice_[j], lattice_[i]).kind;
       diff[k] = Classify(t_[k], s_[k]);
     };
-    if (!target_.GridNearlyExact() || !student_.GridNearlyExact()) {
+    if (!target_.FastGrid() || !student_.FastGrid()) {
       for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) exactAt(i, j);
       }
@@ -844,6 +845,8 @@ Reply ReplyOf(const exact::Result& r) {
 }
 }  // namespace
 
+bool TConditionMembership::FastGrid() const { return condition_->grid != nullptr; }
+
 Reply TConditionMembership::Exact(const exact::Point& p) const { return ReplyOf(exact_.At(p)); }
 
 Reply TConditionMembership::Exact(double x, double y) const { return ReplyOf(exact_.At(x, y)); }
@@ -951,6 +954,60 @@ std::string DecimalX(const Counterexample& e) {
 }
 std::string DecimalY(const Counterexample& e) {
   return e.yText.empty() ? exact::DecimalText(exact::FromDouble(e.y)) : e.yText;
+}
+
+namespace {
+
+const char* Said(Reply::Kind kind) {
+  switch (kind) {
+    case Reply::Kind::Yes:
+      return "принадлежит";
+    case Reply::Kind::No:
+      return "не принадлежит";
+    case Reply::Kind::Runtime:
+      return "не определено (деление на ноль, корень или логарифм вне области определения)";
+    case Reply::Kind::Silent:
+      return "ничего не выводит";
+    case Reply::Kind::Output:
+      break;
+  }
+  return "выводит другой текст";
+}
+
+std::string TwoDecimals(const std::string& text) {
+  const auto value = exact::ParseDecimal(text);
+  if (!value) return text;
+  const exact::Rational rounded = exact::RoundToPlaces(*value, 2);
+  return (rounded == *value ? "" : "≈") + RussianDecimal(exact::DecimalText(rounded));
+}
+
+}  // namespace
+
+std::string CounterexampleSentence(const Counterexample& example, const TMembership& target,
+                                   const TMembership& student) {
+  const auto x = exact::ParseDecimal(DecimalX(example));
+  const auto y = exact::ParseDecimal(DecimalY(example));
+  if (!x || !y) return {};
+  const exact::Point p = exact::Point::Of(*x, *y);
+  std::string out = std::string("ответ задачи: ") + Said(target.Exact(p).kind) +
+                    "; ваше условие: " + Said(student.Exact(p).kind);
+  const Answer compiled = student.At(p.dx, p.dy);
+  out += "; программа с вашим условием при вводе " + DecimalX(example) + " " + DecimalY(example);
+  if (compiled.kind == Answer::Kind::Runtime) {
+    out += " остановится: " + pascal::RuntimeMessage(compiled.error);
+  } else {
+    out += std::string(" выведет '") +
+           (compiled.kind == Answer::Kind::Yes ? "принадлежит" : "не принадлежит") + "'";
+    const bool rightByRounding =
+        (compiled.kind == Answer::Kind::Yes) == (target.Exact(p).kind == Reply::Kind::Yes) &&
+        example.kind != Counterexample::Kind::Runtime;
+    if (rightByRounding) out += " — лишь потому, что компьютер хранит эти числа с округлением";
+  }
+  return out;
+}
+
+std::string TwoDecimalCaption(const Counterexample& example) {
+  return "(" + TwoDecimals(DecimalX(example)) + "; " + TwoDecimals(DecimalY(example)) + ")";
 }
 
 std::string DescribeCounterexample(const Counterexample& example) {

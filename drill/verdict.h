@@ -42,9 +42,10 @@ class TMembership {
   virtual Reply Exact(double x, double y) const { return Exact(exact::Point::Of(x, y)); }
   // The exact readings whose comparisons draw the region's boundaries.
   virtual std::vector<const exact::Evaluator*> Readings() const { return {}; }
-  // True when Grid's answers may stand in for the exact ones away from the places where they
-  // change: the compiled program and exact arithmetic part only next to a boundary.
-  virtual bool GridNearlyExact() const { return false; }
+  // True when Grid is fast (the compiled program in lanes of doubles): its answers then stand in
+  // for the exact ones away from the places where they change (the compiled program and exact
+  // arithmetic part only next to a boundary), and exact arithmetic is asked everywhere else.
+  virtual bool FastGrid() const { return false; }
 };
 
 // A condition compiled by the Pascal reading.
@@ -57,7 +58,7 @@ class TConditionMembership : public TMembership {
   Reply Exact(const exact::Point& p) const override;
   Reply Exact(double x, double y) const override;
   std::vector<const exact::Evaluator*> Readings() const override { return {&exact_}; }
-  bool GridNearlyExact() const override { return true; }
+  bool FastGrid() const override;
 
  private:
   std::shared_ptr<const pascal::CompiledExpression> condition_;
@@ -122,6 +123,15 @@ std::vector<std::uint8_t> AnswerRaster(const TMembership& region, int size, int 
 
 // "точка (0,5; 1) принадлежит области, а условие её не включает" and its kin.
 std::string DescribeCounterexample(const Counterexample& example);
+// What the two say at a counterexample, in words, and what the compiled program with the
+// student's condition prints for that input: "ответ задачи: точка принадлежит области;
+// ваше условие: не принадлежит; программа с вашим условием при вводе 0.3 0 выведет
+// 'не принадлежит'".
+std::string CounterexampleSentence(const Counterexample& example, const TMembership& target,
+                                   const TMembership& student);
+// The point as a caption beside its ring: each coordinate to at most two decimals,
+// "(0,3; −1,25)", "≈" before a rounded one.
+std::string TwoDecimalCaption(const Counterexample& example);
 // A decimal text ("-1.25") as a Russian reader writes it: "−1,25".
 std::string RussianDecimal(std::string text);
 // A coordinate as a Russian reader writes it: decimal comma, no trailing zeros, at most the

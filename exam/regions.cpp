@@ -143,8 +143,8 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
   std::vector<End> ends;
   std::size_t pieceCount = 0;
   GraphTraceOptions options;
-  options.samples = m_ + 1;           // a sample every cell
-  options.jumpFraction = 1.0 / m_;    // no step longer than a cell, however steep
+  options.samples = m_ + 1;         // a sample every cell
+  options.jumpFraction = 1.0 / m_;  // no step longer than a cell, however steep
   options.maxDepth = 48;
   for (Graph& graph : graphs) {
     const Function1 f = [&graph](double t) { return graph.At(t); };
@@ -157,7 +157,8 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
       }
       for (std::size_t i = 0; i + 1 < uw.size(); ++i)
         DrawSegment(uw[i].first, uw[i].second, uw[i + 1].first, uw[i + 1].second, m_, mark);
-      if (uw.size() == 1) DrawSegment(uw[0].first, uw[0].second, uw[0].first, uw[0].second, m_, mark);
+      if (uw.size() == 1)
+        DrawSegment(uw[0].first, uw[0].second, uw[0].first, uw[0].second, m_, mark);
       // ends inside the raster (not on its edge): where a graph stops being defined or jumps
       for (const auto& [u, w] : {uw.front(), uw.back()}) {
         if (u > 0.5 && w > 0.5 && u < m_ - 0.5 && w < m_ - 0.5) ends.push_back({u, w, pieceCount});
@@ -275,7 +276,8 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
   auto sidesOf = [&](std::size_t i) -> const std::vector<std::uint8_t>& {
     if (sides[i].empty()) {
       sides[i].push_back(0);  // not empty once known, also without graphs
-      for (Graph& g : graphs) sides[i].push_back(g.Side(cellX(found[i].deepest), cellY(found[i].deepest)));
+      for (Graph& g : graphs)
+        sides[i].push_back(g.Side(cellX(found[i].deepest), cellY(found[i].deepest)));
     }
     return sides[i];
   };
@@ -283,8 +285,10 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
   // A small component lying on the same side of every graph as a large one a few cells of graph
   // away is a sliver of it that the raster cut off. Small components on the same sides near each
   // other are pieces of one; each such set of pieces joins the nearest such large component
-  // (one link a set, so that slivers never join two regions). Sets with none are real thin
-  // regions.
+  // (one link a set, so that slivers never join two regions). A set with none near it joins the
+  // large component on the same sides whose deepest cell is nearest (the thin end of a wedge
+  // where two lines cross at a small angle, cut into pieces for a long way); a set whose sides
+  // no large component shares is a real thin region.
   std::vector<int> group(found.size());
   for (std::size_t i = 0; i < group.size(); ++i) group[i] = static_cast<int>(i);
   parent = group;
@@ -302,12 +306,23 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
       }
     }
     std::unordered_set<std::size_t> seen(frontier.begin(), frontier.end());
+    // The sides of a neighbour are read where it is met: a region around a pole lies on both
+    // sides of the graph's branches. Once per neighbour.
+    std::vector<std::pair<std::size_t, bool>> met;
+    auto sameSides = [&](std::size_t other, std::size_t at) {
+      for (const auto& [o, same] : met)
+        if (o == other) return same;
+      std::vector<std::uint8_t> here{0};
+      for (Graph& g : graphs) here.push_back(g.Side(cellX(at), cellY(at)));
+      met.emplace_back(other, here == sidesOf(s));
+      return met.back().second;
+    };
     for (int ring = 0; ring < kSliverReach && link[s].to < 0 && !frontier.empty(); ++ring) {
       std::vector<std::size_t> next;
       for (std::size_t k : frontier) {
         const std::size_t r = k / um, c = k % um;
-        const std::size_t around[] = {c > 0 ? k - 1 : k, c + 1 < um ? k + 1 : k,
-                                      r > 0 ? k - um : k, r + 1 < um ? k + um : k};
+        const std::size_t around[] = {c > 0 ? k - 1 : k, c + 1 < um ? k + 1 : k, r > 0 ? k - um : k,
+                                      r + 1 < um ? k + um : k};
         for (std::size_t a : around) {
           if (!seen.insert(a).second) continue;
           if (wall(a)) {
@@ -315,7 +330,7 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
             continue;
           }
           const auto other = static_cast<std::size_t>(component[a]);
-          if (found[other].cells == 0 || sidesOf(other) != sidesOf(s)) continue;
+          if (found[other].cells == 0 || !sameSides(other, a)) continue;
           if (small(other)) {
             unite(static_cast<int>(s), static_cast<int>(other));
           } else if (link[s].to < 0 ||
@@ -335,6 +350,21 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
         (link[s].ring == best.ring && found[static_cast<std::size_t>(link[s].to)].cells >
                                           found[static_cast<std::size_t>(best.to)].cells))
       best = link[s];
+  }
+  for (std::size_t s = 0; s < found.size(); ++s) {
+    if (!small(s) || find(static_cast<int>(s)) != static_cast<int>(s)) continue;
+    if (setLink[s].to >= 0) continue;
+    // no large component near any piece: the nearest on the same sides, if there is one
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t o = 0; o < found.size(); ++o) {
+      if (found[o].cells == 0 || small(o) || sidesOf(o) != sidesOf(s)) continue;
+      const double d = std::hypot(cellX(found[o].deepest) - cellX(found[s].deepest),
+                                  cellY(found[o].deepest) - cellY(found[s].deepest));
+      if (d < nearest) {
+        nearest = d;
+        setLink[s].to = static_cast<int>(o);
+      }
+    }
   }
   for (std::size_t s = 0; s < found.size(); ++s) {
     if (setLink[s].to >= 0) unite(static_cast<int>(s), setLink[s].to);
@@ -376,10 +406,10 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
     const Group& g = groups[gi];
     const double gx = cellX(g.deepest), gy = cellY(g.deepest);
     const int need = std::max({1, std::min(3, g.depth), g.depth / 2});
-    static constexpr int kSteps[][2] = {{1, 1}, {5, 10}, {25, 100}, {2, 10}, {1, 10},
-                                        {5, 100}, {25, 1000}, {2, 100}, {1, 100}, {5, 1000},
-                                        {25, 10000}, {2, 1000}, {1, 1000}, {5, 10000},
-                                        {2, 10000}, {1, 10000}, {5, 100000}, {1, 100000}};
+    static constexpr int kSteps[][2] = {
+        {1, 1},     {5, 10},    {25, 100},  {2, 10},    {1, 10},     {5, 100},
+        {25, 1000}, {2, 100},   {1, 100},   {5, 1000},  {25, 10000}, {2, 1000},
+        {1, 1000},  {5, 10000}, {2, 10000}, {1, 10000}, {5, 100000}, {1, 100000}};
     const double x0 = -range_ + g.minC * step_, x1 = -range_ + (g.maxC + 1) * step_;
     const double y0 = range_ - (g.maxR + 1) * step_, y1 = range_ - g.minR * step_;
     for (const auto& [num, den] : kSteps) {
@@ -446,7 +476,8 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
   std::vector<std::size_t> sorted(regions_.size());
   for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
   std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
-    return regions_[a].y > regions_[b].y || (regions_[a].y == regions_[b].y && regions_[a].x < regions_[b].x);
+    return regions_[a].y > regions_[b].y ||
+           (regions_[a].y == regions_[b].y && regions_[a].x < regions_[b].x);
   });
   std::vector<std::size_t> reading;
   const double band = range_ / 20;

@@ -10,9 +10,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_checks.h"
 #include "pascal/expr_parser.h"
+#include "pascal/lexer.h"
 
 namespace oblast::fuzz {
+
+// A compile fault as every reader of Pascal text must give it: a message, and a line and column
+// inside the text.
+inline void CheckFault(std::string_view text, const pascal::CompileError& e) {
+  Check(!e.message.empty(), "fault without a message", text);
+  int lines = 1;
+  int lastLineChars = 0;
+  pascal::LineColumnAt(text, text.size(), lines, lastLineChars);
+  Check(e.line >= 1 && e.line <= lines, "fault line outside the text", text);
+  Check(e.column >= 1, "fault column before the line", text);
+  if (e.line == lines) Check(e.column <= lastLineChars, "fault column past the end", text);
+}
 
 struct RefValue {
   long double real = 0;
@@ -21,7 +35,10 @@ struct RefValue {
   pascal::RuntimeError error = pascal::RuntimeError::None;
 };
 
-inline RefValue RefEval(const pascal::Tree& tree, int index, double x, double y) {
+// The value of node `index` at (x, y); with `vars`, every variable's value by its slot instead
+// (a program with variables of its own).
+inline RefValue RefEval(const pascal::Tree& tree, int index, double x, double y,
+                        const std::vector<RefValue>* vars = nullptr) {
   using pascal::NodeOp;
   using pascal::RuntimeError;
   using pascal::ValueType;
@@ -34,17 +51,18 @@ inline RefValue RefEval(const pascal::Tree& tree, int index, double x, double y)
     return v;
   }
   if (n.op == NodeOp::Variable) {
+    if (vars != nullptr) return (*vars)[static_cast<std::size_t>(n.slot)];
     v.real = n.slot == 0 ? x : y;
     return v;
   }
-  const RefValue a = RefEval(tree, n.left, x, y);
+  const RefValue a = RefEval(tree, n.left, x, y, vars);
   if (a.error != RuntimeError::None) return a;
   // Short-circuit: the right side of a boolean and/or runs only when the left does not decide.
   if (n.type == ValueType::Boolean && n.op == NodeOp::And && !a.truth) return a;
   if (n.type == ValueType::Boolean && n.op == NodeOp::Or && a.truth) return a;
   RefValue b;
   if (n.right >= 0) {
-    b = RefEval(tree, n.right, x, y);
+    b = RefEval(tree, n.right, x, y, vars);
     if (b.error != RuntimeError::None) return b;
   }
   const ValueType t = n.operandType;

@@ -12,7 +12,7 @@ cmake --build build-fuzz -j "$(nproc)" --target fuzzers
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in expr cond pass pascal task; do
+for target in expr cond pass pascal program task; do
   mkdir -p "$scratch/$target"
   echo "fuzz smoke: $target (${seconds} s)"
   build-fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \

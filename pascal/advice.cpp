@@ -1,5 +1,7 @@
 #include "pascal/advice.h"
 
+#include "pascal/expr_parser.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -37,14 +39,13 @@ constexpr AdviceRow kAdvice[] = {
     {ErrorCode::NotEqualSign, "«не равно» в Паскале — знак <>"},
     {ErrorCode::TwoComparisons, "два знака сравнения подряд: «{0}»"},
     {ErrorCode::ChainedComparison,
-     "двойного сравнения в Паскале нет: «-1<=x<=2» пишется (-1<=x) and (x<=2); здесь "
-     "логическое значение сравнивается с числом"},
+     "двойного сравнения в Паскале нет: «{0}» пишется {1}; здесь логическое значение "
+     "сравнивается с числом"},
     {ErrorCode::UnbracketedLogic,
      "{0} связывает сильнее сравнения, поэтому «{1}» читается как {2}: возьмите каждое "
      "сравнение в скобки — {3}"},
     {ErrorCode::NotBindsTightly,
-     "not относится только к ближайшему операнду: «not x>0» читается как (not x)>0; пишите "
-     "not (x>0) или x<=0"},
+     "not относится только к ближайшему операнду: «{0}» читается как {1}; пишите {2}"},
     {ErrorCode::BooleanOperand,
      "знак «{0}» нельзя применить к логическому значению (сравнению): проверьте скобки"},
     {ErrorCode::StringOperand, "строку в кавычках нельзя сравнивать с числом или считать с ней"},
@@ -102,7 +103,6 @@ constexpr AdviceRow kAdvice[] = {
      "присваивание переменной {0} не поддерживается: x и y только читаются"},
     {ErrorCode::IncompatibleTypes,
      "несовместимые типы: {0} нельзя присвоить переменной {1} типа {2}"},
-    {ErrorCode::ConditionNotBoolean, "условие должно быть логическим, а здесь {0}"},
     {ErrorCode::MissingDot, "после последнего end нужна точка: end."},
     {ErrorCode::TrailingText, "лишний текст после операторов"},
     {ErrorCode::ExpectedProgramName, "ожидалось имя программы"},
@@ -247,6 +247,11 @@ bool IsLogic(const Token& t) {
   return t.IsKeyword("and") || t.IsKeyword("or") || t.IsKeyword("xor");
 }
 
+bool IsComparison(NodeOp op) {
+  return op == NodeOp::Equal || op == NodeOp::NotEqual || op == NodeOp::Less ||
+         op == NodeOp::Greater || op == NodeOp::LessEqual || op == NodeOp::GreaterEqual;
+}
+
 bool IsRelation(const Token& t) {
   return t.kind == TokenKind::Symbol && (t.text == "=" || t.text == "<>" || t.text == "<" ||
                                          t.text == ">" || t.text == "<=" || t.text == ">=");
@@ -341,6 +346,38 @@ std::string UnbracketedLogicMessage(std::string_view text, const std::vector<Tok
   const std::string right = Bracketed(tokens, op + 1, rightToken, Piece(text, tokens[op].end, end));
   return AdviceText(ErrorCode::UnbracketedLogic,
                     {tokens[op].text, quoted, reading, left + " " + tokens[op].text + " " + right});
+}
+
+std::string NotBindsTightlyMessage(std::string_view text, const std::vector<Token>& tokens,
+                                   std::size_t notToken, std::size_t operandEnd) {
+  const std::size_t rightToken = RightOperandEnd(tokens, notToken);
+  const std::size_t begin = tokens[notToken].begin;
+  const std::size_t end = std::max(
+      rightToken > notToken + 1 ? tokens[rightToken - 1].end : tokens[notToken].end, operandEnd);
+  // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of operator+.
+  std::string read = "(";
+  read.append(text.substr(begin, operandEnd - begin)).append(")");
+  read.append(text.substr(operandEnd, end - operandEnd));
+  std::string fix = "not (";
+  fix.append(Piece(text, tokens[notToken].end, end)).append(")");
+  return AdviceText(ErrorCode::NotBindsTightly,
+                    {Piece(text, begin, end), Piece(read, 0, read.size()), fix});
+}
+
+std::string ChainedComparisonMessage(std::string_view text, const Tree& tree, const Node& chain) {
+  const Node& first = tree.nodes[static_cast<std::size_t>(chain.left)];
+  const Node& last = tree.nodes[static_cast<std::size_t>(chain.right)];
+  // a<=x<=b, not (a<=x)<=b: the student did not bracket the first comparison
+  const bool split = IsComparison(first.op) && last.type != ValueType::Boolean &&
+                     first.begin < text.size() && text[first.begin] != '(';
+  std::string fix = "как два сравнения, соединённые and, каждое в скобках";
+  if (split) {
+    const Node& middle = tree.nodes[static_cast<std::size_t>(first.right)];
+    fix = "(";
+    fix.append(Piece(text, first.begin, first.end)).append(") and (");
+    fix.append(Piece(text, middle.begin, last.end)).append(")");
+  }
+  return AdviceText(ErrorCode::ChainedComparison, {Piece(text, chain.begin, chain.end), fix});
 }
 
 }  // namespace oblast::pascal

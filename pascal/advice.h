@@ -42,4 +42,16 @@ std::string UnbracketedLogicMessage(std::string_view text, const std::vector<Tok
                                     std::size_t first, std::size_t op, std::size_t operandsBegin,
                                     std::size_t operandsEnd);
 
+// `not x>0`: the student's text from `not` (tokens[notToken]) to the end of the comparison it
+// stands before, as Pascal reads it (not takes only the operand ending at operandEnd), and the
+// fix.
+std::string NotBindsTightlyMessage(std::string_view text, const std::vector<Token>& tokens,
+                                   std::size_t notToken, std::size_t operandEnd);
+
+struct Tree;
+struct Node;
+// `-1<=x<=2`: the comparison `chain` whose operand is itself a comparison, in the student's
+// text, and the two comparisons joined by and.
+std::string ChainedComparisonMessage(std::string_view text, const Tree& tree, const Node& chain);
+
 }  // namespace oblast::pascal

@@ -45,14 +45,14 @@ enum class ValueType : std::uint8_t { Boolean, Integer, Single, Double, Extended
 bool IsReal(ValueType t);
 const char* TypeName(ValueType t);  // as the compiler names it: "Boolean", "Real", ...
 
-// A value at run time: a real of any type is held as a long double (already rounded to its
+// A value at run time: a real of any type is held as an Extended (already rounded to its
 // type), an integer as int64 (Integer covers all the compiler's integer types; arithmetic on
 // them wraps as the unchecked program's does).
 struct Value {
-  long double real = 0;
+  Extended real = 0;
   std::int64_t integer = 0;
   bool boolean = false;
-  static Value Real(long double v) { return Value{v, 0, false}; }
+  static Value Real(Extended v) { return Value{v, 0, false}; }
   static Value Int(std::int64_t v) { return Value{0, v, false}; }
   static Value Bool(bool v) { return Value{0, 0, v}; }
 };
@@ -61,7 +61,8 @@ struct Symbol {
   std::string name;  // lower case
   ValueType type = ValueType::Double;
 };
-using Symbols = std::vector<Symbol>;  // a variable's slot is its index here
+using Symbols = std::vector<Symbol>;  // a variable's slot is its index here; an empty name
+                                      // keeps a slot for a variable not declared
 
 enum class NodeOp : std::uint8_t {
   Const,
@@ -162,6 +163,6 @@ inline EvalOutcome EvaluateTree(const Tree& tree, std::initializer_list<Value> v
 
 // One real operation as the program runs it, with the run-time error it stops with.
 // Exposed for the grid evaluation and the tests.
-RuntimeError RealOp(NodeOp op, ValueType type, long double a, long double b, long double& out);
+RuntimeError RealOp(NodeOp op, ValueType type, Extended a, Extended b, Extended& out);
 
 }  // namespace oblast::pascal

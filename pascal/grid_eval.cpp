@@ -121,6 +121,11 @@ constexpr double kMax = DBL_MAX;
 // One node over lanes [0, w): reals in r, truths in t, operands' lanes at ra/rb, ta/tb; an
 // operand marked scalar (it depends on y alone, or on nothing) holds one value for all lanes.
 template <bool kScalarA, bool kScalarB>
+void RunTruth(const GridNode& g, std::size_t w, std::uint8_t* __restrict t,
+              const double* __restrict ra, const double* __restrict rb,
+              const std::uint8_t* __restrict ta, const std::uint8_t* __restrict tb);
+
+template <bool kScalarA, bool kScalarB>
 void Run(const GridNode& g, std::size_t w, double* __restrict r, std::uint8_t* __restrict t,
          const double* __restrict ra, const double* __restrict rb,
          const std::uint8_t* __restrict ta, const std::uint8_t* __restrict tb,
@@ -170,6 +175,17 @@ void Run(const GridNode& g, std::size_t w, double* __restrict r, std::uint8_t* _
         bad[j] |= (rb[kScalarB ? 0 : j] == 0) | !(std::fabs(r[j]) <= kMax);
       }
       return;
+    default:
+      return RunTruth<kScalarA, kScalarB>(g, w, t, ra, rb, ta, tb);
+  }
+}
+
+// The comparisons and the operations on truths, over lanes as Run.
+template <bool kScalarA, bool kScalarB>
+void RunTruth(const GridNode& g, std::size_t w, std::uint8_t* __restrict t,
+              const double* __restrict ra, const double* __restrict rb,
+              const std::uint8_t* __restrict ta, const std::uint8_t* __restrict tb) {
+  switch (g.op) {
     case NodeOp::Less:
       for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] < rb[kScalarB ? 0 : j];
       return;
@@ -230,6 +246,95 @@ std::shared_ptr<const GridProgram> BuildGridProgram(const Tree& tree) {
   return program;
 }
 
+namespace {
+
+// One evaluation of a grid: one buffer of lanes per node for the whole grid, so nothing is
+// allocated per point or row.
+struct GridRun {
+  const CompiledExpression& condition;
+  const std::vector<GridNode>& nodes;
+  std::span<const double> xs;
+  std::span<const double> ys;
+  std::size_t w = xs.size();
+  std::vector<double> reals = std::vector<double>(nodes.size() * w);
+  std::vector<std::uint8_t> truths = std::vector<std::uint8_t>(nodes.size() * w);
+  std::vector<std::uint8_t> badX = std::vector<std::uint8_t>(w, 0);
+  std::vector<std::uint8_t> bad = std::vector<std::uint8_t>(w, 0);
+
+  const double* RealsOf(int k) const {
+    return k < 0 ? nullptr : reals.data() + static_cast<std::size_t>(k) * w;
+  }
+  const std::uint8_t* TruthsOf(int k) const {
+    return k < 0 || !nodes[static_cast<std::size_t>(k)].boolean
+               ? nullptr
+               : truths.data() + static_cast<std::size_t>(k) * w;
+  }
+
+  // Node k over lanes [from, from + n).
+  void RunNode(std::size_t k, std::size_t from, std::size_t n, std::uint8_t* badLanes, double y) {
+    const GridNode& g = nodes[k];
+    double* r = reals.data() + k * w + from;
+    std::uint8_t* t = truths.data() + k * w + from;
+    if (g.op == NodeOp::Const) {
+      for (std::size_t j = 0; j < n; ++j) r[j] = g.constant;
+      for (std::size_t j = 0; j < n; ++j) t[j] = g.constantTruth;
+    } else if (g.op == NodeOp::Variable) {
+      if (g.dependence == kX) {
+        for (std::size_t j = 0; j < n; ++j) r[j] = xs[from + j];
+      } else {
+        for (std::size_t j = 0; j < n; ++j) r[j] = y;
+      }
+      for (std::size_t j = 0; j < n; ++j) badLanes[j] |= !(std::fabs(r[j]) <= kMax);
+    } else {
+      // Operands that depend on y alone or on nothing are one value for the whole row.
+      auto scalar = [&](int o) {
+        return o >= 0 && (nodes[static_cast<std::size_t>(o)].dependence & kX) == 0;
+      };
+      const bool sa = scalar(g.a);
+      const bool sb = scalar(g.b);
+      auto at = [from](auto* p, bool s) { return p == nullptr || s ? p : p + from; };
+      RunAny(g, sa, sb, n, r, t, at(RealsOf(g.a), sa), at(RealsOf(g.b), sb), at(TruthsOf(g.a), sa),
+             at(TruthsOf(g.b), sb), badLanes);
+    }
+  }
+
+  // Row i of the answers; lanes that left the finite doubles answered again point by point.
+  void Row(std::size_t i, std::uint8_t* row) {
+    const std::size_t count = nodes.size();
+    // What depends on y alone: once, in lane 0.
+    std::uint8_t badY = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (nodes[k].dependence == kY) RunNode(k, 0, 1, &badY, ys[i]);
+    }
+    std::copy(badX.begin(), badX.end(), bad.begin());
+    if (badY) std::fill(bad.begin(), bad.end(), 1);
+    // The rest in blocks of lanes small enough for all the nodes' lanes to stay in cache.
+    constexpr std::size_t kBlock = 512;
+    for (std::size_t from = 0; from < w; from += kBlock) {
+      const std::size_t n = std::min(kBlock, w - from);
+      for (std::size_t k = 0; k < count; ++k) {
+        if (nodes[k].dependence == kXY) RunNode(k, from, n, bad.data() + from, ys[i]);
+      }
+    }
+    const std::uint8_t* result = truths.data() + (count - 1) * w;
+    if (nodes.back().dependence != kXY) {
+      // The condition does not depend on x and y together: its lane 0 holds the answer.
+      std::fill(row, row + w, result[0]);
+      if (nodes.back().dependence == kX) std::copy(result, result + w, row);
+    } else {
+      std::copy(result, result + w, row);
+    }
+    std::uint8_t anyBad = 0;
+    for (std::size_t j = 0; j < w; ++j) anyBad |= bad[j];
+    if (anyBad == 0) return;
+    for (std::size_t j = 0; j < w; ++j) {
+      if (bad[j]) row[j] = static_cast<std::uint8_t>(Evaluate(condition, xs[j], ys[i]).kind);
+    }
+  }
+};
+
+}  // namespace
+
 void EvaluateGrid(const CompiledExpression& condition, std::span<const double> xs,
                   std::span<const double> ys, std::span<std::uint8_t> out) {
   const std::size_t w = xs.size();
@@ -242,87 +347,13 @@ void EvaluateGrid(const CompiledExpression& condition, std::span<const double> x
     }
     return;
   }
-  const auto& nodes = program->nodes;
-  const std::size_t count = nodes.size();
-  // One buffer of lanes per node, for the whole grid: nothing is allocated per point or row.
-  std::vector<double> reals(count * w);
-  std::vector<std::uint8_t> truths(count * w);
-  std::vector<std::uint8_t> badX(w, 0);
-  std::vector<std::uint8_t> bad(w, 0);
-  auto realsOf = [&](int k) {
-    return k < 0 ? nullptr : reals.data() + static_cast<std::size_t>(k) * w;
-  };
-  auto truthsOf = [&](int k) {
-    return k < 0 || !nodes[static_cast<std::size_t>(k)].boolean
-               ? nullptr
-               : truths.data() + static_cast<std::size_t>(k) * w;
-  };
-  // Node k over lanes [from, from + w).
-  auto runNode = [&](std::size_t k, std::size_t from, std::size_t w, std::uint8_t* badLanes,
-                     double y) {
-    const GridNode& g = nodes[k];
-    double* r = reals.data() + k * xs.size() + from;
-    std::uint8_t* t = truths.data() + k * xs.size() + from;
-    if (g.op == NodeOp::Const) {
-      for (std::size_t j = 0; j < w; ++j) r[j] = g.constant;
-      for (std::size_t j = 0; j < w; ++j) t[j] = g.constantTruth;
-    } else if (g.op == NodeOp::Variable) {
-      if (g.dependence == kX) {
-        for (std::size_t j = 0; j < w; ++j) r[j] = xs[from + j];
-      } else {
-        for (std::size_t j = 0; j < w; ++j) r[j] = y;
-      }
-      for (std::size_t j = 0; j < w; ++j) badLanes[j] |= !(std::fabs(r[j]) <= kMax);
-    } else {
-      // Operands that depend on y alone or on nothing are one value for the whole row.
-      auto scalar = [&](int k) {
-        return k >= 0 && (nodes[static_cast<std::size_t>(k)].dependence & kX) == 0;
-      };
-      const bool sa = scalar(g.a);
-      const bool sb = scalar(g.b);
-      auto at = [from](auto* p, bool s) { return p == nullptr || s ? p : p + from; };
-      RunAny(g, sa, sb, w, r, t, at(realsOf(g.a), sa), at(realsOf(g.b), sb), at(truthsOf(g.a), sa),
-             at(truthsOf(g.b), sb), badLanes);
-    }
-  };
+  GridRun run{condition, program->nodes, xs, ys};
   // Constants and what depends on x alone: once.
-  for (std::size_t k = 0; k < count; ++k) {
-    if (nodes[k].dependence == kConst || nodes[k].dependence == kX)
-      runNode(k, 0, w, badX.data(), 0);
+  for (std::size_t k = 0; k < program->nodes.size(); ++k) {
+    const std::uint8_t d = program->nodes[k].dependence;
+    if (d == kConst || d == kX) run.RunNode(k, 0, w, run.badX.data(), 0);
   }
-  const std::uint8_t* result = truths.data() + (count - 1) * w;
-  for (std::size_t i = 0; i < ys.size(); ++i) {
-    // What depends on y alone: once, in lane 0.
-    std::uint8_t badY = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      if (nodes[k].dependence != kY) continue;
-      runNode(k, 0, 1, &badY, ys[i]);
-    }
-    std::copy(badX.begin(), badX.end(), bad.begin());
-    if (badY) std::fill(bad.begin(), bad.end(), 1);
-    // The rest in blocks of lanes small enough for all the nodes' lanes to stay in cache.
-    constexpr std::size_t kBlock = 512;
-    for (std::size_t from = 0; from < w; from += kBlock) {
-      const std::size_t n = std::min(kBlock, w - from);
-      for (std::size_t k = 0; k < count; ++k) {
-        if (nodes[k].dependence == kXY) runNode(k, from, n, bad.data() + from, ys[i]);
-      }
-    }
-    std::uint8_t* row = out.data() + i * w;
-    if (nodes.back().dependence != kXY) {
-      // The condition does not depend on x and y together: its lane 0 holds the answer.
-      std::fill(row, row + w, result[0]);
-      if (nodes.back().dependence == kX) std::copy(result, result + w, row);
-    } else {
-      std::copy(result, result + w, row);
-    }
-    std::uint8_t anyBad = 0;
-    for (std::size_t j = 0; j < w; ++j) anyBad |= bad[j];
-    if (anyBad == 0) continue;
-    for (std::size_t j = 0; j < w; ++j) {
-      if (bad[j]) row[j] = static_cast<std::uint8_t>(Evaluate(condition, xs[j], ys[i]).kind);
-    }
-  }
+  for (std::size_t i = 0; i < ys.size(); ++i) run.Row(i, out.data() + i * w);
 }
 
 }  // namespace oblast::pascal

@@ -82,13 +82,12 @@ enum class ErrorCode : std::uint8_t {
   WriteFormat,       // write(x:5)
   CharacterCode,     // #13 in a string
   ReadTwice,
-  ReadOnlyInput,        // read of another variable than x and y
-  ReadBoth,             // readln(x) alone
-  AssignInput,          // x := ...
-  IncompatibleTypes,    // a real assigned to a boolean, ...
-  ConditionNotBoolean,  // `if r then` with r real
-  MissingDot,           // `end` without the final point
-  TrailingText,         // text after the statements
+  ReadOnlyInput,      // read of another variable than x and y
+  ReadBoth,           // readln(x) alone
+  AssignInput,        // x := ...
+  IncompatibleTypes,  // a real assigned to a boolean, ...
+  MissingDot,         // `end` without the final point
+  TrailingText,       // text after the statements
   ExpectedProgramName,
 };
 

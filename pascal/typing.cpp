@@ -42,9 +42,9 @@ Node FoldedNode(const Node& n, ValueType type, Value value) {
 
 }  // namespace
 
-ValueType LiteralType(long double v) {
-  if (static_cast<long double>(Narrow<float>(v)) == v) return ValueType::Single;
-  if (static_cast<long double>(Narrow<double>(v)) == v) return ValueType::Double;
+ValueType LiteralType(Extended v) {
+  if (Extended(Narrow<float>(v)) == v) return ValueType::Single;
+  if (Extended(Narrow<double>(v)) == v) return ValueType::Double;
   return ValueType::Extended;
 }
 
@@ -61,6 +61,12 @@ int TreeBuilder::FailAt(std::size_t offset, ErrorCode code,
                         std::initializer_list<std::string_view> args) {
   if (!error_) error_ = ErrorAtOffset(text_, offset, code, args);
   return -1;
+}
+
+bool TreeBuilder::Refused(const Token& at, ErrorCode code,
+                          std::initializer_list<std::string_view> args) {
+  Fail(at, code, args);
+  return false;
 }
 
 int TreeBuilder::Refuse(const Token& illegal) {
@@ -194,7 +200,11 @@ bool TreeBuilder::TypeComparison(Node& n, const Token& opToken) {
   if (lt == ValueType::Boolean && rt == ValueType::Boolean) {
     n.operandType = ValueType::Boolean;
   } else if (lt == ValueType::Boolean || rt == ValueType::Boolean) {
-    Fail(opToken, ErrorCode::ChainedComparison);
+    if (!error_) {
+      error_ =
+          CompileError{opToken.line, opToken.column, ChainedComparisonMessage(text_, *tree_, n),
+                       ErrorCode::ChainedComparison};
+    }
     return false;
   } else if (IsReal(lt) || IsReal(rt)) {
     n.operandType = WiderReal(lt, rt);
@@ -285,7 +295,13 @@ int TreeBuilder::Unary(NodeOp op, const Token& opToken, int operand) {
   n.opEnd = opToken.end;
   const ValueType t = At(operand).type;
   if (op == NodeOp::Not && t != ValueType::Boolean && t != ValueType::Integer) {
-    return Fail(opToken, ErrorCode::NotBindsTightly);
+    if (!error_) {
+      const auto index = static_cast<std::size_t>(&opToken - tokens_.data());
+      error_ = CompileError{opToken.line, opToken.column,
+                            NotBindsTightlyMessage(text_, tokens_, index, At(operand).end),
+                            ErrorCode::NotBindsTightly};
+    }
+    return -1;
   }
   if (op != NodeOp::Not && (t == ValueType::Boolean || t == ValueType::String)) {
     return Fail(opToken, ErrorCode::BooleanOperand, {opToken.text});
@@ -303,19 +319,19 @@ bool TreeBuilder::TypeCall(Node& n, const Token& name, int arg) {
   const bool number = at != ValueType::Boolean && at != ValueType::String;
   switch (n.op) {
     case NodeOp::Odd:
-      if (at != ValueType::Integer) return Fail(name, ErrorCode::OddNeedsInteger) >= 0;
+      if (at != ValueType::Integer) return Refused(name, ErrorCode::OddNeedsInteger);
       n.type = ValueType::Boolean;
       return true;
     case NodeOp::Ord:
       if (at != ValueType::Integer && at != ValueType::Boolean) {
-        return Fail(name, ErrorCode::OrdNeedsOrdinal) >= 0;
+        return Refused(name, ErrorCode::OrdNeedsOrdinal);
       }
       n.type = ValueType::Integer;
       return true;
     default:
       break;
   }
-  if (!number) return Fail(name, ErrorCode::NumberArgument, {name.text}) >= 0;
+  if (!number) return Refused(name, ErrorCode::NumberArgument, {name.text});
   switch (n.op) {
     case NodeOp::Abs:
     case NodeOp::Sqr:
@@ -359,19 +375,19 @@ int TreeBuilder::Call(NodeOp op, const Token& name, const Token& close, int arg)
 // is settled here (folded or refused).
 bool TreeBuilder::FoldInteger(int i) {
   const Node& n = At(i);
-  const long double a = static_cast<long double>(At(n.left).constant.integer);
-  const long double b = n.right >= 0 ? static_cast<long double>(At(n.right).constant.integer) : 0;
-  const long double exact = n.op == NodeOp::Add        ? a + b
-                            : n.op == NodeOp::Subtract ? a - b
-                            : n.op == NodeOp::Multiply ? a * b
-                            : n.op == NodeOp::Sqr      ? a * a
-                            : n.op == NodeOp::Abs      ? (a < 0 ? -a : a)
-                                                       : -a;
-  if (exact < -0x1p63L || exact >= 0x1p64L) {
+  const Extended a = Extended(At(n.left).constant.integer);
+  const Extended b = n.right >= 0 ? Extended(At(n.right).constant.integer) : Extended(0);
+  const Extended exact = n.op == NodeOp::Add        ? a + b
+                         : n.op == NodeOp::Subtract ? a - b
+                         : n.op == NodeOp::Multiply ? a * b
+                         : n.op == NodeOp::Sqr      ? a * a
+                         : n.op == NodeOp::Abs      ? (a < 0 ? -a : a)
+                                                    : -a;
+  if (exact < -0x1p63 || exact >= 0x1p64) {
     Fail(TokenAtOffset(n.opBegin), ErrorCode::ConstantOverflow);
     return true;
   }
-  if (exact < 0x1p63L) return false;
+  if (exact < 0x1p63) return false;
   Mutable(i) = FoldedNode(n, ValueType::Double, Value::Real(static_cast<double>(exact)));
   return true;
 }
@@ -379,9 +395,9 @@ bool TreeBuilder::FoldInteger(int i) {
 // A real fault while folding gives the IEEE value silently, as the compiler's folding does.
 Value TreeBuilder::FoldedIeee(int i) const {
   const Node& n = At(i);
-  const long double a = n.left >= 0 ? At(n.left).constant.real : 0;
-  const long double b = n.right >= 0 ? At(n.right).constant.real : 0;
-  long double out = 0;
+  const Extended a = n.left >= 0 ? At(n.left).constant.real : Extended(0);
+  const Extended b = n.right >= 0 ? At(n.right).constant.real : Extended(0);
+  Extended out = 0;
   RealOp(n.op, n.operandType, a, b, out);
   if (!IsReal(n.type)) {
     // A comparison with a NaN folds to false (<> to true).

@@ -50,6 +50,8 @@ class TreeBuilder {
   int Leaf(NodeOp op, ValueType type, Value value, int slot, const Token& at);
   int Depth(int i) const;
   int Convert(int i, ValueType to);
+  // Fail for the type rules: always false.
+  bool Refused(const Token& at, ErrorCode code, std::initializer_list<std::string_view> args = {});
   bool TypeLogic(Node& n, std::size_t opToken);
   bool TypeArithmetic(Node& n, const Token& opToken);
   bool TypeIntegerDivision(Node& n, const Token& opToken);
@@ -70,6 +72,6 @@ class TreeBuilder {
 };
 
 // The type of a real literal: the narrowest that holds it exactly.
-ValueType LiteralType(long double v);
+ValueType LiteralType(Extended v);
 
 }  // namespace oblast::pascal

@@ -11,8 +11,8 @@ namespace oblast {
 PassEnd BuildPicture(PlotState& state, const BuildInputs& inputs, BuildHost& host) {
   Picture& pic = state.PicBmp;
   const Real6 k = Real6::FromExtended(state.OriginX / -state.XMin.Ext());
-  const long double xMin = state.XMin.Ext();
-  const long double yMin = state.YMin.Ext();
+  const Extended xMin = state.XMin.Ext();
+  const Extended yMin = state.YMin.Ext();
 
   pic.FillRect(0, 0, pic.Width(), pic.Height(), kWhite);
 

@@ -25,6 +25,8 @@ class TDrillChooser : public QDialog {
 
   TChoice Choice() const { return choice_; }
   const drill::Task* ChosenTask() const;
+  // Every task in the list, in its order: the bank, then the files opened.
+  const std::vector<drill::Task>& Tasks() const { return tasks_; }
 
   // Adds the tasks of a file to the list and selects the first; a broken file gets one box.
   bool OpenFile(const QString& path);

@@ -3,11 +3,14 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cmath>
 
 #include "drill/worksheet.h"
+#include "ui/beside_picture.h"
 #include "ui/drill_chooser.h"
 #include "ui/main_extras.h"
+#include "ui/task_panel.h"
 
 namespace oblast {
 
@@ -60,6 +63,26 @@ TDrillMode::TDrillMode(TMainExtras* extras) : QObject(extras), extras_(extras) {
   connect(leaveAction_, &QAction::triggered, this, &TDrillMode::Leave);
   extras->AddPictureAction(leaveAction_);
 
+  nextAction_ = new QAction(QStringLiteral("Следующая задача"), this);
+  nextAction_->setObjectName(QStringLiteral("DrillNextAction"));
+  nextAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+  nextAction_->setShortcutContext(Qt::WindowShortcut);
+  nextAction_->setToolTip(QStringLiteral("Следующая задача из того же списка (Ctrl+Shift+N)"));
+  connect(nextAction_, &QAction::triggered, this, &TDrillMode::Next);
+  form->addAction(nextAction_);
+  extras->AddPictureAction(nextAction_);
+  answerAction_->setToolTip(
+      QStringLiteral("Показать ответ после неверной попытки (Ctrl+Shift+T)"));
+  leaveAction_->setToolTip(QStringLiteral("Вернуться к свободной работе без задачи"));
+
+  // The task under way stays in view beside the picture.
+  panel_ = new TTaskPanel;
+  panel_->setParent(form);
+  panel_->hide();
+  panel_->AddAction(answerAction_);
+  panel_->AddAction(nextAction_);
+  panel_->AddAction(leaveAction_);
+
   connect(form, &TMainForm::PassFinished, this, &TDrillMode::PassFinished);
   UpdateActions();
 }
@@ -69,6 +92,7 @@ void TDrillMode::Choose() {
   if (chooser.exec() != QDialog::Accepted) return;
   switch (chooser.Choice()) {
     case TDrillChooser::TChoice::Task:
+      series_ = chooser.Tasks();
       StartTask(*chooser.ChosenTask());
       break;
     case TDrillChooser::TChoice::ShowAnswer:
@@ -91,6 +115,8 @@ void TDrillMode::StartTask(const drill::Task& task) {
   for (const std::string& line : task.funcs) lines << FromUtf8(line);
   form->FuncMemo->setPlainText(lines.join(QLatin1Char('\n')));
   form->LogEdit->clear();
+  panel_->SetTask(FromUtf8(task.title), FromUtf8(task.text));
+  if (auto* beside = extras_->findChild<TBesidePicture*>()) beside->SetPanel(panel_);
   extras_->Strip()->SetMessage(TStatusStrip::TSlot::Drill,
                                QStringLiteral("Задача «%1»: запишите условие и нажмите «Построить»")
                                    .arg(FromUtf8(task.title)));
@@ -115,9 +141,25 @@ void TDrillMode::Leave() {
   wrongSeen_ = false;
   hatch_ = QImage();
   tint_ = QImage();
+  if (auto* beside = extras_->findChild<TBesidePicture*>()) beside->SetPanel(nullptr);
+  panel_->hide();
   extras_->Strip()->Clear(TStatusStrip::TSlot::Drill);
   UpdateOverlays();
   UpdateActions();
+}
+
+void TDrillMode::Next() {
+  if (!task_) return;
+  const auto inSeries = [this] {
+    return std::find_if(series_.begin(), series_.end(),
+                        [this](const drill::Task& t) { return t.id == task_->id; });
+  };
+  if (inSeries() == series_.end()) series_ = drill::Bank();
+  auto at = inSeries();
+  if (at == series_.end() || ++at == series_.end()) at = series_.begin();
+  if (at == series_.end()) return;
+  const drill::Task next = *at;  // StartTask replaces the task the iterator points past
+  StartTask(next);
 }
 
 void TDrillMode::ShowAnswer() {
@@ -279,6 +321,7 @@ void TDrillMode::UpdateOverlays() {
 void TDrillMode::UpdateActions() {
   answerAction_->setEnabled(task_.has_value() && wrongSeen_);
   leaveAction_->setEnabled(task_.has_value());
+  nextAction_->setEnabled(task_.has_value());
 }
 
 }  // namespace oblast

@@ -11,6 +11,7 @@
 namespace oblast {
 
 class TMainExtras;
+class TTaskPanel;
 
 // The drill in the window: a task chosen from the bank or a file puts its function lines into
 // the function list, clears the condition and shows its region hatched over the picture. Every
@@ -40,12 +41,17 @@ class TDrillMode : public QObject {
   void Leave();
   // Shows the task's answer in the strip; a click on it puts it into the condition field.
   void ShowAnswer();
+  // The task after this one in the list it was chosen from (the bank, and the files opened).
+  void Next();
 
   const std::optional<drill::Task>& Current() const { return task_; }
   const std::optional<drill::Verdict>& LastVerdict() const { return verdict_; }
   QAction* ChooseAction() const { return chooseAction_; }
   QAction* AnswerAction() const { return answerAction_; }
   QAction* LeaveAction() const { return leaveAction_; }
+  QAction* NextAction() const { return nextAction_; }
+  // The task under way beside the picture.
+  TTaskPanel* Panel() const { return panel_; }
 
  private:
   void PassFinished();
@@ -57,6 +63,9 @@ class TDrillMode : public QObject {
   QAction* chooseAction_;
   QAction* answerAction_;
   QAction* leaveAction_;
+  QAction* nextAction_;
+  TTaskPanel* panel_;
+  std::vector<drill::Task> series_;  // the list the task was chosen from
   std::optional<drill::Task> task_;
   std::optional<drill::Verdict> verdict_;
   bool wrongSeen_ = false;

@@ -1,16 +1,20 @@
 #include "ui/exam_mode.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "exam/bank_programs.h"
 #include "exam/table.h"
 #include "exam/task_exam.h"
 #include "ui/drill_mode.h"
 #include "ui/main_extras.h"
+#include "ui/picture_point.h"
 
 namespace oblast {
 
@@ -28,6 +32,7 @@ TExamMode::TExamMode(TMainExtras* extras) : QObject(extras), extras_(extras) {
 
   window_ = new TExamWindow(form);
   window_->installEventFilter(this);
+  form->PaintBox->installEventFilter(this);
   connect(window_, &TExamWindow::Changed, this, &TExamMode::RedrawMap);
   connect(form, &TMainForm::PassFinished, this, [this] {
     if (active_) TaskFromMainWindow();
@@ -79,7 +84,49 @@ void TExamMode::SetActive(bool active) {
 
 bool TExamMode::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::Close) SetActive(false);
+  if (watched == extras_->Form()->PaintBox && active_ && DragLetter(event)) return true;
   return QObject::eventFilter(watched, event);
+}
+
+// Press on a letter, move, release over a region: the letter goes there. The press, the moves and
+// the release are the drag's alone (no point is explained).
+bool TExamMode::DragLetter(QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonRelease)
+    return false;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPoint pixel = PixelUnder(mouse->position());
+  if (type == QEvent::MouseButtonPress) {
+    if (mouse->button() != Qt::LeftButton) return false;
+    const int size = extras_->Form()->State().PicBmp.Width();
+    const double reach = std::max(8, size / 30);
+    for (std::size_t i = 0; i < letters_.size(); ++i) {
+      const QPointF d = letters_[i].first - QPointF(pixel);
+      if (std::abs(d.x()) <= reach && std::abs(d.y()) <= reach) {
+        dragged_ = static_cast<int>(i);
+        dragAt_ = letters_[i].first;
+        return true;
+      }
+    }
+    return false;
+  }
+  if (dragged_ < 0) return false;
+  dragAt_ = QPointF(pixel);
+  if (type == QEvent::MouseMove) {
+    DrawLetters();
+    return true;
+  }
+  const int letter = dragged_;
+  dragged_ = -1;
+  const int size = extras_->Form()->State().PicBmp.Width();
+  const double range = -extras_->Form()->State().XMin.Value();
+  // Changed redraws the map with the letters as they now are; off a region it snaps back
+  if (!window_->PlaceLetter(letters_[static_cast<std::size_t>(letter)].second.toStdString(),
+                            exam::PixelX(pixel.x(), size, range),
+                            exam::PixelY(pixel.y(), size, range)))
+    DrawLetters();
+  return true;
 }
 
 void TExamMode::TaskFromMainWindow() {
@@ -125,36 +172,59 @@ void TExamMode::RedrawMap() {
   const int size = built.Width();
   const exam::Program* program = window_->CurrentProgram();
   if (program == nullptr || size == 0 || built.Height() != size) {
+    letters_.clear();
+    dragged_ = -1;
     box->SetShownPicture(nullptr);
     box->SetOverlay(kLettersOverlay, {});
     box->update();
     return;
   }
   const double range = -form->State().XMin.Value();
-  const std::vector<exam::OutputClass> classes = exam::MapClasses(*program, size, range);
+  // While the posed table waits for the student, the map keeps the outputs to itself: the
+  // graphs cut the white square into the lettered regions, and that is all.
+  const bool hidden = window_->OutputsHidden();
+  const std::vector<exam::OutputClass> classes =
+      hidden ? std::vector<exam::OutputClass>() : exam::MapClasses(*program, size, range);
   map_.SetSize(size, size);
   for (int i = 0; i < size; ++i) {
     const std::uint32_t* from = built.Row(i);
     std::uint32_t* to = map_.Row(i);
     for (int j = 0; j < size; ++j) {
       const std::uint32_t word = from[j];
-      to[j] =
-          word == kWhite || word == kFillGrey
-              ? exam::kMapColours[static_cast<int>(classes[static_cast<std::size_t>(i) * size + j])]
-              : word;
+      if (word != kWhite && word != kFillGrey) {
+        to[j] = word;
+      } else {
+        to[j] = hidden ? kWhite
+                       : exam::kMapColours[static_cast<int>(
+                             classes[static_cast<std::size_t>(i) * size + j])];
+      }
     }
   }
   box->SetShownPicture(&map_);
   const exam::RegionMap* regions = window_->Regions();
-  std::vector<std::pair<QPointF, QString>> letters;
+  letters_.clear();
+  dragged_ = -1;
   if (regions != nullptr) {
     const double k = size / (2 * range);
     for (const exam::Region& r : regions->Regions()) {
-      letters.push_back({QPointF(size / 2 + r.labelX * k, size / 2 - r.labelY * k),
-                         QString::fromStdString(r.letter)});
+      letters_.push_back({QPointF(size / 2 + r.labelX * k, size / 2 - r.labelY * k),
+                          QString::fromStdString(r.letter)});
     }
   }
-  box->SetOverlay(kLettersOverlay, [letters, size](QPainter& painter) {
+  DrawLetters();
+}
+
+// The letters over the map; the one being dragged under the pointer, a dashed ring around it.
+void TExamMode::DrawLetters() {
+  TPaintBox* box = extras_->Form()->PaintBox;
+  const int size = extras_->Form()->State().PicBmp.Width();
+  std::vector<std::pair<QPointF, QString>> letters = letters_;
+  std::optional<QPointF> ring;
+  if (dragged_ >= 0 && dragged_ < static_cast<int>(letters.size())) {
+    letters[static_cast<std::size_t>(dragged_)].first = dragAt_;
+    ring = dragAt_;
+  }
+  box->SetOverlay(kLettersOverlay, [letters, size, ring](QPainter& painter) {
     QFont font = painter.font();
     font.setBold(true);
     font.setPixelSize(std::max(11, size / 22));
@@ -167,6 +237,12 @@ void TExamMode::RedrawMap() {
       painter.setPen(QPen(Qt::white, 3));
       painter.drawPath(path);
       painter.fillPath(path, QColor(0x10, 0x30, 0xA0));
+    }
+    if (ring) {
+      painter.setPen(QPen(QColor(0x10, 0x30, 0xA0), 1, Qt::DashLine));
+      painter.setBrush(Qt::NoBrush);
+      const double r = std::max(11, size / 22) * 0.9;
+      painter.drawEllipse(*ring, r, r);
     }
   });
   box->update();

@@ -2,8 +2,12 @@
 
 #include <QAction>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
+#include <QString>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plot/picture.h"
 #include "ui/exam_window.h"
@@ -15,7 +19,8 @@ class TMainExtras;
 // The exam's program beside the built picture: one action (top strip, Ctrl+E) opens the program's
 // window and shows, in place of the built picture, the map of what the program prints at each
 // pixel with the regions' letters drawn over it. Closing the window (or the action again) shows
-// the built picture.
+// the built picture. A letter dragged with the mouse to another region names that region (the
+// two regions swap their letters), as the task's paper names it.
 class TExamMode : public QObject {
   Q_OBJECT
 
@@ -37,11 +42,16 @@ class TExamMode : public QObject {
  private:
   void TaskFromMainWindow();
   void RedrawMap();
+  void DrawLetters();
+  bool DragLetter(QEvent* event);
 
   TMainExtras* extras_;
   QAction* action_;
   TExamWindow* window_;
   Picture map_;
+  std::vector<std::pair<QPointF, QString>> letters_;  // in picture pixels, as drawn
+  int dragged_ = -1;                                  // the letter being dragged
+  QPointF dragAt_;
   bool active_ = false;
   bool placed_ = false;
   std::string programTask_;  // the drill task whose program the editor got

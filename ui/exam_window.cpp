@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QPainter>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -59,8 +60,27 @@ std::optional<double> ReadNumber(const QString& text) {
   return v;
 }
 
+const QString kLettersHint = QStringLiteral(
+    "Буквы на карте можно перетащить мышью в те области, где они стоят на рисунке задания.");
+
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
+}
+
+// A label that keeps its height whatever it says, so the rows under it stay where they are.
+void KeepLines(QLabel* label, int lines) {
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setFixedHeight(lines * label->fontMetrics().lineSpacing() + 4);
+}
+
+// The texts a program of the exam may print; anything else is a slip in the program's text.
+bool ExpectedOutput(const std::string& text) {
+  return text == "принадлежит" || text == "не принадлежит";
+}
+
+QString MisspeltOutput(const std::string& text) {
+  return QStringLiteral("программа выводит '%1' — в тексте ошибка").arg(Q(text));
 }
 
 }  // namespace
@@ -172,7 +192,13 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   FaultLabel->setWordWrap(true);
   FaultLabel->setCursor(Qt::PointingHandCursor);
   FaultLabel->installEventFilter(this);
+  KeepLines(FaultLabel, 2);
   layout->addWidget(FaultLabel);
+
+  TableCaption = new QLabel(this);
+  TableCaption->setObjectName(QStringLiteral("TableCaption"));
+  KeepLines(TableCaption, 1);
+  layout->addWidget(TableCaption);
 
   TableView = new QTableWidget(this);
   TableView->setObjectName(QStringLiteral("ExamTable"));
@@ -181,6 +207,10 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   TableView->verticalHeader()->setVisible(false);
   TableView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   layout->addWidget(TableView, 3);
+  RegionNotesLabel = new QLabel(this);
+  RegionNotesLabel->setObjectName(QStringLiteral("RegionNotesLabel"));
+  RegionNotesLabel->setWordWrap(true);
+  layout->addWidget(RegionNotesLabel);
 
   AnswerCaption = new QLabel(
       QStringLiteral("Заполните таблицу для программы задания и нажмите «Проверить таблицу»:"),
@@ -223,6 +253,10 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   LegendLabel->setWordWrap(true);
   copyRow->addWidget(LegendLabel, 1);
   layout->addLayout(copyRow);
+  MapLabel = new QLabel(this);
+  MapLabel->setObjectName(QStringLiteral("MapLabel"));
+  KeepLines(MapLabel, 2);
+  layout->addWidget(MapLabel);
 
   auto* pointRow = new QHBoxLayout;
   pointRow->addWidget(new QLabel(QStringLiteral("Точка, где программа ошибается: x ="), this));
@@ -241,7 +275,7 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addLayout(pointRow);
   PointLabel = new QLabel(this);
   PointLabel->setObjectName(QStringLiteral("PointLabel"));
-  PointLabel->setWordWrap(true);
+  KeepLines(PointLabel, 2);
   layout->addWidget(PointLabel);
 
   auto* judgeRow = new QHBoxLayout;
@@ -253,8 +287,16 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   JudgeLabel = new QLabel(this);
   JudgeLabel->setObjectName(QStringLiteral("JudgeLabel"));
   JudgeLabel->setWordWrap(true);
+  JudgeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   JudgeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(JudgeLabel);
+  // A verdict of any length scrolls in a room of its own.
+  auto* judgeRoom = new QScrollArea(this);
+  judgeRoom->setObjectName(QStringLiteral("JudgeRoom"));
+  judgeRoom->setWidgetResizable(true);
+  judgeRoom->setFrameShape(QFrame::NoFrame);
+  judgeRoom->setWidget(JudgeLabel);
+  judgeRoom->setFixedHeight(5 * fontMetrics().lineSpacing() + 6);
+  layout->addWidget(judgeRoom);
 
   typingPause_.setSingleShot(true);
   typingPause_.setInterval(400);
@@ -270,26 +312,33 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(PointY, &QLineEdit::returnPressed, this, &TExamWindow::CheckProposedPoint);
   connect(JudgeBtn, &QPushButton::clicked, this, &TExamWindow::JudgeWholeProgram);
   connect(CheckTableBtn, &QPushButton::clicked, this, [this] { CheckAnswerTable(); });
-  connect(ShowTableBtn, &QPushButton::toggled, this, [this] { ShowPosedState(); });
+  connect(ShowTableBtn, &QPushButton::toggled, this, [this] {
+    ShowPosedState();
+    emit Changed();  // the map shows the outputs now
+  });
   Recompile();
   ShowPosedState();
 }
 
 void TExamWindow::PoseProgram(const QString& text) {
+  posedText_ = text;
   if (text.isEmpty()) {
     posedProgram_.reset();
     posedTable_ = {};
     AnswerView->setRowCount(0);
     ShowPosedState();
+    emit Changed();
     return;
   }
   Editor->setPlainText(text);
   Recompile();
   posedProgram_ = program_;
+  tableChecked_ = false;
   ShowTableBtn->setChecked(false);
   AnswerView->setRowCount(0);  // a new question starts with an empty table
   RefreshAnswerTable();
   ShowPosedState();
+  emit Changed();  // the map of a posed question waits for the table
 }
 
 void TExamWindow::ShowPosedState() {
@@ -304,6 +353,31 @@ void TExamWindow::ShowPosedState() {
   CopyBtn->setVisible(TableView->isVisibleTo(this));
   ShowTableBtn->setText(ShowTableBtn->isChecked() ? QStringLiteral("Скрыть таблицу")
                                                   : QStringLiteral("Показать таблицу"));
+  // Say which program the table and the map are about: the one the task gives stays the
+  // question while the editor holds the student's fix.
+  const bool edited = posed && Editor->toPlainText() != posedText_;
+  if (!posed) {
+    TableCaption->setText(QStringLiteral("Таблица программы в редакторе:"));
+  } else if (ShowTableBtn->isChecked()) {
+    TableCaption->setText(edited ? QStringLiteral("Таблица программы задания (не вашей "
+                                                  "исправленной программы):")
+                                 : QStringLiteral("Таблица программы задания:"));
+  } else {
+    TableCaption->clear();
+  }
+  AnswerCaption->setText(QStringLiteral("Заполните таблицу для программы задания%1 и нажмите "
+                                        "«Проверить таблицу»:")
+                             .arg(edited ? QStringLiteral(" (как она дана, до исправления)")
+                                         : QString()));
+  if (OutputsHidden()) {
+    MapLabel->setText(QStringLiteral("Карта: области и буквы. Что выводит программа, карта "
+                                     "покажет после «Проверить таблицу» или «Показать таблицу»."));
+  } else {
+    MapLabel->setText(edited || !posed
+                          ? QStringLiteral("Карта: что выводит программа в редакторе.")
+                          : QStringLiteral("Карта: что выводит программа задания."));
+  }
+  FillTableView();
 }
 
 QComboBox* TExamWindow::AnswerCell(int row, int column) const {
@@ -383,6 +457,7 @@ void TExamWindow::RefreshAnswerTable() {
     }
   }
   TableScoreLabel->clear();
+  FillTableView();
 }
 
 std::pair<int, int> TExamWindow::CheckAnswerTable() {
@@ -410,6 +485,9 @@ std::pair<int, int> TExamWindow::CheckAnswerTable() {
       box->setProperty("right", ok);
     }
   }
+  tableChecked_ = true;
+  ShowPosedState();
+  emit Changed();  // the map shows the outputs now
   QString text = right == all
                      ? QStringLiteral("<b style=\"color:#006000\">Всё верно: %1 из %2.</b>")
                            .arg(right)
@@ -436,6 +514,7 @@ void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double rang
     funcLines_ = funcLines;
     range_ = range;
     places_ = places;
+    dragged_.clear();
     regions_ = std::make_unique<exam::RegionMap>(funcLines_, range_, 1000, places_);
   }
   target_.reset();
@@ -458,6 +537,29 @@ void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double rang
   emit Changed();
 }
 
+bool TExamWindow::PlaceLetter(const std::string& letter, double x, double y) {
+  if (!regions_) return false;
+  const int target = regions_->RegionNear(x, y);
+  if (target < 0) return false;
+  const std::vector<exam::Region>& regions = regions_->Regions();
+  std::vector<exam::LetterPlace> places;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    exam::LetterPlace place{regions[i].letter, regions[i].labelX, regions[i].labelY};
+    if (static_cast<int>(i) == target) {
+      place = {letter, x, y};
+    } else if (regions[i].letter == letter) {
+      place.letter = regions[static_cast<std::size_t>(target)].letter;
+    }
+    places.push_back(place);
+  }
+  dragged_ = std::move(places);
+  regions_->PlaceLetters(dragged_);
+  RefreshTable();
+  RefreshAnswerTable();
+  emit Changed();
+  return true;
+}
+
 void TExamWindow::Recompile() {
   typingPause_.stop();
   const exam::ProgramResult result = exam::CompileProgram(Editor->toPlainText().toStdString());
@@ -476,6 +578,7 @@ void TExamWindow::Recompile() {
     Editor->MarkFault(std::nullopt);
   }
   RefreshTable();
+  ShowPosedState();
   emit Changed();
 }
 
@@ -488,16 +591,25 @@ bool TExamWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TExamWindow::RefreshTable() {
-  TableView->clear();
   table_ = {};
-  if (!program_ || !regions_) {
+  if (program_ && regions_) table_ = exam::MakeTable(*program_, *regions_, target_.get());
+  QString notes = kLettersHint;
+  for (const std::string& note : table_.notes)
+    notes += QStringLiteral("<br>Примечание: ") + Q(note).toHtmlEscaped();
+  RegionNotesLabel->setText(notes);
+  FillTableView();
+}
+
+void TExamWindow::FillTableView() {
+  TableView->clear();
+  const exam::Table& table = ShownTable();
+  if (table.columns.empty()) {
     TableView->setRowCount(0);
     TableView->setColumnCount(0);
     return;
   }
-  table_ = exam::MakeTable(*program_, *regions_, target_.get());
   QStringList headings{QStringLiteral("Область")};
-  for (const std::string& c : table_.columns) {
+  for (const std::string& c : table.columns) {
     // the condition under its number, so the columns stay narrow
     headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
                     .replace(QStringLiteral("Программа выведет"),
@@ -507,9 +619,9 @@ void TExamWindow::RefreshTable() {
   }
   TableView->setColumnCount(headings.size());
   TableView->setHorizontalHeaderLabels(headings);
-  TableView->setRowCount(static_cast<int>(table_.rows.size()));
-  for (int r = 0; r < static_cast<int>(table_.rows.size()); ++r) {
-    const exam::TableRow& row = table_.rows[static_cast<std::size_t>(r)];
+  TableView->setRowCount(static_cast<int>(table.rows.size()));
+  for (int r = 0; r < static_cast<int>(table.rows.size()); ++r) {
+    const exam::TableRow& row = table.rows[static_cast<std::size_t>(r)];
     QStringList cells{Q(row.letter)};
     for (const std::string& c : row.cells) cells << Q(c);
     cells << Q(row.output);
@@ -525,8 +637,8 @@ void TExamWindow::RefreshTable() {
 
 void TExamWindow::CopyTable() const {
   auto* data = new QMimeData;
-  data->setText(Q(exam::TableText(table_)));
-  data->setHtml(QStringLiteral("<html><body>") + Q(exam::TableHtml(table_)) +
+  data->setText(Q(exam::TableText(ShownTable())));
+  data->setHtml(QStringLiteral("<html><body>") + Q(exam::TableHtml(ShownTable())) +
                 QStringLiteral("</body></html>"));
   QApplication::clipboard()->setMimeData(data);
 }
@@ -548,9 +660,14 @@ void TExamWindow::CheckProposedPoint() {
     return;
   }
   const exam::PointCheck check = exam::CheckPoint(*program_, *target_, *x, *y);
+  QString message = Q(check.message);
+  const exam::Outcome outcome = program_->Run(*x, *y);
+  if (exam::Classify(outcome) == exam::OutputClass::Other) {
+    message += QStringLiteral("; ") + MisspeltOutput(exam::TrimmedText(outcome.text));
+  }
   PointLabel->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
                           .arg(check.fails ? QStringLiteral("#006000") : QStringLiteral("#c00000"),
-                               Q(check.message).toHtmlEscaped()));
+                               message.toHtmlEscaped()));
 }
 
 void TExamWindow::JudgeWholeProgram() {
@@ -571,7 +688,19 @@ void TExamWindow::JudgeWholeProgram() {
                        "границы тоже, она выводит 'принадлежит' ровно в области."));
     return;
   }
-  QString text = QStringLiteral("<b style=\"color:#c00000\">Программа неверна.</b> Например:");
+  QString text = QStringLiteral("<b style=\"color:#c00000\">Программа неверна.</b>");
+  // A text printed that is neither answer is a slip of its own, named before any point.
+  QStringList misspelt;
+  for (const exam::TableRow& row : table_.rows) {
+    const bool known = ExpectedOutput(row.output) || row.output == "—" ||
+                       row.output == "не изв." || row.output.starts_with("ошибка");
+    if (!known && !misspelt.contains(Q(row.output))) misspelt << Q(row.output);
+  }
+  for (const QString& output : misspelt) {
+    text += QStringLiteral(" ") + MisspeltOutput(output.toStdString()).toHtmlEscaped() +
+            QStringLiteral(".");
+  }
+  text += QStringLiteral(" Например:");
   const exact::Evaluator answer = drill::ExactReading(*target_);
   for (const exam::Counterexample& ce : verdict.counterexamples) {
     const exam::Outcome outcome = program_->Run(ce.x, ce.y);
@@ -586,7 +715,10 @@ void TExamWindow::JudgeWholeProgram() {
     text += QStringLiteral("<br>• ") + point + QStringLiteral(": программа ") +
             Q(exam::DescribeOutcome(outcome)).toHtmlEscaped() +
             (ce.kind == exam::Counterexample::Kind::Runtime ? QString()
-                                                            : QStringLiteral(", а ") + belongs);
+                                                            : QStringLiteral(", а ") + belongs) +
+            (exam::Classify(outcome) == exam::OutputClass::Other
+                 ? QStringLiteral(" — в тексте ошибка")
+                 : QString());
   }
   JudgeLabel->setText(text);
 }

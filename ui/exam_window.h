@@ -54,6 +54,11 @@ class TExamWindow : public QWidget {
   void SetTask(const std::vector<std::string>& funcLines, double range, const std::string& target,
                const std::vector<exam::LetterPlace>& places = {});
 
+  // The student puts a letter where the paper has it: the region at (x, y) gets the letter, the
+  // region that had it gets that region's letter, every other letter stays. False (nothing
+  // changes) where no region is. A new cut of the square (other lines, range or task) forgets it.
+  bool PlaceLetter(const std::string& letter, double x, double y);
+
   const exam::Program* CurrentProgram() const { return program_.get(); }
   const exam::RegionMap* Regions() const { return regions_.get(); }
   const exam::Table& CurrentTable() const { return table_; }
@@ -69,10 +74,17 @@ class TExamWindow : public QWidget {
   QComboBox* AnswerCell(int row, int column) const;
   // Marks each cell of the student's table right or wrong; returns {right, all}.
   std::pair<int, int> CheckAnswerTable();
+  // While a posed question waits for its table, the map keeps what the program prints to itself
+  // (its regions and letters stay): until the table is checked or shown.
+  bool OutputsHidden() const { return Posed() && !tableChecked_ && !ShowTableBtn->isChecked(); }
+  // The table on show: the posed program's while a question is posed, else the editor's.
+  const exam::Table& ShownTable() const { return Posed() ? posedTable_ : table_; }
 
   TProgramEditor* Editor;
   QLabel* FaultLabel;
+  QLabel* TableCaption;  // which program the table on show is about
   QTableWidget* TableView;
+  QLabel* RegionNotesLabel;  // how to place the letters; regions too thin to have a row
   QLabel* AnswerCaption;
   QTableWidget* AnswerView;  // the student's table while a question is posed
   QPushButton* CheckTableBtn;
@@ -86,6 +98,7 @@ class TExamWindow : public QWidget {
   QPushButton* JudgeBtn;
   QLabel* JudgeLabel;
   QLabel* LegendLabel;
+  QLabel* MapLabel;  // which program the map shows, or that it waits
 
   void Recompile();  // at once, as the typing pause would
   void CheckProposedPoint();
@@ -101,6 +114,7 @@ class TExamWindow : public QWidget {
 
  private:
   void RefreshTable();
+  void FillTableView();
   void RefreshAnswerTable();
   void ShowPosedState();
 
@@ -109,13 +123,16 @@ class TExamWindow : public QWidget {
   std::optional<pascal::CompileError> fault_;
   std::unique_ptr<exam::RegionMap> regions_;
   std::vector<std::string> funcLines_;
-  std::vector<exam::LetterPlace> places_;
+  std::vector<exam::LetterPlace> places_;   // the task's
+  std::vector<exam::LetterPlace> dragged_;  // the student's, all letters, once one was moved
   double range_ = 5;
   std::shared_ptr<const pascal::CompiledExpression> target_;
   QString targetProblem_;
   exam::Table table_;
   std::shared_ptr<const exam::Program> posedProgram_;
   exam::Table posedTable_;
+  QString posedText_;  // the posed program as the task gives it
+  bool tableChecked_ = false;
 };
 
 }  // namespace oblast

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 
+#include "ui/beside_picture.h"
 #include "ui/dock.h"
 #include "ui/live_preview.h"
 #include "ui/point_explain_panel.h"
@@ -34,6 +35,7 @@ TMainExtras::TMainExtras(TMainForm* form) : QObject(form), form_(form) {
           &TMainExtras::ShowPictureMenu);
 
   // Each feature attaches itself here.
+  new TBesidePicture(this);
   new TPascalView(this);
   new TDrillMode(this);
   new TExamMode(this);

@@ -360,10 +360,9 @@ void TPascalView::UpdateNotice() {
                   .arg(PlaceText({compiled_.error->line, compiled_.error->column}),
                        QString::fromStdString(compiled_.error->message));
   }
-  paintBox_->SetOverlay(kNoticeOverlay, notice_.isEmpty() ? TPaintBox::TOverlay()
-                                                          : [this](QPainter& painter) {
-                                                              DrawNotice(painter);
-                                                            });
+  paintBox_->SetOverlay(
+      kNoticeOverlay, notice_.isEmpty() ? TPaintBox::TOverlay()
+                                        : [this](QPainter& painter) { DrawNotice(painter); });
 }
 
 // The built picture fades behind a box with Pascal's words: a picture of a condition that no
@@ -391,8 +390,9 @@ void TPascalView::DrawNotice(QPainter& painter) const {
     if (needed.height() <= room.height() && needed.width() <= room.width()) break;
     if (pixels == 9) {
       if (text != notice_) break;
-      text = QStringLiteral("Паскаль не примет это условие (%1). Подробно — в строке под "
-                            "рисунком.")
+      text = QStringLiteral(
+                 "Паскаль не примет это условие (%1). Подробно — в строке под "
+                 "рисунком.")
                  .arg(PlaceText({compiled_.error->line, compiled_.error->column}));
       pixels = 14;
     }
@@ -457,8 +457,7 @@ QString TPascalView::Legend() const {
         << QStringLiteral("синее — принадлежит только в Паскале (%1)").arg(comparison_.pascalOnly);
   }
   if (comparison_.pictureOnly > 0) {
-    parts << QStringLiteral("зелёное — только на рисунке (%1)")
-                 .arg(comparison_.pictureOnly);
+    parts << QStringLiteral("зелёное — только на рисунке (%1)").arg(comparison_.pictureOnly);
   }
   if (comparison_.runtime > 0) {
     parts << QStringLiteral("красное — Паскаль остановится (%1)")

@@ -98,7 +98,8 @@ QString TPointerCoords::TextAt(QPoint pixel) {
     return where + QStringLiteral("Рисунок: ") + OwnWords(own) + QStringLiteral(", Паскаль: ") +
            PascalWords(Says(*answer));
   }
-  return where + (own == TSays::Cannot ? OwnWords(own) : OwnWords(own) + QStringLiteral(" области"));
+  return where +
+         (own == TSays::Cannot ? OwnWords(own) : OwnWords(own) + QStringLiteral(" области"));
 }
 
 void TPointerCoords::Show(QPoint pixel) {

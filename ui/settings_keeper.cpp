@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "plot/defaults.h"
+#include "ui/drill_mode.h"
 
 namespace oblast {
 
@@ -137,6 +138,9 @@ void TSettingsKeeper::Save() {
 
 void TSettingsKeeper::BackToExample() {
   TMainForm* form = extras_->Form();
+  // The worked example is free work: a task under way ends first, so that its hatching and
+  // verdict never judge the example.
+  if (auto* drill = extras_->findChild<TDrillMode*>()) drill->Leave();
   form->FuncMemo->setPlainText(DefaultFuncs());
   form->LogEdit->setPlainText(DefaultCondition());
   form->SetView(kDefaultSizeItem, kDefaultScalePosition);

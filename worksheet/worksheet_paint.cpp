@@ -140,10 +140,11 @@ void DrawText(QPainter& painter, const QFontMetricsF& metrics, const QRectF& box
   painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), text);
 }
 
-// A unit number: the first of its places that is free and clear of the graphs; when every one
-// meets a graph, the first that is free at all (the scale matters more); none free: no number.
+// A unit number or an axis letter: the first of its places that is free and clear of the
+// graphs; when every one meets a graph, the first that is free at all (the scale matters more);
+// none free: no number, while a letter (`always`) then takes its first place.
 void PlaceNumber(QPainter& painter, TextLayout& layout, const QFontMetricsF& metrics,
-                 const QString& text, const std::vector<QRectF>& places) {
+                 const QString& text, const std::vector<QRectF>& places, bool always = false) {
   std::optional<QRectF> chosen;
   for (const QRectF& r : places) {
     if (layout.Free(r) && layout.ClearOfGraphs(r, kInkClearance)) {
@@ -159,6 +160,7 @@ void PlaceNumber(QPainter& painter, TextLayout& layout, const QFontMetricsF& met
       }
     }
   }
+  if (!chosen && always && !places.empty()) chosen = places.front();
   if (!chosen) return;
   layout.Take(*chosen);
   DrawText(painter, metrics, *chosen, text);
@@ -383,16 +385,19 @@ void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetSt
     italic.setItalic(true);
     painter.setFont(italic);
     const QFontMetricsF italicMetrics(italic);
-    const QRectF x(size - arrow - italicMetrics.horizontalAdvance(QStringLiteral("x")) - 1,
-                   middle + arrow / 2 + 1, italicMetrics.horizontalAdvance(QStringLiteral("x")),
-                   italicMetrics.ascent() + italicMetrics.descent());
-    const QRectF y(middle + arrow / 2 + 2, arrow - italicMetrics.ascent() / 2,
-                   italicMetrics.horizontalAdvance(QStringLiteral("y")),
-                   italicMetrics.ascent() + italicMetrics.descent());
-    DrawText(painter, italicMetrics, x, QStringLiteral("x"));
-    DrawText(painter, italicMetrics, y, QStringLiteral("y"));
-    layout.Take(x);
-    layout.Take(y);
+    // x under the arrow or above it; y right of the arrow or left of it.
+    const double h = italicMetrics.ascent() + italicMetrics.descent();
+    const double xw = italicMetrics.horizontalAdvance(QStringLiteral("x"));
+    const double yw = italicMetrics.horizontalAdvance(QStringLiteral("y"));
+    PlaceNumber(painter, layout, italicMetrics, QStringLiteral("x"),
+                {QRectF(size - arrow - xw - 1, middle + arrow / 2 + 1, xw, h),
+                 QRectF(size - arrow - xw - 1, middle - arrow / 2 - 1 - h, xw, h)},
+                true);
+    const double top = std::max(1.0, arrow - italicMetrics.ascent() / 2);
+    PlaceNumber(painter, layout, italicMetrics, QStringLiteral("y"),
+                {QRectF(middle + arrow / 2 + 2, top, yw, h),
+                 QRectF(middle - arrow / 2 - 2 - yw, top, yw, h)},
+                true);
     painter.setFont(font);
   }
 

@@ -130,6 +130,17 @@ std::string ReadCondition(const Options& options) {
   return options.Last("--cond").value_or(std::string(kDefaultCondition));
 }
 
+pascal::CompileResult CompileTarget(const std::string& command, const std::string& target) {
+  pascal::CompileResult compiled = pascal::CompileCondition(target);
+  if (compiled.error) {
+    throw UsageError(command + ": ответ --target не компилируется (строка " +
+                     std::to_string(compiled.error->line) + ", столбец " +
+                     std::to_string(compiled.error->column) +
+                     "): " + Escape(compiled.error->message));
+  }
+  return compiled;
+}
+
 int ReadRange(const Options& options) {
   const std::optional<std::string> text = options.Last("--range");
   if (!text) return 5;

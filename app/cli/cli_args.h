@@ -10,6 +10,7 @@
 
 #include "app/cli/cli.h"
 #include "engine/real6.h"
+#include "pascal/pascal.h"
 
 namespace oblast::cli {
 
@@ -64,6 +65,10 @@ std::size_t ReadChoice(const std::string& text, std::string_view option,
 
 // --cond TEXT, the last one given; default: the main window's condition.
 std::string ReadCondition(const Options& options);
+
+// --target TEXT compiled as Pascal compiles it; a target that does not compile is a usage fault
+// that names the place and Pascal's message.
+pascal::CompileResult CompileTarget(const std::string& command, const std::string& target);
 
 // --range R as a range of the scale (default 5), and the function lines of --func/--no-funcs
 // (default: the main window's lines; both together are a usage fault).

@@ -148,11 +148,7 @@ void CmdCompare(const Args& args, std::ostream& out) {
   const std::optional<std::string> program = options.Last("--program");
   if (!condition && !program)
     throw UsageError("compare: нужен параметр --cond TEXT или --program FILE");
-  const pascal::CompileResult compiled = pascal::CompileCondition(target);
-  if (compiled.error) {
-    throw UsageError("compare: ответ --target не компилируется: " +
-                     ErrorRecord(*compiled.error).substr(6));
-  }
+  CompileTarget("compare", target);
   if (program) {
     WriteVerdict(out, JudgeProgramFile(target, *program, {range, funcs, {}}));
     return;

@@ -95,11 +95,7 @@ void CmdTable(const Args& args, std::ostream& out) {
   }
   pascal::CompileResult targetCompiled;
   if (target) {
-    targetCompiled = pascal::CompileCondition(*target);
-    if (!targetCompiled.expression) {
-      throw UsageError("table: ответ --target не компилируется: " +
-                       Escape(targetCompiled.error->message));
-    }
+    targetCompiled = CompileTarget("table", *target);
   }
   const exam::ProgramResult compiled = exam::CompileProgram(ReadProgramFile(file));
   if (!compiled.program) {

@@ -123,6 +123,14 @@ TEST(CliUsage, OneMessageAndTheHint) {
        }) {
     EXPECT_EQ(ExpectUsageFault(RunWith(c.args)), "oblast-cli: " + std::string(c.message) + "\n");
   }
+  // A target Pascal refuses: the place and Pascal's own message.
+  for (const Args& args : {Args{"compare", "--target", "x>0)", "--cond", "x>0"},
+                           Args{"table", "--target", "x>0)", "program.pas"}}) {
+    const std::string message = ExpectUsageFault(RunWith(args));
+    EXPECT_TRUE(message.starts_with("oblast-cli: " + args[0] +
+                                    ": ответ --target не компилируется (строка 1, столбец 4): "))
+        << message;
+  }
 }
 
 }  // namespace

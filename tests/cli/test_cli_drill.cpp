@@ -149,7 +149,9 @@ TEST(CliDrill, GradeGivesOneLinePerStudentAndTheTotal) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(
       run.out.starts_with("Иванов\twrong\tmissing\t3\t0\nПетров\tcorrect\n3\tunreadable\n"
-                          "Сидоров\terror\t1\t"))
+                          "Сидоров\terror\t1\t12\tand связывает сильнее сравнения, поэтому "
+                          "«x*x+y*y<=9 and x>0» читается как x*x+y*y<=(9 and x)>0: возьмите "
+                          "каждое сравнение в скобки — (x*x+y*y<=9) and (x>0)\n"))
       << run.out;
   EXPECT_TRUE(run.out.ends_with("\nКузнецов\tcorrect\ntotal\t5\t2\n")) << run.out;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -235,6 +236,31 @@ TEST(Bank, HoldsFortyTasksEachWithTestData) {
     EXPECT_FALSE(task.title.empty());
     EXPECT_FALSE(task.text.empty());
     EXPECT_FALSE(task.funcs.empty()) << task.id;
+  }
+}
+
+// A task's text names exactly what bounds its region: its one function in the singular, several
+// in the plural, every function line, and an axis that the answer uses as a border.
+TEST(Bank, TextsNameTheBoundaries) {
+  const std::map<std::string, std::string> axes = {
+      {"parab-under", "осью Ox"},          {"half-disc", "осью Ox"},
+      {"sqrt-under", "осью Ox"},           {"sqrt-above", "осью Oy"},
+      {"sqrt-mirror", "осью Oy"},          {"parab-axis-right", "осями координат"},
+      {"parab-two-pieces", "осями координат"}, {"quarter-disc", "осями координат"},
+      {"hyperbola", "осями координат"},    {"two-squares", "осями координат"},
+      {"worked-example", "осями координат"}};
+  for (const Task& task : Bank()) {
+    const std::string named = task.funcs.size() == 1 ? "графиком функции " : "графиками функций ";
+    EXPECT_NE(task.text.find(named), std::string::npos) << task.id << ": " << task.text;
+    for (const std::string& line : task.funcs) {
+      EXPECT_NE(task.text.find(line), std::string::npos) << task.id << " leaves out " << line;
+    }
+    const auto axis = axes.find(task.id);
+    if (axis != axes.end()) {
+      EXPECT_NE(task.text.find(" и " + axis->second + "."), std::string::npos) << task.id;
+    } else {
+      EXPECT_EQ(task.text.find(" ос"), std::string::npos) << task.id << ": " << task.text;
+    }
   }
 }
 

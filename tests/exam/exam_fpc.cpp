@@ -14,7 +14,7 @@ std::string Traced(const std::string& source, const Program& program) {
   std::string out = source;
   const auto& conditions = program.Conditions();
   for (std::size_t i = conditions.size(); i-- > 0;) {
-    out.insert(conditions[i].end, ")");
+    out.insert(conditions[i].end, 1, ')');  // a char: GCC 12 warns falsely (-Wrestrict) on ")"
     std::string call = "T(";  // appended: GCC 12 at -O3 warns falsely on "T(" + ...
     call += std::to_string(i + 1);
     call += ',';
@@ -26,7 +26,6 @@ std::string Traced(const std::string& source, const Program& program) {
              "begin write('#', i, '=', ord(b), ';'); T := b end;\n");
   return out;
 }
-
 
 TracedRun RunTraced(const FpcProgram& fpc, double x, double y) {
   const testing::FpcRun run = fpc.Run(Num(x) + " " + Num(y));

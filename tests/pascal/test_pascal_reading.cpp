@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pascal/advice.h"
 #include "pascal/expr_parser.h"
 #include "pascal/lexer.h"
 #include "pascal/pascal.h"
@@ -82,7 +83,25 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"(x>0)\n and\n (y>0", 3, 6, ErrorCode::UnclosedBracket, "строки 3"},
         FaultCase{"x>1e", 1, 3, ErrorCode::MissingExponent, "показатель"},
         FaultCase{"trunc(x) div 0>0", 1, 10, ErrorCode::ConstantDivByZero, "деление на ноль"},
-        FaultCase{"x>0 { open", 1, 5, ErrorCode::UnclosedComment, "комментарий"}));
+        FaultCase{"x>0 { open", 1, 5, ErrorCode::UnclosedComment, "комментарий"},
+        // The student's own text quoted, with Pascal's reading and the fix.
+        FaultCase{"x<1 and not y>=x*x", 1, 9, ErrorCode::NotBindsTightly,
+                  "«not y>=x*x» читается как (not y)>=x*x; пишите not (y>=x*x)"},
+        FaultCase{"0 <= y <= x*x", 1, 8, ErrorCode::ChainedComparison,
+                  "«0 <= y <= x*x» пишется (0 <= y) and (y <= x*x)"},
+        FaultCase{"(x>0)=1", 1, 6, ErrorCode::ChainedComparison, "«(x>0)=1» пишется как два"}));
+
+// Every code has its row in the advice table, and a place in it is filled from the words given.
+TEST(PascalAdvice, EveryCodeHasItsMessage) {
+  const std::string fallback = AdviceText(static_cast<ErrorCode>(255));
+  for (int c = 0; c <= static_cast<int>(ErrorCode::ExpectedProgramName); ++c) {
+    const std::string text = AdviceText(static_cast<ErrorCode>(c), {"A", "B", "C", "D"});
+    EXPECT_NE(text, fallback) << "code " << c;
+    EXPECT_EQ(text.find('{'), std::string::npos) << text;
+  }
+  EXPECT_EQ(AdviceText(ErrorCode::DecimalComma, {"0", "5"}),
+            "дробная часть числа пишется через точку: 0.5");
+}
 
 struct PointCase {
   const char* text;

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -14,6 +16,8 @@
 #include "ui/drill_chooser.h"
 #include "ui/drill_mode.h"
 #include "ui/main_extras.h"
+#include "ui/settings_keeper.h"
+#include "ui/task_panel.h"
 #include "ui_fixture.h"
 
 namespace oblast::test {
@@ -245,6 +249,86 @@ class DrillTest : public QObject {
         extras->Strip()
             ->Message(TStatusStrip::TSlot::Drill)
             .startsWith(QStringLiteral("Неверно: условие не компилируется (строка 1, столбец")));
+    // The picture's own reading fills the strip, but it must not pass for a shaded answer.
+    bool grey = false;
+    const QImage shown = form.PaintBox->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) grey = grey || (shown.pixel(x, y) & 0xFFFFFF) == kFillGrey;
+    }
+    QVERIFY(!grey);
+  }
+
+  // The task stays in view beside the picture from its start to the next one: title, text and
+  // the three buttons a student needs, none of them over the picture or the window's controls.
+  void taskStaysInViewToTheNextOne() {
+    TMainForm form;
+    auto* extras = new TMainExtras(&form);
+    form.SetErrorBox([](const QString&) {});
+    QVERIFY(ShowAndActivate(form));
+    auto* drill = extras->findChild<TDrillMode*>();
+    drill->StartTask(*drill::FindBankTask("parab-line-2"));
+    TTaskPanel* panel = drill->Panel();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->Title()->text(), QStringLiteral("Над параболой, под прямой y = x"));
+    QVERIFY2(panel->Text()->text().contains(QStringLiteral("графиками функций y=x*x-2, y=x.")),
+             qPrintable(panel->Text()->text()));
+    const QRect picture(form.PaintBox->mapTo(&form, QPoint()), form.PaintBox->size());
+    const QRect place(panel->mapTo(&form, QPoint()), panel->size());
+    QVERIFY(!place.intersects(picture));
+    QVERIFY(QRect(form.ScrollBox1->mapTo(&form, QPoint()), form.ScrollBox1->size()).contains(place));
+    const auto button = [panel](QAction* action) {
+      for (auto* b : panel->findChildren<QToolButton*>()) {
+        if (b->defaultAction() == action) return b;
+      }
+      return static_cast<QToolButton*>(nullptr);
+    };
+    QToolButton* answer = button(drill->AnswerAction());
+    QToolButton* next = button(drill->NextAction());
+    QToolButton* leave = button(drill->LeaveAction());
+    QVERIFY(answer && next && leave);
+    for (QToolButton* b : {answer, next, leave}) {
+      QVERIFY(b->isVisible());
+      QVERIFY(panel->rect().contains(QRect(b->mapTo(panel, QPoint()), b->size())));
+    }
+    QVERIFY(!answer->isEnabled());
+
+    // A wrong try opens the answer, one click away.
+    form.LogEdit->setPlainText(QStringLiteral("(y>=x*x-2)and(y<=2)"));
+    form.GoBtnClick();
+    QVERIFY(answer->isEnabled());
+    QTest::mouseClick(answer, Qt::LeftButton);
+    QVERIFY(extras->Strip()->Message(TStatusStrip::TSlot::Drill).startsWith(QStringLiteral("Ответ: ")));
+
+    // The next task of the list, in view at once.
+    const auto& bank = drill::Bank();
+    const auto at = std::find_if(bank.begin(), bank.end(),
+                                 [](const drill::Task& t) { return t.id == "parab-line-2"; });
+    QVERIFY(at != bank.end() && at + 1 != bank.end());
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(drill->Current()->id, (at + 1)->id);
+    QCOMPARE(panel->Title()->text(), QString::fromStdString((at + 1)->title));
+    QCOMPARE(form.LogEdit->toPlainText(), QString());
+    QVERIFY(!answer->isEnabled());
+
+    QTest::mouseClick(leave, Qt::LeftButton);
+    QVERIFY(!drill->Current().has_value());
+    QVERIFY(!panel->isVisible());
+  }
+
+  // «Пример» during a task leaves the task: the worked example is never judged against it.
+  void exampleLeavesTheTask() {
+    TMainForm form;
+    auto* extras = new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    auto* drill = extras->findChild<TDrillMode*>();
+    drill->StartTask(*drill::FindBankTask("circle"));
+    extras->findChild<TSettingsKeeper*>()->BackAction()->trigger();
+    QVERIFY(!drill->Current().has_value());
+    QVERIFY(!drill->Panel()->isVisible());
+    QCOMPARE(extras->Strip()->Message(TStatusStrip::TSlot::Drill), QString());
+    QCOMPARE(form.FuncMemo->toPlainText(), QStringLiteral("y=2-x*x\ny=x\nx=0.5-y"));
+    // No hatching: inside the circle, off the example's region, the picture is white.
+    for (int j = 110; j < 130; ++j) QVERIFY(ShownWord(form, j, 160) != (TDrillMode::kHatchColour & 0xFFFFFF));
   }
 
  private:

@@ -15,6 +15,21 @@
 
 namespace oblast::test {
 
+// The window with its features, the lines and condition built, the exam's mode switched on;
+// null when any of it fails.
+TExamMode* OpenExam(TMainForm& form, const char* lines, const char* condition) {
+  new TMainExtras(&form);
+  if (!ShowAndActivate(form)) return nullptr;
+  form.FuncMemo->setPlainText(QString::fromUtf8(lines));
+  form.LogEdit->setPlainText(QString::fromUtf8(condition));
+  form.GoBtnClick();
+  if (!QTest::qWaitFor([&] { return !form.Building() && form.PassCount() > 0; })) return nullptr;
+  auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
+  if (mode == nullptr) return nullptr;
+  mode->Action()->trigger();
+  return mode->Active() ? mode : nullptr;
+}
+
 class ExamModeTest : public QObject {
   Q_OBJECT
 
@@ -27,17 +42,9 @@ class ExamModeTest : public QObject {
 
   void mapTableAndVerdicts() {
     TMainForm form;
-    new TMainExtras(&form);
-    QVERIFY(ShowAndActivate(form));
-    form.FuncMemo->setPlainText(QStringLiteral("y=x+1\ny=-x+2\ny=x*x-1"));
-    form.LogEdit->setPlainText(QStringLiteral("(y<=x+1) and (y<=-x+2) and (y>=x*x-1)"));
-    form.GoBtnClick();
-    QTRY_VERIFY(!form.Building() && form.PassCount() > 0);
-
-    auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
+    TExamMode* mode =
+        OpenExam(form, "y=x+1\ny=-x+2\ny=x*x-1", "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)");
     QVERIFY(mode != nullptr);
-    mode->Action()->trigger();
-    QVERIFY(mode->Active());
     TExamWindow* window = mode->Window();
     QVERIFY(window->isVisible());
     window->Editor->setPlainText(QStringLiteral(
@@ -106,6 +113,63 @@ class ExamModeTest : public QObject {
     window->close();
     QVERIFY(!mode->Active());
     QCOMPARE(&form.PaintBox->ShownPicture(), &form.State().PicBmp);
+  }
+
+  // A circle typed as two half-circles: two regions on the map. The inside's letter dragged
+  // onto the outside names it; the regions swap letters, the table follows; a drag is no click
+  // (no point explained); dropped on the circle itself it goes back.
+  void letterDraggedToItsPlace() {
+    TMainForm form;
+    TExamMode* mode = OpenExam(form, "y=sqrt(4-x*x)\ny=-sqrt(4-x*x)", "x*x+y*y<=4");
+    QVERIFY(mode != nullptr);
+    TExamWindow* window = mode->Window();
+    window->Editor->setPlainText(
+        QStringLiteral("if x*x+y*y<=4 then write('принадлежит') else write('не принадлежит')"));
+    window->Recompile();
+    const exam::RegionMap* regions = window->Regions();
+    QCOMPARE(regions->Regions().size(), std::size_t{2});
+    const int inside = regions->RegionAt(0, 0), outside = regions->RegionAt(-4, -4);
+    QVERIFY(inside >= 0 && outside >= 0 && inside != outside);
+    const QString insideLetter = QString::fromStdString(regions->Regions()[inside].letter);
+    const QString outsideLetter = QString::fromStdString(regions->Regions()[outside].letter);
+
+    const int size = form.State().PicBmp.Width();
+    const double k = size / 10.0;
+    auto pixel = [&](double x, double y) {
+      return QPoint(static_cast<int>(size / 2 + x * k), static_cast<int>(size / 2 - y * k));
+    };
+    auto drag = [&](double fromX, double fromY, double toX, double toY) {
+      QTest::mousePress(form.PaintBox, Qt::LeftButton, {}, pixel(fromX, fromY));
+      QMouseEvent move(QEvent::MouseMove, QPointF(pixel(toX, toY)),
+                       form.PaintBox->mapToGlobal(QPointF(pixel(toX, toY))), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(form.PaintBox, &move);
+      QTest::mouseRelease(form.PaintBox, Qt::LeftButton, {}, pixel(toX, toY));
+    };
+    const exam::Region& in = regions->Regions()[inside];
+    drag(in.labelX, in.labelY, -4, -4);
+    QCOMPARE(QString::fromStdString(regions->Regions()[outside].letter), insideLetter);
+    QCOMPARE(QString::fromStdString(regions->Regions()[inside].letter), outsideLetter);
+    QCOMPARE(regions->Regions()[outside].labelX, -4.0);
+    QVERIFY(form.findChild<QWidget*>(QStringLiteral("PointExplainPanel")) == nullptr ||
+            !form.findChild<QWidget*>(QStringLiteral("PointExplainPanel"))->isVisible());
+    // the table's rows in the letters' order, the outside now first or second as its letter is
+    for (int r = 0; r < 2; ++r) {
+      const bool isOutside = window->TableView->item(r, 0)->text() == insideLetter;
+      QCOMPARE(window->TableView->item(r, 2)->text(),
+               isOutside ? QStringLiteral("не принадлежит") : QStringLiteral("принадлежит"));
+    }
+    // dropped on the circle: nothing changes
+    const exam::Region& out = regions->Regions()[outside];
+    drag(out.labelX, out.labelY, 2, 0);
+    QCOMPARE(QString::fromStdString(regions->Regions()[outside].letter), insideLetter);
+    // a new cut (another line) forgets the student's letters
+    form.FuncMemo->setPlainText(QStringLiteral("y=sqrt(4-x*x)\ny=-sqrt(4-x*x)\ny=10"));
+    form.GoBtnClick();
+    QTRY_VERIFY(!form.Building() && form.PassCount() > 1);
+    QTRY_COMPARE(QString::fromStdString(
+                     window->Regions()->Regions()[window->Regions()->RegionAt(-4, -4)].letter),
+                 outsideLetter);
   }
 
   // The question posed in full: an empty table of choices, its cells checked one by one, the
@@ -214,6 +278,84 @@ class ExamModeTest : public QObject {
     QVERIFY(window->AnswerView->isVisible());
     QVERIFY(window->AnswerView->rowCount() > 0);
     QCOMPARE(window->AnswerView->columnCount(), 5);  // letter, two conditions, output, correct
+
+    // The map keeps the outputs to itself until the table is checked or shown: no pixel in the
+    // colour of 'принадлежит' or of nothing written; the letters stay.
+    const auto countShown = [&form](std::uint32_t word) {
+      const QImage image = form.PaintBox->grab().toImage();
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == word;
+      }
+      return n;
+    };
+    QCOMPARE(&form.PaintBox->ShownPicture(), &mode->Map());
+    QVERIFY(window->OutputsHidden());
+    QCOMPARE(countShown(exam::kMapColours[0]), 0);
+    QVERIFY2(window->MapLabel->text().contains(QStringLiteral("«Проверить таблицу»")),
+             qPrintable(window->MapLabel->text()));
+    window->CheckTableBtn->click();
+    QVERIFY(!window->OutputsHidden());
+    QVERIFY(countShown(exam::kMapColours[0]) > 100);
+  }
+
+  // The student edits the task's program: the question stays about the program as the task gives
+  // it (the table shown, its check and its caption), the fix is judged on its own, a misspelt
+  // output is named, and the rows under the verdicts stay where they are.
+  void editedProgramKeepsTheQuestionApart() {
+    TExamWindow window(nullptr);
+    const std::vector<std::string> lines{"y=x+1", "y=-x+2", "y=x*x-1"};
+    window.SetTask(lines, 5, "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)");
+    const QString posed = QStringLiteral(
+        "var x,y: real;\nbegin\n  readln(x,y);\n  if y<=x+1 then\n    if y<=-x+2 then\n"
+        "      if y>=x*x-1 then\n        write('принадлежит')\n      else\n"
+        "        write('не принадлежит')\nend.\n");
+    window.PoseProgram(posed);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int pointRow = window.PointX->mapTo(&window, QPoint()).y();
+
+    QString edited = posed;
+    edited.replace(QStringLiteral("write('не принадлежит')"), QStringLiteral("write('не приналежит')"));
+    window.Editor->setPlainText(edited);
+    window.Recompile();
+    QVERIFY(window.CurrentProgram() != nullptr);
+
+    // Shown, the table is the task program's, and it says so.
+    window.ShowTableBtn->click();
+    const exam::Table& table = window.PosedTable();
+    for (int r = 0; r < window.TableView->rowCount(); ++r) {
+      QCOMPARE(window.TableView->item(r, 4)->text(),
+               QString::fromStdString(table.rows[static_cast<std::size_t>(r)].output));
+    }
+    QCOMPARE(window.TableCaption->text(),
+             QStringLiteral("Таблица программы задания (не вашей исправленной программы):"));
+    QVERIFY(window.AnswerCaption->text().contains(QStringLiteral("до исправления")));
+    QVERIFY(window.MapLabel->text().contains(QStringLiteral("в редакторе")));
+    // Filled as shown, the table checks all right.
+    for (int r = 0; r < window.AnswerView->rowCount(); ++r) {
+      for (int c = 1; c < window.AnswerView->columnCount(); ++c) {
+        window.AnswerCell(r, c)->setCurrentText(window.TableView->item(r, c)->text());
+      }
+    }
+    window.CheckTableBtn->click();
+    QVERIFY2(window.TableScoreLabel->text().contains(QStringLiteral("Всё верно")),
+             qPrintable(window.TableScoreLabel->text()));
+
+    // The fix is judged on its own, and its misspelt output is named.
+    window.JudgeWholeProgram();
+    QVERIFY2(window.JudgeLabel->text().contains(
+                 QStringLiteral("программа выводит 'не приналежит' — в тексте ошибка")),
+             qPrintable(window.JudgeLabel->text()));
+    window.PointX->setText(QStringLiteral("0"));
+    window.PointY->setText(QStringLiteral("-3"));
+    window.CheckProposedPoint();
+    QVERIFY2(window.PointLabel->text().contains(QStringLiteral("в тексте ошибка")),
+             qPrintable(window.PointLabel->text()));
+    window.Editor->setPlainText(QStringLiteral("var x,y: real;\nbegin\n  readln(x,y);\n  if y<=x+1 and y>0 then write('принадлежит')\nend."));
+    window.Recompile();
+    QApplication::processEvents();
+    QCOMPARE(window.PointX->mapTo(&window, QPoint()).y(), pointRow);
   }
 
  private:

@@ -114,9 +114,12 @@ class PascalViewTest : public QObject {
   void refusedConditionFadesThePicture_data() {
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("words");
-    QTest::newRow("and without brackets") << "x>0 and y>0" << "and";
-    QTest::newRow("power sign") << "x^2+y^2<=9" << "^";
-    QTest::newRow("double comparison") << "-1<=x<=2" << "строка 1";
+    QTest::newRow("and without brackets") << "x>0 and y>0"
+                                          << "and";
+    QTest::newRow("power sign") << "x^2+y^2<=9"
+                                << "^";
+    QTest::newRow("double comparison") << "-1<=x<=2"
+                                       << "строка 1";
   }
   void refusedConditionFadesThePicture() {
     QFETCH(QString, condition);
@@ -128,8 +131,8 @@ class PascalViewTest : public QObject {
              qPrintable(w.view->Notice()));
     QVERIFY2(w.view->Notice().contains(words), qPrintable(w.view->Notice()));
     // The notice carries Pascal's message whole, the fix included.
-    const QString message = w.Strip().section(QStringLiteral(": "), 2).section(
-        QStringLiteral(" (F8"), 0, 0);
+    const QString message =
+        w.Strip().section(QStringLiteral(": "), 2).section(QStringLiteral(" (F8"), 0, 0);
     QVERIFY2(!message.isEmpty() && w.view->Notice().contains(message), qPrintable(w.Strip()));
     // Nothing shows as the fill's grey, and the axis is faded too.
     QVERIFY(ShownPixels(w.form, kFillGrey).isEmpty());
@@ -175,9 +178,8 @@ class PascalViewTest : public QObject {
     QCOMPARE(w.form.State().XMin.Value(), -3.0);
     w.Build(QStringLiteral("x*x+y*y<=9"));
     QTRY_VERIFY(w.view->Ready());
-    QVERIFY2(
-        w.Strip().contains(QStringLiteral("в 16 точках Паскаль отвечает не так, как рисунок")),
-        qPrintable(w.Strip()));
+    QVERIFY2(w.Strip().contains(QStringLiteral("в 16 точках Паскаль отвечает не так, как рисунок")),
+             qPrintable(w.Strip()));
     QVERIFY2(w.Strip().contains(QStringLiteral("Почему: строка 1, столбец 8 — «<=»")),
              qPrintable(w.Strip()));
     const QImage builtShown = w.form.PaintBox->grab().toImage();
@@ -227,8 +229,9 @@ class PascalViewTest : public QObject {
     const auto pointer = [&] { return w.extras->Strip()->Message(TStatusStrip::TSlot::Pointer); };
 
     QTest::mouseMove(w.form.PaintBox, ringed);
-    QTRY_VERIFY2(pointer().endsWith(QStringLiteral("   Рисунок: не принадлежит, Паскаль: принадлежит")),
-                 qPrintable(pointer()));
+    QTRY_VERIFY2(
+        pointer().endsWith(QStringLiteral("   Рисунок: не принадлежит, Паскаль: принадлежит")),
+        qPrintable(pointer()));
     w.view->ShowAction()->trigger();
     QVERIFY2(pointer().endsWith(QStringLiteral("   Паскаль: принадлежит, рисунок: не принадлежит")),
              qPrintable(pointer()));
@@ -356,9 +359,8 @@ class PascalViewTest : public QObject {
              qPrintable(w.Strip()));
     // The verdict on the condition still holds: the program's own reading fills the quarter
     // even where a faulty function line kept the pass from filling it.
-    QVERIFY2(
-        w.Strip().contains(QStringLiteral("условие компилируется, и Паскаль отвечает так же")),
-        qPrintable(w.Strip()));
+    QVERIFY2(w.Strip().contains(QStringLiteral("условие компилируется, и Паскаль отвечает так же")),
+             qPrintable(w.Strip()));
     QTest::mouseClick(w.extras->Strip(), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), w.form.FuncMemo);
     QCOMPARE(w.form.FuncMemo->textCursor().blockNumber() + 1, line);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "form_helpers.h"
+#include "ui/beside_picture.h"
 #include "ui/drill_chooser.h"
 #include "ui/drill_mode.h"
 #include "ui/exam_mode.h"
@@ -219,7 +220,7 @@ class WindowLayoutTest : public QObject {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    for (const char* window : {"exam", "point", "chooser"}) {
+    for (const char* window : {"exam", "point", "chooser", "strip"}) {
       QTest::addRow("%s Esc", window) << QString(window) << int(Qt::Key_Escape)
                                       << Qt::KeyboardModifiers();
       QTest::addRow("%s Ctrl+W", window)
@@ -240,6 +241,9 @@ class WindowLayoutTest : public QObject {
       QTimer::singleShot(50, [&] {
         QWidget* chooser = QApplication::activeModalWidget();
         shown = chooser != nullptr && chooser->objectName() == QStringLiteral("DrillChooser");
+        if (!shown) return;
+        const auto focused = [chooser] { return QGuiApplication::focusWindow() == chooser->windowHandle(); };
+        if (!QTest::qWaitFor(focused)) return;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
       });
       QTimer::singleShot(2000, [] {  // only if the key failed
@@ -257,6 +261,11 @@ class WindowLayoutTest : public QObject {
       auto* exam = extras->findChild<TExamMode*>();
       exam->Action()->trigger();
       opened = exam->Window();
+    } else if (window == QStringLiteral("strip")) {
+      form.LogEdit->setPlainText(QStringLiteral("x>0 and y>0"));
+      form.GoBtnClick();
+      QTest::mouseClick(extras->Strip(), Qt::LeftButton);
+      opened = extras->Strip()->Whole();
     } else {
       auto* explain = extras->findChild<TPointExplain*>();
       explain->ExplainPixel(QPoint(120, 80));
@@ -274,6 +283,45 @@ class WindowLayoutTest : public QObject {
       QVERIFY(!extras->findChild<TExamMode*>()->Active());
       QCOMPARE(&form.PaintBox->ShownPicture(), &form.State().PicBmp);
     }
+  }
+
+  // The range the picture shows is written beside its lower right corner, for every scale and
+  // field size, and moves nothing of the window.
+  void scaleRangeIsWrittenBesideThePicture_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("200, start") << 1 << 0 << QStringLiteral("−5…5");
+    QTest::newRow("100, range 1") << 0 << -4 << QStringLiteral("−1…1");
+    QTest::newRow("400, range 20") << 3 << 4 << QStringLiteral("−20…20");
+    QTest::newRow("300, range 3") << 2 << -2 << QStringLiteral("−3…3");
+  }
+  void scaleRangeIsWrittenBesideThePicture() {
+    QFETCH(int, item);
+    QFETCH(int, position);
+    QFETCH(QString, text);
+    TMainForm form;
+    auto* extras = new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    const QRect bar = form.ScaleBar->geometry();
+    QLabel* range = extras->findChild<TBesidePicture*>()->RangeLabel();
+    if (item != 1 || position != 0) {
+      QTest::mouseClick(form.SizeRB->Item(item), Qt::LeftButton);
+      form.ScaleBar->setValue(position);
+      form.ScaleBarChange();
+      QTRY_VERIFY(!form.Building());
+      form.resize(form.minimumWidth(), form.height());  // the narrowest window
+    }
+    QTRY_COMPARE(range->text(), text);
+    QVERIFY(range->isVisible());
+    const QRect picture(form.PaintBox->mapTo(&form, QPoint()), form.PaintBox->size());
+    const QRect label(range->mapTo(&form, QPoint()), range->size());
+    QVERIFY(!label.intersects(picture));
+    QCOMPARE(label.left(), picture.right() + 1 + 6);
+    QCOMPARE(label.bottom(), picture.bottom());
+    const QRect area(form.ScrollBox1->mapTo(&form, QPoint()), form.ScrollBox1->size());
+    QVERIFY2(area.contains(label), "the range leaves the picture's area");
+    QCOMPARE(form.ScaleBar->geometry(), bar);
   }
 
   // A maximised window keeps filling the screen when the field size or the splitter changes; the

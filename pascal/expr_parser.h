@@ -114,11 +114,17 @@ struct Node {
   std::size_t end = 0;
   std::size_t opBegin = 0;  // the operator's own token
   std::size_t opEnd = 0;
+  // A constant the compiler folded: the operation it was and its operands (still in the
+  // tree), so that exact arithmetic can take the numbers as written. Const when not folded.
+  NodeOp foldedOp = NodeOp::Const;
+  int foldedLeft = -1;
+  int foldedRight = -1;
 };
 
 struct Tree {
   std::vector<Node> nodes;
   int root = -1;
+  std::string text;  // the source the node ranges refer to (a literal's exact digits)
   ValueType type() const { return nodes[static_cast<std::size_t>(root)].type; }
 };
 

@@ -34,6 +34,9 @@ Node FoldedNode(const Node& n, ValueType type, Value value) {
   folded.end = n.end;
   folded.opBegin = n.opBegin;
   folded.opEnd = n.opEnd;
+  folded.foldedOp = n.op;
+  folded.foldedLeft = n.left;
+  folded.foldedRight = n.right;
   return folded;
 }
 
@@ -73,6 +76,7 @@ int TreeBuilder::Refuse(const Token& illegal) {
 
 std::shared_ptr<Tree> TreeBuilder::Finish(int root) {
   tree_->root = root;
+  tree_->text = std::string(text_);
   return tree_;
 }
 

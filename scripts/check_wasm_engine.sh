@@ -14,11 +14,12 @@ table="$root/tests/wasm/expressions.tsv"
 
 # Debian's emscripten finds its acorn through NODE_PATH.
 NODE_PATH=${NODE_PATH:-/usr/share/nodejs} em++ -std=c++20 -O2 -I"$root" -fexceptions \
-  -sNODERAWFS=1 -o "$out/engine_values.js" $sources
+  -include "$root/web/compat/libcxx_compat.h" -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1 \
+  -o "$out/engine_values.js" $sources
 c++ -std=c++20 -O2 -I"$root" -o "$out/engine_values" $sources
 
-node "$out/engine_values.js" < "$table" > "$out/wasm.txt"
-"$out/engine_values" < "$table" > "$out/native.txt"
+node "$out/engine_values.js" "$table" > "$out/wasm.txt"
+"$out/engine_values" "$table" > "$out/native.txt"
 if [ $# -ge 1 ]; then
   grep -v '^#' "$table" | while IFS="$(printf '\t')" read -r expr x y; do
     "$1" eval "$expr" "$x" "$y" | cut -f1,2

@@ -14,7 +14,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
   fp-compiler python3-numpy qt6-svg-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libboost-dev
 )
 if [ "${1:-}" = web ]; then
   packages=(cmake ninja-build ccache emscripten chromium nodejs npm nlohmann-json3-dev fonts-dejavu-core)

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <cmath>
 
+#include "exam/table.h"
+#include "ui/exam_mode.h"
 #include "ui/pascal_view.h"
 #include "ui/picture_point.h"
 
@@ -80,6 +82,14 @@ QString TPointerCoords::TextAt(QPoint pixel) {
   if (!verdict_) verdict_ = std::make_unique<OwnVerdict>(conditionText_.toStdString());
   const PicturePoint point = PointAtPixel(form->State(), pixel);
   const QString where = CoordinatesText(point) + QStringLiteral("   ");
+  // The exam's map: what the program prints there, once the map shows it.
+  if (const auto* exam = extras_->findChild<TExamMode*>();
+      exam != nullptr && exam->Active() && &form->PaintBox->ShownPicture() == &exam->Map()) {
+    const exam::Program* program = exam->Window()->CurrentProgram();
+    if (program == nullptr || exam->Window()->OutputsHidden()) return CoordinatesText(point);
+    return where + QStringLiteral("Программа ") +
+           QString::fromStdString(exam::DescribeOutcome(program->Run(point.x.Value(), point.y.Value())));
+  }
   const TSays own = Says(verdict_->At(point.x, point.y));
   // Pascal's answer there, once it is known for the picture on show.
   const auto* pascalView = extras_->findChild<TPascalView*>();

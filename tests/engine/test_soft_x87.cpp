@@ -1,9 +1,9 @@
 // The software x87 instructions and the decimal reading against this machine's hardware and C
 // library. The transcendental instructions are not correctly rounded in the hardware, so the
 // software's result (rounded once from about 125 bits) differs in the last bit now and then:
-// the test counts those differences over a million operands each and holds them to the rates
-// measured once over ten million (docs/architecture.md), to one unit in the last place, and to
-// no difference at all once rounded to the 6-byte real the engine keeps.
+// the test counts those differences over a million operands each and holds them to about three
+// times the rates it measures (docs/architecture.md), to one unit in the last place, and to no
+// difference at all once rounded to the 6-byte real the engine keeps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,7 +65,7 @@ struct Instruction {
   SoftExtended (*soft)(SoftExtended);
   int minExponent, maxExponent;  // the operands' binary exponents
   bool positive;
-  double allowedRate;  // of last-bit differences: twice the rate measured over 10^7
+  double allowedRate;  // of last-bit differences
 };
 
 // Specials (NaN, infinities, zeros, refused operands) must agree exactly; a finite result may be

@@ -2,6 +2,7 @@
 // `oblast-cli eval` prints them ("value<TAB>hex" or "error<TAB>kind"). Built with em++ and run
 // under node it shows that the WebAssembly engine, with the software extended type, gives the
 // desktop's 6-byte results (scripts/check_wasm_engine.sh).
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -9,9 +10,12 @@
 #include "engine/errors.h"
 #include "engine/real6.h"
 
-int main() {
+// The table's file is the one argument (node's standard input does not reach the program).
+int main(int argc, char** argv) {
+  std::ifstream file(argc > 1 ? argv[1] : "");
+  std::istream& in = argc > 1 ? static_cast<std::istream&>(file) : std::cin;
   std::string line;
-  while (std::getline(std::cin, line)) {
+  while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     const std::size_t a = line.find('\t');
     const std::size_t b = line.find('\t', a + 1);

@@ -26,4 +26,17 @@ void BM_Compare_Default(benchmark::State& state) {
 }
 BENCHMARK(BM_Compare_Default)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A circle of radius 1.7 against its strict form, range 3: every boundary point is a decimal
+// no double holds, found and judged in exact arithmetic.
+void BM_Compare_Decimal(benchmark::State& state) {
+  const drill::TProbeShape shape{3, {}, {}};
+  for (auto _ : state) {
+    const drill::Verdict verdict =
+        drill::CompareConditions("x*x+y*y<=2.89", "x*x+y*y<2.89", shape);
+    if (verdict.kind != drill::Verdict::Kind::Wrong) state.SkipWithError("unexpected verdict");
+    benchmark::DoNotOptimize(verdict);
+  }
+}
+BENCHMARK(BM_Compare_Decimal)->Unit(benchmark::kMillisecond);
+
 }  // namespace

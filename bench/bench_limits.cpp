@@ -10,21 +10,13 @@
 
 #include "plot/build_pass.h"
 #include "plot/defaults.h"
+#include "plot/quiet_host.h"
 #include "plot/plot_state.h"
 
 namespace oblast {
 namespace {
 
 constexpr std::size_t kMegabyte = 1 << 20;
-
-class QuietHost : public BuildHost {
- public:
-  bool ProcessEvents() override { return true; }
-  void PaintBoxPaint() override {}
-  void SetProgressVisible(bool) override {}
-  void SetProgress(int) override {}
-  void ErrorBox(const std::string& text) override { benchmark::DoNotOptimize(text.size()); }
-};
 
 std::string Repeat(std::string_view piece, std::size_t bytes) {
   std::string s;

@@ -7,23 +7,12 @@
 #include "plot/build_pass.h"
 #include "plot/condition_rewrite.h"
 #include "plot/defaults.h"
+#include "plot/quiet_host.h"
+#include "plot/view_choices.h"
 #include "plot/region_fill.h"
 
 namespace oblast {
 namespace {
-
-class NullHost : public BuildHost {
- public:
-  bool ProcessEvents() override { return true; }
-  void PaintBoxPaint() override {}
-  void SetProgressVisible(bool) override {}
-  void SetProgress(int) override {}
-  void ErrorBox(const std::string&) override {}
-};
-
-int SizeItem(int fieldSize) {
-  return fieldSize / 100 - 1;
-}
 
 BuildInputs DefaultInputs() {
   BuildInputs inputs;
@@ -35,8 +24,8 @@ BuildInputs DefaultInputs() {
 // The picture as the fill finds it: background, grid, axes, arrows and the default graphs.
 PlotState PictureBeforeFill(int fieldSize) {
   PlotState state;
-  ApplyFieldSize(state, SizeItem(fieldSize));
-  NullHost host;
+  ApplyFieldSize(state, SizeItemOf(fieldSize).value());
+  QuietHost host;
   BuildInputs inputs = DefaultInputs();
   inputs.condition.clear();
   BuildPicture(state, inputs, host);
@@ -80,7 +69,7 @@ void RunFill(benchmark::State& bench, const std::string& typedCondition) {
   const PlotState base = PictureBeforeFill(fieldSize);
   const std::string condition = RewriteCondition(typedCondition);
   PlotState state = base;
-  NullHost host;
+  QuietHost host;
   std::uint64_t allocations = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
@@ -133,7 +122,7 @@ void BM_FillRegion_DefaultPlain(benchmark::State& bench) {
   const PlotState base = PictureBeforeFill(static_cast<int>(bench.range(0)));
   const std::string condition = RewriteCondition(kDefaultCondition);
   PlotState state = base;
-  NullHost host;
+  QuietHost host;
   for (auto _ : bench) {
     bench.PauseTiming();
     state.PicBmp = base.PicBmp;
@@ -145,9 +134,9 @@ BENCHMARK(BM_FillRegion_DefaultPlain)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void BM_BuildPicture_Default(benchmark::State& bench) {
   PlotState state;
-  ApplyFieldSize(state, SizeItem(static_cast<int>(bench.range(0))));
+  ApplyFieldSize(state, SizeItemOf(static_cast<int>(bench.range(0))).value());
   const BuildInputs inputs = DefaultInputs();
-  NullHost host;
+  QuietHost host;
   std::uint64_t allocations = 0;
   for (auto _ : bench) {
     const std::uint64_t before = bench::AllocationCount();

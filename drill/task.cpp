@@ -149,8 +149,8 @@ class Reader {
       }
       task.funcs.push_back((*funcs)[i].get<std::string>());
     }
-    task.range = Choice(value, place, "range", 5, kTaskRanges, std::size(kTaskRanges));
-    task.size = Choice(value, place, "size", 200, kTaskSizes, std::size(kTaskSizes));
+    task.range = Choice(value, place, "range", 5, kTaskRanges.data(), kTaskRanges.size());
+    task.size = Choice(value, place, "size", 200, kTaskSizes.data(), kTaskSizes.size());
     task.answer = String(value, place, "answer", true);
     const pascal::CompileResult compiled = pascal::CompileCondition(task.answer);
     if (compiled.error) {

@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "plot/view_choices.h"
+
 namespace oblast::drill {
 
 // The ranges of the scale bar and the sizes of the picture, as the window offers them.
-inline constexpr int kTaskRanges[] = {1, 2, 3, 4, 5, 7, 10, 15, 20};
-inline constexpr int kTaskSizes[] = {100, 200, 300, 400};
+inline constexpr auto kTaskRanges = kRanges;
+inline constexpr auto kTaskSizes = kFieldSizes;
 inline constexpr int kTaskFormatVersion = 1;
 
 struct Task {

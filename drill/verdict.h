@@ -11,37 +11,58 @@
 #include <string>
 #include <vector>
 
+#include "exact/evaluate.h"
 #include "pascal/pascal.h"
 
 namespace oblast::drill {
+
+// What a condition or a program says at a point in exact arithmetic (numbers as written,
+// + - * / exact, functions to as many digits as it takes).
+struct Reply {
+  enum class Kind : std::uint8_t { No = 0, Yes = 1, Runtime = 2, Silent = 3, Output = 4 };
+  Kind kind = Kind::No;
+  pascal::RuntimeError error = pascal::RuntimeError::None;  // Runtime
+  std::string text;                                         // Output: what is written
+};
 
 // Something that answers yes, no, or "stops with a run-time error" at a point: a compiled
 // condition, or a whole program of the exam.
 class TMembership {
  public:
   virtual ~TMembership() = default;
+  // As the compiled program answers with x and y read as doubles.
   virtual pascal::Answer At(double x, double y) const = 0;
   // Every point of a grid, as pascal::EvaluateGrid stores it: out[i * xs.size() + j] is the
   // Answer::Kind at (xs[j], ys[i]). The default asks At point by point.
   virtual void Grid(std::span<const double> xs, std::span<const double> ys,
                     std::span<std::uint8_t> out) const;
-  // True when the point lies exactly on one of its own boundaries: some comparison evaluated
-  // there has two exactly equal sides. False when that cannot be told.
-  virtual bool OnOwnBoundary(double /*x*/, double /*y*/) const { return false; }
+  // In exact arithmetic at a point given exactly; the verdict is made of these.
+  virtual Reply Exact(const exact::Point& p) const = 0;
+  // The same at a point of doubles, each the exact number it holds.
+  virtual Reply Exact(double x, double y) const { return Exact(exact::Point::Of(x, y)); }
+  // The exact readings whose comparisons draw the region's boundaries.
+  virtual std::vector<const exact::Evaluator*> Readings() const { return {}; }
+  // True when Grid is fast (the compiled program in lanes of doubles): its answers then stand in
+  // for the exact ones away from the places where they change (the compiled program and exact
+  // arithmetic part only next to a boundary), and exact arithmetic is asked everywhere else.
+  virtual bool FastGrid() const { return false; }
 };
 
 // A condition compiled by the Pascal reading.
 class TConditionMembership : public TMembership {
  public:
-  explicit TConditionMembership(std::shared_ptr<const pascal::CompiledExpression> condition)
-      : condition_(std::move(condition)) {}
+  explicit TConditionMembership(std::shared_ptr<const pascal::CompiledExpression> condition);
   pascal::Answer At(double x, double y) const override;
   void Grid(std::span<const double> xs, std::span<const double> ys,
             std::span<std::uint8_t> out) const override;
-  bool OnOwnBoundary(double x, double y) const override;
+  Reply Exact(const exact::Point& p) const override;
+  Reply Exact(double x, double y) const override;
+  std::vector<const exact::Evaluator*> Readings() const override { return {&exact_}; }
+  bool FastGrid() const override;
 
  private:
   std::shared_ptr<const pascal::CompiledExpression> condition_;
+  exact::Evaluator exact_;
 };
 
 // What the probing knows of the task's picture: the range and the function lines whose graphs
@@ -49,30 +70,41 @@ class TConditionMembership : public TMembership {
 struct TProbeShape {
   int range = 5;
   std::vector<std::string> funcs;
-  // Coordinates worth a closer look beside the lattice, e.g. the numbers written in either
-  // condition: a part as small as `abs(x-0.3)<0.001` can hide between lattice lines.
-  std::vector<double> coordinates;
+  // Numbers worth a closer look beside the lattice, as written in either condition ("0.3"):
+  // a part as small as `abs(x-0.3)<0.001` can hide between lattice lines, and x = 0.3 is a
+  // boundary no lattice line meets.
+  std::vector<std::string> numbers;
   // How close the lattice is: 0 is the full lattice, each step up doubles its spacing (for
   // conditions so long that the full one would keep the window waiting).
   int coarser = 0;
 };
 
-// The numbers written in a text (Pascal's number syntax), for TProbeShape::coordinates.
-std::vector<double> NumbersIn(const std::string& text);
+// The numbers written in a text (Pascal's number syntax), for TProbeShape::numbers.
+std::vector<std::string> NumbersIn(const std::string& text);
 
 struct Counterexample {
-  enum class Kind : std::uint8_t { Missing, Extra, Runtime };
+  enum class Kind : std::uint8_t { Missing, Extra, Runtime, Silent, Output };
   Kind kind = Kind::Missing;
-  double x = 0;
+  double x = 0;  // the nearest doubles, for drawing
   double y = 0;
   pascal::RuntimeError error = pascal::RuntimeError::None;  // for Runtime
+  // The point exactly, as short decimals ("0.3", "-1.25"); empty: x and y are exact.
+  std::string xText, yText;
+  std::string written;  // for Output: what the program writes
 };
+
+// The coordinates of a counterexample as the command line prints them: "0.3", "-1.25".
+std::string DecimalX(const Counterexample& e);
+std::string DecimalY(const Counterexample& e);
 
 struct Verdict {
   enum class Kind : std::uint8_t { Correct, Wrong, CompileError };
   Kind kind = Kind::Correct;
   std::optional<pascal::CompileError> error;  // for CompileError
   std::vector<Counterexample> examples;       // 1 to 5 for Wrong, the most telling first
+  // Remarks for teaching (Russian), e.g. where the compiled programs print differently only
+  // because a decimal is stored inexactly; never a reason for Wrong.
+  std::vector<std::string> notes;
 };
 
 inline constexpr std::size_t kMaxCounterexamples = 5;
@@ -91,6 +123,17 @@ std::vector<std::uint8_t> AnswerRaster(const TMembership& region, int size, int 
 
 // "точка (0,5; 1) принадлежит области, а условие её не включает" and its kin.
 std::string DescribeCounterexample(const Counterexample& example);
+// What the two say at a counterexample, in words, and what the compiled program with the
+// student's condition prints for that input: "ответ задачи: точка принадлежит области;
+// ваше условие: не принадлежит; программа с вашим условием при вводе 0.3 0 выведет
+// 'не принадлежит'".
+std::string CounterexampleSentence(const Counterexample& example, const TMembership& target,
+                                   const TMembership& student);
+// The point as a caption beside its ring: each coordinate to at most two decimals,
+// "(0,3; −1,25)", "≈" before a rounded one.
+std::string TwoDecimalCaption(const Counterexample& example);
+// A decimal text ("-1.25") as a Russian reader writes it: "−1,25".
+std::string RussianDecimal(std::string text);
 // A coordinate as a Russian reader writes it: decimal comma, no trailing zeros, at most the
 // digits that tell the double apart.
 std::string RussianNumber(double value);

@@ -5,30 +5,15 @@
 
 #include "drill/verdict.h"
 #include "plot/build_pass.h"
+#include "plot/defaults.h"
 #include "plot/plot_state.h"
+#include "plot/quiet_host.h"
+#include "plot/view_choices.h"
 
 namespace oblast::drill {
 
 namespace {
 
-class QuietHost : public BuildHost {
- public:
-  bool ProcessEvents() override { return true; }
-  void PaintBoxPaint() override {}
-  void SetProgressVisible(bool) override {}
-  void SetProgress(int) override {}
-  void ErrorBox(const std::string&) override {}
-};
-
-int SizeItem(int size) {
-  const auto* at = std::find(std::begin(kTaskSizes), std::end(kTaskSizes), size);
-  return at == std::end(kTaskSizes) ? 1 : static_cast<int>(at - std::begin(kTaskSizes));
-}
-
-int ScalePosition(int range) {
-  const auto* at = std::find(std::begin(kTaskRanges), std::end(kTaskRanges), range);
-  return at == std::end(kTaskRanges) ? 0 : static_cast<int>(at - std::begin(kTaskRanges)) - 4;
-}
 
 }  // namespace
 
@@ -46,8 +31,8 @@ std::vector<bool> TaskRegionMask(const Task& task, int size) {
 
 PlotState TaskPlotState(const Task& task, int size) {
   PlotState state;
-  ApplyFieldSize(state, SizeItem(size == 0 ? task.size : size));
-  state.XMin = ScaleBoundForPosition(ScalePosition(task.range));
+  ApplyFieldSize(state, SizeItemOf(size == 0 ? task.size : size).value_or(kDefaultSizeItem));
+  state.XMin = ScaleBoundForPosition(ScalePositionOf(task.range).value_or(kDefaultScalePosition));
   state.YMin = state.XMin;
   return state;
 }

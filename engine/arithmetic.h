@@ -6,6 +6,9 @@
 
 namespace oblast {
 
+// The tolerance of "=": |l - r| < 1e-6 (rounded to extended precision).
+inline constexpr Extended kEqualTolerance = ext::FromBits(0x3feb, 0x8637bd05af6c69b6);
+
 // The operators and functions of the expression language, shared by the tree evaluator and the
 // postfix evaluator so that both give the same values and the same errors. Every result is
 // formed in extended precision and rounded once to the 6-byte real.

@@ -1,10 +1,9 @@
 // Decimal number texts of expression leaves and postfix tokens. Reading them must not depend on
 // the process locale (the window program runs under the user's locale, where the separator may
 // be a comma), so the digits are handled here and only a normalised, short text reaches
-// std::from_chars, which always reads "." as the point.
+// ext::FromDecimal, which always reads "." as the point.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -27,11 +26,11 @@ constexpr std::int64_t kExponentCap = 1'000'000'000;
 constexpr std::size_t kExactDigits = 19;
 constexpr std::int64_t kExactPower = 27;  // 5^27 < 2^64
 
-long double PowerOfTen(int n) {
+Extended PowerOfTen(int n) {
   static const auto table = [] {
-    std::array<long double, kExactPower + 1> t{};
-    t[0] = 1.0L;
-    for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10.0L;
+    std::array<Extended, kExactPower + 1> t{};
+    t[0] = 1.0;
+    for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10.0;
     return t;
   }();
   return table[static_cast<std::size_t>(n)];
@@ -114,9 +113,8 @@ Real6 ToReal6(const DecimalText& d) {
     std::uint64_t n = 0;
     for (std::size_t i = first; i < total; ++i)
       n = n * 10 + static_cast<unsigned>(digitAt(i) - '0');
-    const long double power = PowerOfTen(static_cast<int>(scale10 < 0 ? -scale10 : scale10));
-    const long double value =
-        scale10 < 0 ? static_cast<long double>(n) / power : static_cast<long double>(n) * power;
+    const Extended power = PowerOfTen(static_cast<int>(scale10 < 0 ? -scale10 : scale10));
+    const Extended value = scale10 < 0 ? Extended(n) / power : Extended(n) * power;
     return Real6::FromExtended(d.negative ? -value : value);
   }
 
@@ -134,10 +132,8 @@ Real6 ToReal6(const DecimalText& d) {
   digits += 'e';
   digits += std::to_string(scale);
 
-  long double value = 0.0L;
-  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                      std::chars_format::scientific);
-  if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
+  Extended value = 0.0;
+  if (!ext::FromDecimal(digits, value)) {
     // Cannot happen for the normalised text; a loud failure beats a silent wrong value.
     throw EInvalidOpError(kInvalidOpText);
   }

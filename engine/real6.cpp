@@ -16,14 +16,10 @@ constexpr int kExponentBias = 129;
 }  // namespace
 
 // Every value the program computes passes through here, millions of times per region fill,
-// so on x87 the rounding works on the bits of the extended value instead of library calls.
-Real6 Real6::FromExtended(long double v) {
-#if defined(__x86_64__) || defined(__i386__)
-  std::uint64_t mantissa = 0;  // explicit integer bit at the top
-  std::uint16_t signAndExponent = 0;
-  std::memcpy(&mantissa, &v, sizeof mantissa);
-  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&v) + sizeof mantissa,
-              sizeof signAndExponent);
+// so the rounding works on the bits of the extended value instead of library calls.
+Real6 Real6::FromExtended(Extended v) {
+  const std::uint64_t mantissa = ext::Mantissa(v);  // explicit integer bit at the top
+  const std::uint16_t signAndExponent = ext::SignExponent(v);
   const bool negative = (signAndExponent & 0x8000) != 0;
   const int biased = signAndExponent & 0x7fff;
   if (biased == 0x7fff) {
@@ -49,25 +45,6 @@ Real6 Real6::FromExtended(long double v) {
   double value = 0;
   std::memcpy(&value, &bits, sizeof value);
   return Real6(value);
-#else
-  if (std::isnan(v)) throw EInvalidOpError(kInvalidOpText);
-  if (std::isinf(v)) throw EOverflowError(kOverflowText);
-  // Below the smallest stored magnitude the value is lost without an error, before rounding.
-  if (std::fabs(v) < std::ldexp(1.0L, -128)) return Real6();
-
-  // v = m * 2^e with 0.5 <= |m| < 1; m * 2^40 is exact in the 64-bit mantissa, and so is the
-  // rounding of it, which goes away from zero on a tie.
-  int e = 0;
-  const long double m = std::frexp(std::fabs(v), &e);
-  long double mantissa = std::round(std::ldexp(m, kMantissaBits));
-  if (mantissa == std::ldexp(1.0L, kMantissaBits)) {
-    mantissa = std::ldexp(1.0L, kMantissaBits - 1);
-    ++e;
-  }
-  if (e - 1 >= 127) throw EOverflowError(kOverflowText);
-  const double magnitude = static_cast<double>(std::ldexp(mantissa, e - kMantissaBits));
-  return Real6(v < 0 ? -magnitude : magnitude);
-#endif
 }
 
 Real6 Real6::FromBytes(const std::array<std::uint8_t, 6>& bytes) {
@@ -96,12 +73,13 @@ std::array<std::uint8_t, 6> Real6::Bytes() const {
   return bytes;
 }
 
-std::int32_t Round(long double v) {
-  if (std::isnan(v)) throw EInvalidOpError(kInvalidOpText);
-  long double r = std::floor(v);
-  const long double rest = v - r;  // exact: v and r share the binade or r is 0
-  if (rest > 0.5L || (rest == 0.5L && std::fmod(r, 2.0L) != 0.0L)) r += 1.0L;
-  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) {
+std::int32_t Round(Extended v) {
+  if (ext::IsNan(v)) throw EInvalidOpError(kInvalidOpText);
+  Extended r = ext::Floor(v);
+  const Extended rest = v - r;  // exact: v and r share the binade or r is 0
+  const bool odd = ext::Floor(r * 0.5) * 2.0 != r;
+  if (rest > 0.5 || (rest == 0.5 && odd)) r += 1.0;
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) {
     throw EOverflowError(kRoundOverflowText);
   }
   return static_cast<std::int32_t>(r);

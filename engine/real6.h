@@ -2,14 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 
-namespace oblast {
+#include "engine/extended.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "arithmetic is carried out in x87 extended precision (64-bit mantissa)");
+namespace oblast {
 
 // The 6-byte real: byte 0 is the exponent with bias 129 (0 means the value 0), bytes 1..5 a
 // 39-bit fraction, least significant first, with the sign in the top bit of byte 5. Its 40-bit
@@ -21,12 +19,12 @@ class Real6 {
 
   // Nearest 6-byte real, ties away from zero. A result of magnitude 2^127 or more raises
   // EOverflowError; a magnitude below 2^-128 gives 0 silently.
-  static Real6 FromExtended(long double v);
+  static Real6 FromExtended(Extended v);
   static Real6 FromBytes(const std::array<std::uint8_t, 6>& bytes);
 
   std::array<std::uint8_t, 6> Bytes() const;
   constexpr double Value() const { return value_; }
-  constexpr long double Ext() const { return value_; }
+  constexpr Extended Ext() const { return Extended(value_); }
 
   friend constexpr bool operator==(Real6, Real6) = default;
 
@@ -36,7 +34,7 @@ class Real6 {
 };
 
 // Nearest 32-bit integer, an exact half to the even neighbour; EOverflowError when it does not fit.
-std::int32_t Round(long double v);
+std::int32_t Round(Extended v);
 
 // The 6-byte real nearest to pi (bytes 82 21 a2 da 0f 49).
 Real6 Pi6();

@@ -11,7 +11,7 @@
 #include "engine/errors.h"
 #include "plot/lane_ops.h"
 #include "plot/prepared_tree.h"
-#include "plot/replace_text.h"
+#include "plot/function_line.h"
 #include "plot/text_case.h"
 #include "worksheet/graph_trace.h"
 
@@ -51,18 +51,10 @@ class Graph {
 };
 
 std::optional<Graph> ReadGraph(const std::string& line) {
-  std::string text =
-      ReplaceText(TrimText(line), ",", ".", {.ReplaceAll = true, .IgnoreCase = true});
-  text = std::string(TrimText(LowerCaseText(text)));
-  if (text.empty()) return std::nullopt;
-  bool inverse = false;
-  if (text.size() >= 3 && text.starts_with("x=")) {
-    inverse = true;
-    text.erase(0, 2);
-    if (text.find('x') != std::string::npos) return std::nullopt;
-  } else if (text.size() >= 3 && text.starts_with("y=")) {
-    text.erase(0, 2);
-  }
+  const FunctionLine read = ReadFunctionLine(line);
+  if (read.empty || InverseMentionsX(read)) return std::nullopt;
+  const bool inverse = read.inverse;
+  const std::string text = LowerCaseText(read.Expression());
   try {
     const auto tree = std::make_unique<TStrArray>();
     BuildTree(text, *tree, 1);
@@ -143,8 +135,8 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
   std::vector<End> ends;
   std::size_t pieceCount = 0;
   GraphTraceOptions options;
-  options.samples = m_ + 1;           // a sample every cell
-  options.jumpFraction = 1.0 / m_;    // no step longer than a cell, however steep
+  options.samples = m_ + 1;         // a sample every cell
+  options.jumpFraction = 1.0 / m_;  // no step longer than a cell, however steep
   options.maxDepth = 48;
   for (Graph& graph : graphs) {
     const Function1 f = [&graph](double t) { return graph.At(t); };
@@ -157,7 +149,8 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
       }
       for (std::size_t i = 0; i + 1 < uw.size(); ++i)
         DrawSegment(uw[i].first, uw[i].second, uw[i + 1].first, uw[i + 1].second, m_, mark);
-      if (uw.size() == 1) DrawSegment(uw[0].first, uw[0].second, uw[0].first, uw[0].second, m_, mark);
+      if (uw.size() == 1)
+        DrawSegment(uw[0].first, uw[0].second, uw[0].first, uw[0].second, m_, mark);
       // ends inside the raster (not on its edge): where a graph stops being defined or jumps
       for (const auto& [u, w] : {uw.front(), uw.back()}) {
         if (u > 0.5 && w > 0.5 && u < m_ - 0.5 && w < m_ - 0.5) ends.push_back({u, w, pieceCount});
@@ -275,7 +268,8 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
   auto sidesOf = [&](std::size_t i) -> const std::vector<std::uint8_t>& {
     if (sides[i].empty()) {
       sides[i].push_back(0);  // not empty once known, also without graphs
-      for (Graph& g : graphs) sides[i].push_back(g.Side(cellX(found[i].deepest), cellY(found[i].deepest)));
+      for (Graph& g : graphs)
+        sides[i].push_back(g.Side(cellX(found[i].deepest), cellY(found[i].deepest)));
     }
     return sides[i];
   };
@@ -319,8 +313,8 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
       std::vector<std::size_t> next;
       for (std::size_t k : frontier) {
         const std::size_t r = k / um, c = k % um;
-        const std::size_t around[] = {c > 0 ? k - 1 : k, c + 1 < um ? k + 1 : k,
-                                      r > 0 ? k - um : k, r + 1 < um ? k + um : k};
+        const std::size_t around[] = {c > 0 ? k - 1 : k, c + 1 < um ? k + 1 : k, r > 0 ? k - um : k,
+                                      r + 1 < um ? k + um : k};
         for (std::size_t a : around) {
           if (!seen.insert(a).second) continue;
           if (wall(a)) {
@@ -404,10 +398,10 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
     const Group& g = groups[gi];
     const double gx = cellX(g.deepest), gy = cellY(g.deepest);
     const int need = std::max({1, std::min(3, g.depth), g.depth / 2});
-    static constexpr int kSteps[][2] = {{1, 1}, {5, 10}, {25, 100}, {2, 10}, {1, 10},
-                                        {5, 100}, {25, 1000}, {2, 100}, {1, 100}, {5, 1000},
-                                        {25, 10000}, {2, 1000}, {1, 1000}, {5, 10000},
-                                        {2, 10000}, {1, 10000}, {5, 100000}, {1, 100000}};
+    static constexpr int kSteps[][2] = {
+        {1, 1},     {5, 10},    {25, 100},  {2, 10},    {1, 10},     {5, 100},
+        {25, 1000}, {2, 100},   {1, 100},   {5, 1000},  {25, 10000}, {2, 1000},
+        {1, 1000},  {5, 10000}, {2, 10000}, {1, 10000}, {5, 100000}, {1, 100000}};
     const double x0 = -range_ + g.minC * step_, x1 = -range_ + (g.maxC + 1) * step_;
     const double y0 = range_ - (g.maxR + 1) * step_, y1 = range_ - g.minR * step_;
     for (const auto& [num, den] : kSteps) {
@@ -474,7 +468,8 @@ RegionMap::RegionMap(const std::vector<std::string>& lines, double range, int ra
   std::vector<std::size_t> sorted(regions_.size());
   for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
   std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
-    return regions_[a].y > regions_[b].y || (regions_[a].y == regions_[b].y && regions_[a].x < regions_[b].x);
+    return regions_[a].y > regions_[b].y ||
+           (regions_[a].y == regions_[b].y && regions_[a].x < regions_[b].x);
   });
   std::vector<std::size_t> reading;
   const double band = range_ / 20;

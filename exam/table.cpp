@@ -1,5 +1,7 @@
 #include "exam/table.h"
 
+#include "drill/exact_reading.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +30,14 @@ bool Agrees(const Outcome& outcome, const pascal::Answer& target) {
   const OutputClass c = Classify(outcome);
   return (c == OutputClass::Belongs && target.kind == pascal::Answer::Kind::Yes) ||
          (c == OutputClass::NotBelongs && target.kind == pascal::Answer::Kind::No);
+}
+
+bool AgreesExactly(const TProgramMembership& program, const exact::Evaluator& target, double x,
+                   double y) {
+  const drill::Reply reply = program.Exact(x, y);
+  const exact::Result answer = target.At(x, y);
+  return (reply.kind == drill::Reply::Kind::Yes && answer.kind == exact::Result::Kind::Yes) ||
+         (reply.kind == drill::Reply::Kind::No && answer.kind == exact::Result::Kind::No);
 }
 
 std::string HtmlEscape(const std::string& text) {
@@ -147,6 +157,12 @@ Table MakeTable(const Program& program, const RegionMap& regions,
   std::vector<std::string> output(count);
   std::vector<bool> outputVaries(count, false), sampled(count, false), correct(count, true);
   std::vector<Cell> cells(nc);
+  std::optional<TProgramMembership> exactProgram;
+  std::optional<exact::Evaluator> exactTarget;
+  if (target != nullptr) {
+    exactProgram.emplace(program);
+    exactTarget.emplace(drill::ExactReading(*target));
+  }
 
   auto record = [&](int region, double x, double y, const Outcome& outcome,
                     std::span<const Cell> got) {
@@ -160,7 +176,8 @@ Table MakeTable(const Program& program, const RegionMap& regions,
       outputVaries[r] = true;
     }
     sampled[r] = true;
-    if (target != nullptr && correct[r] && !Agrees(outcome, pascal::Evaluate(*target, x, y)))
+    // Judged as the drill judges: the program and the answer in exact arithmetic.
+    if (target != nullptr && correct[r] && !AgreesExactly(*exactProgram, *exactTarget, x, y))
       correct[r] = false;
   };
   auto sample = [&](int region, double x, double y) {
@@ -290,52 +307,85 @@ PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& 
   return check;
 }
 
-pascal::Answer TProgramMembership::At(double x, double y) const {
-  const Outcome outcome = program_.Run(x, y);
-  pascal::Answer answer;
-  switch (Classify(outcome)) {
-    case OutputClass::Belongs:
-      answer.kind = pascal::Answer::Kind::Yes;
-      break;
-    case OutputClass::NotBelongs:
-      answer.kind = pascal::Answer::Kind::No;
-      break;
-    case OutputClass::Runtime:
-      answer.kind = pascal::Answer::Kind::Runtime;
-      answer.error = outcome.error;
-      break;
-    case OutputClass::Nothing:
-    case OutputClass::Other: {
-      const pascal::Answer target = target_.At(x, y);
-      answer.kind = target.kind == pascal::Answer::Kind::Yes ? pascal::Answer::Kind::No
-                                                             : pascal::Answer::Kind::Yes;
-      break;
+TProgramMembership::TProgramMembership(const Program& program) : program_(program) {
+  if (!program.DirectInput()) return;
+  for (std::size_t c = 0; c < program.Conditions().size(); ++c) {
+    const pascal::CompiledExpression* compiled = program.Compiled(c);
+    if (compiled == nullptr) {
+      readings_.clear();
+      return;
     }
+    readings_.push_back(std::make_unique<exact::Evaluator>(drill::ExactReading(*compiled)));
+  }
+}
+
+TProgramMembership::~TProgramMembership() = default;
+
+namespace {
+
+pascal::Answer AnswerOfOutcome(const Outcome& outcome, OutputClass c) {
+  pascal::Answer answer;
+  if (c == OutputClass::Belongs) answer.kind = pascal::Answer::Kind::Yes;
+  if (c == OutputClass::Runtime) {
+    answer.kind = pascal::Answer::Kind::Runtime;
+    answer.error = outcome.error;
   }
   return answer;
 }
 
-bool TProgramMembership::OnOwnBoundary(double x, double y) const {
-  std::vector<Cell> cells(program_.Conditions().size());
-  program_.Run(x, y, cells);
-  for (std::size_t c = 0; c < cells.size(); ++c) {
-    if (cells[c] == Cell::NotChecked) continue;
-    const pascal::CompiledExpression* compiled = program_.Compiled(c);
-    if (compiled == nullptr) return false;  // read over the program's own variables: cannot tell
-    for (const pascal::TraceStep& step : pascal::Trace(*compiled, x, y)) {
-      if (step.evaluated && step.left && step.right && *step.left == *step.right) return true;
-    }
+}  // namespace
+
+pascal::Answer TProgramMembership::At(double x, double y) const {
+  const Outcome outcome = program_.Run(x, y);
+  return AnswerOfOutcome(outcome, Classify(outcome));
+}
+
+drill::Reply TProgramMembership::Exact(const exact::Point& p) const {
+  Outcome outcome;
+  if (readings_.empty() && !program_.Conditions().empty()) {
+    outcome = program_.Run(p.dx, p.dy);
+  } else {
+    std::vector<pascal::Answer> answers(readings_.size());
+    for (std::size_t c = 0; c < readings_.size(); ++c)
+      answers[c] = drill::AnswerOf(readings_[c]->At(p));
+    outcome = program_.RunWithAnswers(p.dx, p.dy, answers);
   }
-  return false;
+  drill::Reply reply;
+  switch (Classify(outcome)) {
+    case OutputClass::Belongs:
+      reply.kind = drill::Reply::Kind::Yes;
+      break;
+    case OutputClass::NotBelongs:
+      reply.kind = drill::Reply::Kind::No;
+      break;
+    case OutputClass::Runtime:
+      reply.kind = drill::Reply::Kind::Runtime;
+      reply.error = outcome.error;
+      break;
+    case OutputClass::Nothing:
+      reply.kind = drill::Reply::Kind::Silent;
+      break;
+    case OutputClass::Other:
+      reply.kind = drill::Reply::Kind::Output;
+      reply.text = TrimmedText(outcome.text);
+      break;
+  }
+  return reply;
+}
+
+std::vector<const exact::Evaluator*> TProgramMembership::Readings() const {
+  std::vector<const exact::Evaluator*> out;
+  for (const auto& r : readings_) out.push_back(r.get());
+  return out;
 }
 
 drill::Verdict CompareProgram(const Program& program, const drill::TMembership& target,
                               const drill::TProbeShape& shape) {
-  const TProgramMembership student(program, target);
+  const TProgramMembership student(program);
   // the numbers written in the program's conditions are worth a closer look, as a condition's are
   drill::TProbeShape probe = shape;
   for (const ProgramCondition& c : program.Conditions()) {
-    for (double v : drill::NumbersIn(c.text)) probe.coordinates.push_back(v);
+    for (std::string& v : drill::NumbersIn(c.text)) probe.numbers.push_back(std::move(v));
   }
   return drill::CompareRegions(target, student, probe);
 }
@@ -355,6 +405,8 @@ Verdict JudgeProgram(const Program& program, const pascal::CompiledExpression& t
     ce.kind = static_cast<Counterexample::Kind>(e.kind);
     ce.x = e.x;
     ce.y = e.y;
+    ce.xText = drill::DecimalX(e);
+    ce.yText = drill::DecimalY(e);
     ce.error = e.error;
     ce.written = TrimmedText(program.Run(e.x, e.y).text);
     verdict.counterexamples.push_back(ce);

@@ -56,9 +56,10 @@ std::string TableText(const Table& table);
 std::string TableHtml(const Table& table);
 
 struct Counterexample {
-  enum class Kind : std::uint8_t { Missing, Extra, Runtime };
+  enum class Kind : std::uint8_t { Missing, Extra, Runtime, Silent, Output };
   Kind kind = Kind::Missing;
   double x = 0, y = 0;
+  std::string xText, yText;  // the point exactly, as short decimals ("0.3")
   pascal::RuntimeError error = pascal::RuntimeError::None;
   std::string written;  // what the program writes there (trimmed)
 };
@@ -69,18 +70,22 @@ struct Verdict {
 };
 
 // A program as the drill's verdict sees it: yes where it writes 'принадлежит', no where it
-// writes 'не принадлежит', the run-time error where it stops. Where it writes nothing or other
-// text it answers the opposite of the target, so that every such point counts as wrong.
+// writes 'не принадлежит', the run-time error where it stops, and silent or other text where it
+// writes nothing or something else. In exact arithmetic each condition is read exactly (numbers
+// as written) when the conditions see x and y as read; a program that computes with variables
+// of its own is run as compiled.
 class TProgramMembership : public drill::TMembership {
  public:
-  TProgramMembership(const Program& program, const drill::TMembership& target)
-      : program_(program), target_(target) {}
+  explicit TProgramMembership(const Program& program);
+  ~TProgramMembership() override;
   pascal::Answer At(double x, double y) const override;
-  bool OnOwnBoundary(double x, double y) const override;
+  using drill::TMembership::Exact;
+  drill::Reply Exact(const exact::Point& p) const override;
+  std::vector<const exact::Evaluator*> Readings() const override;
 
  private:
   const Program& program_;
-  const drill::TMembership& target_;
+  std::vector<std::unique_ptr<exact::Evaluator>> readings_;  // per condition; empty: as compiled
 };
 
 // The drill's verdict for a whole program against the target (probing as for conditions).

@@ -5,6 +5,7 @@
 
 #include "engine/arithmetic.h"
 #include "engine/errors.h"
+#include "plot/build_pass.h"
 #include "plot/condition_rewrite.h"
 #include "plot/postfix_eval.h"
 
@@ -50,16 +51,6 @@ int Binding(const TStrArray& tree, std::int64_t k) {
 bool IsUnary(const TStrArray& tree, std::int64_t k) {
   const std::string& text = tree.Node(k);
   return (text == "-" || text == "!") && !IsInner(tree, 2 * k) && tree.Node(2 * k) == "0";
-}
-
-// A line break typed into the condition field reaches the fill as CR LF.
-std::string AsTypedInField(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
 }
 
 std::string Russian(const EError& e) {
@@ -195,7 +186,7 @@ std::string TreeText(const TStrArray& tree, std::int64_t k) {
 Reading ExplainOwn(std::string_view condition, Real6 x, Real6 y) {
   Reading reading;
   try {
-    const std::string rewritten = RewriteCondition(AsTypedInField(condition));
+    const std::string rewritten = RewriteCondition(ConditionFromField(condition));
     if (TrimText(rewritten).empty()) throw ESyntError("неверное выражение");
     const auto tree = std::make_unique<TStrArray>();
     BuildTree(rewritten, *tree, 1);
@@ -273,7 +264,7 @@ std::optional<Difference> FirstDifference(const Reading& own, const Reading& pas
 
 OwnVerdict::OwnVerdict(std::string_view condition) {
   try {
-    const std::string rewritten = RewriteCondition(AsTypedInField(condition));
+    const std::string rewritten = RewriteCondition(ConditionFromField(condition));
     if (TrimText(rewritten).empty()) throw ESyntError("неверное выражение");
     const auto tree = std::make_unique<TStrArray>();
     BuildTree(rewritten, *tree, 1);

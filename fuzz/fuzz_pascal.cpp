@@ -19,18 +19,9 @@
 
 using namespace oblast;
 using oblast::fuzz::Check;
+using oblast::fuzz::CheckFault;
 
 namespace {
-
-void CheckFault(std::string_view text, const pascal::CompileError& e) {
-  Check(!e.message.empty(), "fault without a message", text);
-  int lines = 1;
-  int lastLineChars = 0;
-  pascal::LineColumnAt(text, text.size(), lines, lastLineChars);
-  Check(e.line >= 1 && e.line <= lines, "fault line outside the text", text);
-  Check(e.column >= 1, "fault column before the line", text);
-  if (e.line == lines) Check(e.column <= lastLineChars, "fault column past the end", text);
-}
 
 pascal::Answer FromReference(const fuzz::RefValue& v) {
   pascal::Answer a;

@@ -19,6 +19,7 @@
 
 using namespace oblast;
 using oblast::fuzz::Check;
+using oblast::fuzz::CheckFault;
 
 namespace {
 
@@ -122,16 +123,6 @@ pascal::Outcome Reference(const pascal::Program::Impl& p, double inX, double inY
 
 bool Same(const pascal::Outcome& a, const pascal::Outcome& b) {
   return a.kind == b.kind && a.error == b.error && a.text == b.text;
-}
-
-void CheckFault(std::string_view text, const pascal::CompileError& e) {
-  Check(!e.message.empty(), "fault without a message", text);
-  int lines = 1;
-  int lastLineChars = 0;
-  pascal::LineColumnAt(text, text.size(), lines, lastLineChars);
-  Check(e.line >= 1 && e.line <= lines, "fault line outside the text", text);
-  Check(e.column >= 1, "fault column before the line", text);
-  if (e.line == lines) Check(e.column <= lastLineChars, "fault column past the end", text);
 }
 
 // Each condition's text and place, and the condition read alone where it compiles alone.

@@ -10,9 +10,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_checks.h"
 #include "pascal/expr_parser.h"
+#include "pascal/lexer.h"
 
 namespace oblast::fuzz {
+
+// A compile fault as every reader of Pascal text must give it: a message, and a line and column
+// inside the text.
+inline void CheckFault(std::string_view text, const pascal::CompileError& e) {
+  Check(!e.message.empty(), "fault without a message", text);
+  int lines = 1;
+  int lastLineChars = 0;
+  pascal::LineColumnAt(text, text.size(), lines, lastLineChars);
+  Check(e.line >= 1 && e.line <= lines, "fault line outside the text", text);
+  Check(e.column >= 1, "fault column before the line", text);
+  if (e.line == lines) Check(e.column <= lastLineChars, "fault column past the end", text);
+}
 
 struct RefValue {
   long double real = 0;

@@ -10,7 +10,7 @@
 
 namespace oblast::pascal {
 
-RuntimeError RealOp(NodeOp op, ValueType type, long double a, long double b, long double& out) {
+RuntimeError RealOp(NodeOp op, ValueType type, Extended a, Extended b, Extended& out) {
   return RealOpImpl(op, type, a, b, out);
 }
 
@@ -70,7 +70,7 @@ struct Evaluator {
     switch (n.op) {
       case NodeOp::Convert:
         if (t == ValueType::Integer)
-          return Value::Real(RoundTo(static_cast<long double>(a.integer), n.type, a.integer));
+          return Value::Real(RoundTo(Extended(a.integer), n.type, a.integer));
         return Value::Real(RoundTo(a.real, n.type, 0));
       case NodeOp::Negate:
         if (t == ValueType::Integer) {
@@ -137,7 +137,7 @@ struct Evaluator {
           break;
       }
     }
-    long double out = 0;
+    Extended out = 0;
     const RuntimeError e = RealOp(n.op, t, a.real, b.real, out);
     if (e != RuntimeError::None) return Fault(e);
     return Value::Real(out);
@@ -151,7 +151,7 @@ struct Evaluator {
     } else if (t == ValueType::Integer) {
       cmp = a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
     } else {
-      if (std::isnan(a.real) || std::isnan(b.real)) return Fault(RuntimeError::InvalidOp);
+      if (ext::IsNan(a.real) || ext::IsNan(b.real)) return Fault(RuntimeError::InvalidOp);
       cmp = a.real < b.real ? -1 : a.real > b.real ? 1 : 0;
     }
     return Value::Bool(CompareHolds(n.op, cmp));

@@ -300,8 +300,7 @@ class Parser {
     if (t.text == "maxlongint") return b_.Constant(ValueType::Integer, Value::Int(2147483647), t);
     if (t.text == "pi") {
       if (Peek().IsSymbol("(") && Peek(1).IsSymbol(")")) pos_ += 2;
-      return b_.Constant(ValueType::Extended, Value::Real(3.14159265358979323846264338327950288L),
-                         t);
+      return b_.Constant(ValueType::Extended, Value::Real(ext::kPi), t);
     }
     const NodeOp function = FindFunction(t.text);
     if (function != NodeOp::Const) return Call(function, t);

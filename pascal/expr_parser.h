@@ -45,14 +45,14 @@ enum class ValueType : std::uint8_t { Boolean, Integer, Single, Double, Extended
 bool IsReal(ValueType t);
 const char* TypeName(ValueType t);  // as the compiler names it: "Boolean", "Real", ...
 
-// A value at run time: a real of any type is held as a long double (already rounded to its
+// A value at run time: a real of any type is held as an Extended (already rounded to its
 // type), an integer as int64 (Integer covers all the compiler's integer types; arithmetic on
 // them wraps as the unchecked program's does).
 struct Value {
-  long double real = 0;
+  Extended real = 0;
   std::int64_t integer = 0;
   bool boolean = false;
-  static Value Real(long double v) { return Value{v, 0, false}; }
+  static Value Real(Extended v) { return Value{v, 0, false}; }
   static Value Int(std::int64_t v) { return Value{0, v, false}; }
   static Value Bool(bool v) { return Value{0, 0, v}; }
 };
@@ -114,11 +114,17 @@ struct Node {
   std::size_t end = 0;
   std::size_t opBegin = 0;  // the operator's own token
   std::size_t opEnd = 0;
+  // A constant the compiler folded: the operation it was and its operands (still in the
+  // tree), so that exact arithmetic can take the numbers as written. Const when not folded.
+  NodeOp foldedOp = NodeOp::Const;
+  int foldedLeft = -1;
+  int foldedRight = -1;
 };
 
 struct Tree {
   std::vector<Node> nodes;
   int root = -1;
+  std::string text;  // the source the node ranges refer to (a literal's exact digits)
   ValueType type() const { return nodes[static_cast<std::size_t>(root)].type; }
 };
 
@@ -157,6 +163,6 @@ inline EvalOutcome EvaluateTree(const Tree& tree, std::initializer_list<Value> v
 
 // One real operation as the program runs it, with the run-time error it stops with.
 // Exposed for the grid evaluation and the tests.
-RuntimeError RealOp(NodeOp op, ValueType type, long double a, long double b, long double& out);
+RuntimeError RealOp(NodeOp op, ValueType type, Extended a, Extended b, Extended& out);
 
 }  // namespace oblast::pascal

@@ -282,7 +282,8 @@ class Scanner {
     }
     if (isReal) {
       t.kind = TokenKind::Real;
-      t.real = std::strtold(std::string(text_.substr(t.begin, j - t.begin)).c_str(), nullptr);
+      // The nearest extended real, whatever the process locale's decimal separator.
+      ext::FromDecimal(text_.substr(t.begin, j - t.begin), t.real);
     }
     return j;
   }

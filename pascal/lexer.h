@@ -15,7 +15,7 @@
 // - Identifier and keyword texts are in lower case (Pascal names ignore case); `text` keeps the
 //   spelling as typed.
 // - Numbers: Integer (`value` holds it; `tooBig` when it does not fit 64 bits), Real (`real`
-//   holds the nearest long double; `2.` is a real, `2..` and `2.)` are an integer and what
+//   holds the nearest extended real; `2.` is a real, `2..` and `2.)` are an integer and what
 //   follows), `$1F` hexadecimal integers.
 // - String literals: `'it''s'` gives kind String with `stringValue` "it's"; one left open at the
 //   end of its line is Illegal.
@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/extended.h"
 #include "pascal/pascal.h"
 
 namespace oblast::pascal {
@@ -52,7 +53,7 @@ struct Token {
   int column = 1;
   std::uint64_t value = 0;                          // Integer
   bool tooBig = false;                              // Integer that does not fit 64 bits
-  long double real = 0;                             // Real
+  Extended real = 0;                                // Real
   std::string stringValue;                          // String
   std::string message;                              // Illegal: what is wrong, in Russian
   ErrorCode problem = ErrorCode::IllegalCharacter;  // Illegal: its fault's code

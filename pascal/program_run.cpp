@@ -75,9 +75,8 @@ struct Runner {
       to = v.value;
     } else {
       // A real variable holds a double: the value rounded to it, an integer converted.
-      to = Value::Real(static_cast<double>(tree.type() == ValueType::Integer
-                                               ? static_cast<long double>(v.value.integer)
-                                               : v.value.real));
+      to = Value::Real(static_cast<double>(
+          tree.type() == ValueType::Integer ? Extended(v.value.integer) : v.value.real));
     }
   }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 // Real arithmetic exactly as the compiled program does it on x86-64: Single and Double in SSE
-// (IEEE, round to nearest), Extended on the x87 unit with 64-bit mantissa, the transcendental
-// functions by the x87 instructions the run-time library uses, and the run-time error each
+// (IEEE, round to nearest), Extended on the x87 unit with 64-bit mantissa (engine/extended.h:
+// the hardware, or its software twin where there is none), the transcendental functions by the
+// x87 instructions the run-time library uses, and the run-time error each
 // faulting operation stops with (every floating-point exception but underflow and precision is
 // unmasked in a Free Pascal program).
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -17,20 +19,21 @@ namespace oblast::pascal {
 
 bool CompareHolds(NodeOp op, int cmp);
 
-// A long double rounded to float or double as the hardware rounds it, without the undefined
+// An extended value rounded to float or double as the hardware rounds it, without the undefined
 // behaviour of a C++ conversion of a value beyond the target's range (that becomes infinity).
 template <class F>
-F Narrow(long double v) {
-  // The smallest magnitude that rounds to infinity: the largest finite value plus half its ulp.
-  constexpr long double kLimit =
-      std::is_same_v<F, float> ? 0x1p128L - 0x1p103L : 0x1p1024L - 0x1p970L;
+F Narrow(Extended v) {
+  // The smallest magnitude that rounds to infinity: the largest finite value plus half its ulp,
+  // 2^128 - 2^103 and 2^1024 - 2^970.
+  constexpr Extended kLimit = std::is_same_v<F, float> ? ext::FromBits(0x407e, 0xffffff8000000000)
+                                                       : ext::FromBits(0x43fe, 0xfffffffffffffc00);
   if (v >= kLimit) return std::numeric_limits<F>::infinity();
   if (v <= -kLimit) return -std::numeric_limits<F>::infinity();
   return static_cast<F>(v);
 }
 
 // A value rounded to a real type.
-inline long double RoundTo(long double v, ValueType type, std::int64_t /*unused*/) {
+inline Extended RoundTo(Extended v, ValueType type, std::int64_t /*unused*/) {
   switch (type) {
     case ValueType::Single:
       return Narrow<float>(v);
@@ -43,43 +46,32 @@ inline long double RoundTo(long double v, ValueType type, std::int64_t /*unused*
 
 namespace detail {
 
-#if defined(__x86_64__) || defined(__i386__)
-// The x87 instructions themselves: for |v| >= 2^63 fsin and fcos leave their operand as it is,
-// and the program then goes on with that.
-inline long double X87Sin(long double v) {
-  long double r;
-  asm("fsin" : "=t"(r) : "0"(v));
-  return r;
+// Float and double take the standard functions (SSE); Extended the seam's.
+using ext::Abs;
+using ext::IsFinite;
+using ext::IsInf;
+using ext::IsNan;
+using ext::Sqrt;
+template <std::floating_point F>
+F Abs(F v) {
+  return std::fabs(v);
 }
-inline long double X87Cos(long double v) {
-  long double r;
-  asm("fcos" : "=t"(r) : "0"(v));
-  return r;
+template <std::floating_point F>
+F Sqrt(F v) {
+  return std::sqrt(v);
 }
-inline long double X87Arctan(long double v) {
-  long double r;
-  asm("fld1\n\tfpatan" : "=t"(r) : "0"(v));
-  return r;
+template <std::floating_point F>
+bool IsNan(F v) {
+  return std::isnan(v);
 }
-inline long double X87Ln(long double v) {
-  long double r;
-  asm("fldln2\n\tfxch\n\tfyl2x" : "=t"(r) : "0"(v));
-  return r;
+template <std::floating_point F>
+bool IsInf(F v) {
+  return std::isinf(v);
 }
-#else
-inline long double X87Sin(long double v) {
-  return std::sin(v);
+template <std::floating_point F>
+bool IsFinite(F v) {
+  return std::isfinite(v);
 }
-inline long double X87Cos(long double v) {
-  return std::cos(v);
-}
-inline long double X87Arctan(long double v) {
-  return std::atan(v);
-}
-inline long double X87Ln(long double v) {
-  return std::log(v);
-}
-#endif
 
 template <class F>
 RuntimeError Arith(NodeOp op, F a, F b, F& r) {
@@ -99,11 +91,11 @@ RuntimeError Arith(NodeOp op, F a, F b, F& r) {
       break;
     case NodeOp::Divide:
       if (b == 0) {
-        if (std::isnan(a)) {
+        if (IsNan(a)) {
           r = a;
           return RuntimeError::None;
         }
-        if (std::isinf(a)) {
+        if (IsInf(a)) {
           r = a;
           return RuntimeError::None;
         }
@@ -113,21 +105,21 @@ RuntimeError Arith(NodeOp op, F a, F b, F& r) {
       r = a / b;
       break;
     case NodeOp::Abs:
-      r = std::fabs(a);
+      r = Abs(a);
       return RuntimeError::None;
     case NodeOp::Sqrt:
       if (a < 0) {
         r = 0;
         return RuntimeError::InvalidOp;
       }
-      r = std::sqrt(a);
+      r = Sqrt(a);
       return RuntimeError::None;
     default:
       r = 0;
       return RuntimeError::None;
   }
-  if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) return RuntimeError::InvalidOp;
-  if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) return RuntimeError::FloatOverflow;
+  if (IsNan(r) && !IsNan(a) && !IsNan(b)) return RuntimeError::InvalidOp;
+  if (IsInf(r) && IsFinite(a) && IsFinite(b)) return RuntimeError::FloatOverflow;
   return RuntimeError::None;
 }
 
@@ -135,23 +127,24 @@ RuntimeError Arith(NodeOp op, F a, F b, F& r) {
 
 // One real operation in the given type; out gets the IEEE result even where the program would
 // stop (constant folding keeps it).
-inline RuntimeError RealOpImpl(NodeOp op, ValueType type, long double a, long double b,
-                               long double& out) {
+// For |v| >= 2^63 fsin and fcos leave their operand as it is, and the program then goes on
+// with that.
+inline RuntimeError RealOpImpl(NodeOp op, ValueType type, Extended a, Extended b, Extended& out) {
   switch (op) {
     case NodeOp::Sin:
     case NodeOp::Cos:
-      if (std::isinf(a)) {
+      if (ext::IsInf(a)) {
         out = NAN;
         return RuntimeError::InvalidOp;
       }
-      out = op == NodeOp::Sin ? detail::X87Sin(a) : detail::X87Cos(a);
+      out = op == NodeOp::Sin ? ext::Sin(a) : ext::Cos(a);
       return RuntimeError::None;
     case NodeOp::Arctan:
-      out = detail::X87Arctan(a);
+      out = ext::Arctan(a);
       return RuntimeError::None;
     case NodeOp::Exp:
-      out = std::exp(a);
-      if (std::isinf(out) && std::isfinite(a)) return RuntimeError::FloatOverflow;
+      out = ext::Exp(a);
+      if (ext::IsInf(out) && ext::IsFinite(a)) return RuntimeError::FloatOverflow;
       return RuntimeError::None;
     case NodeOp::Ln:
       if (a == 0) {
@@ -162,14 +155,14 @@ inline RuntimeError RealOpImpl(NodeOp op, ValueType type, long double a, long do
         out = NAN;
         return RuntimeError::InvalidOp;
       }
-      out = detail::X87Ln(a);
+      out = ext::Ln(a);
       return RuntimeError::None;
     case NodeOp::Int:
-      out = std::trunc(a);
+      out = ext::Trunc(a);
       return RuntimeError::None;
     case NodeOp::Frac:
-      out = a - std::trunc(a);
-      if (std::isinf(a)) {
+      out = a - ext::Trunc(a);
+      if (ext::IsInf(a)) {
         out = NAN;
         return RuntimeError::InvalidOp;
       }
@@ -192,14 +185,14 @@ inline RuntimeError RealOpImpl(NodeOp op, ValueType type, long double a, long do
       break;
     }
     default: {
-      long double r = 0;
-      e = detail::Arith<long double>(op, a, b, r);
+      Extended r = 0;
+      e = detail::Arith<Extended>(op, a, b, r);
       out = r;
       break;
     }
   }
   if (e != RuntimeError::None && op == NodeOp::Divide) {
-    out = a == 0 ? NAN : (std::signbit(a) != std::signbit(b) ? -INFINITY : INFINITY);
+    out = a == 0 ? NAN : (ext::SignBit(a) != ext::SignBit(b) ? -INFINITY : INFINITY);
   } else if (e == RuntimeError::InvalidOp && op == NodeOp::Sqrt) {
     out = NAN;
   }
@@ -207,9 +200,9 @@ inline RuntimeError RealOpImpl(NodeOp op, ValueType type, long double a, long do
 }
 
 // trunc and round to Int64 (round: halves to even), 207 where the result does not fit.
-inline RuntimeError RealToInt(bool round, ValueType /*type*/, long double a, std::int64_t& out) {
-  const long double r = round ? std::nearbyint(a) : std::trunc(a);
-  if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) {
+inline RuntimeError RealToInt(bool round, ValueType /*type*/, Extended a, std::int64_t& out) {
+  const Extended r = round ? ext::NearbyInt(a) : ext::Trunc(a);
+  if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) {
     out = 0;
     return RuntimeError::InvalidOp;
   }

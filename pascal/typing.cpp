@@ -34,14 +34,17 @@ Node FoldedNode(const Node& n, ValueType type, Value value) {
   folded.end = n.end;
   folded.opBegin = n.opBegin;
   folded.opEnd = n.opEnd;
+  folded.foldedOp = n.op;
+  folded.foldedLeft = n.left;
+  folded.foldedRight = n.right;
   return folded;
 }
 
 }  // namespace
 
-ValueType LiteralType(long double v) {
-  if (static_cast<long double>(Narrow<float>(v)) == v) return ValueType::Single;
-  if (static_cast<long double>(Narrow<double>(v)) == v) return ValueType::Double;
+ValueType LiteralType(Extended v) {
+  if (Extended(Narrow<float>(v)) == v) return ValueType::Single;
+  if (Extended(Narrow<double>(v)) == v) return ValueType::Double;
   return ValueType::Extended;
 }
 
@@ -73,6 +76,7 @@ int TreeBuilder::Refuse(const Token& illegal) {
 
 std::shared_ptr<Tree> TreeBuilder::Finish(int root) {
   tree_->root = root;
+  tree_->text = std::string(text_);
   return tree_;
 }
 
@@ -371,19 +375,19 @@ int TreeBuilder::Call(NodeOp op, const Token& name, const Token& close, int arg)
 // is settled here (folded or refused).
 bool TreeBuilder::FoldInteger(int i) {
   const Node& n = At(i);
-  const long double a = static_cast<long double>(At(n.left).constant.integer);
-  const long double b = n.right >= 0 ? static_cast<long double>(At(n.right).constant.integer) : 0;
-  const long double exact = n.op == NodeOp::Add        ? a + b
-                            : n.op == NodeOp::Subtract ? a - b
-                            : n.op == NodeOp::Multiply ? a * b
-                            : n.op == NodeOp::Sqr      ? a * a
-                            : n.op == NodeOp::Abs      ? (a < 0 ? -a : a)
-                                                       : -a;
-  if (exact < -0x1p63L || exact >= 0x1p64L) {
+  const Extended a = Extended(At(n.left).constant.integer);
+  const Extended b = n.right >= 0 ? Extended(At(n.right).constant.integer) : Extended(0);
+  const Extended exact = n.op == NodeOp::Add        ? a + b
+                         : n.op == NodeOp::Subtract ? a - b
+                         : n.op == NodeOp::Multiply ? a * b
+                         : n.op == NodeOp::Sqr      ? a * a
+                         : n.op == NodeOp::Abs      ? (a < 0 ? -a : a)
+                                                    : -a;
+  if (exact < -0x1p63 || exact >= 0x1p64) {
     Fail(TokenAtOffset(n.opBegin), ErrorCode::ConstantOverflow);
     return true;
   }
-  if (exact < 0x1p63L) return false;
+  if (exact < 0x1p63) return false;
   Mutable(i) = FoldedNode(n, ValueType::Double, Value::Real(static_cast<double>(exact)));
   return true;
 }
@@ -391,9 +395,9 @@ bool TreeBuilder::FoldInteger(int i) {
 // A real fault while folding gives the IEEE value silently, as the compiler's folding does.
 Value TreeBuilder::FoldedIeee(int i) const {
   const Node& n = At(i);
-  const long double a = n.left >= 0 ? At(n.left).constant.real : 0;
-  const long double b = n.right >= 0 ? At(n.right).constant.real : 0;
-  long double out = 0;
+  const Extended a = n.left >= 0 ? At(n.left).constant.real : Extended(0);
+  const Extended b = n.right >= 0 ? At(n.right).constant.real : Extended(0);
+  Extended out = 0;
   RealOp(n.op, n.operandType, a, b, out);
   if (!IsReal(n.type)) {
     // A comparison with a NaN folds to false (<> to true).

@@ -8,11 +8,34 @@
 
 namespace oblast {
 
+BuildInputs InputsFromFields(std::string_view functionList, std::string_view condition) {
+  BuildInputs inputs;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = functionList.find('\n', start);
+    inputs.funcLines.emplace_back(functionList.substr(start, end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  inputs.condition = ConditionFromField(condition);
+  return inputs;
+}
+
+std::string ConditionFromField(std::string_view condition) {
+  std::string out;
+  out.reserve(condition.size());
+  for (std::size_t i = 0; i < condition.size(); ++i) {
+    if (condition[i] == '\n' && (i == 0 || condition[i - 1] != '\r')) out += '\r';
+    out += condition[i];
+  }
+  return out;
+}
+
 PassEnd BuildPicture(PlotState& state, const BuildInputs& inputs, BuildHost& host) {
   Picture& pic = state.PicBmp;
   const Real6 k = Real6::FromExtended(state.OriginX / -state.XMin.Ext());
-  const long double xMin = state.XMin.Ext();
-  const long double yMin = state.YMin.Ext();
+  const Extended xMin = state.XMin.Ext();
+  const Extended yMin = state.YMin.Ext();
 
   pic.FillRect(0, 0, pic.Width(), pic.Height(), kWhite);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plot/build_host.h"
@@ -14,6 +15,23 @@ struct BuildInputs {
   std::vector<std::string> funcLines;
   std::string condition;
 };
+
+// The two fields' texts as typed, lines separated by LF as an editor gives them.
+struct FieldTexts {
+  std::string functionList;
+  std::string condition;
+  bool operator==(const FieldTexts&) const = default;
+};
+
+// The inputs of a Build from the two fields' texts: the function list split into its lines, the
+// condition's lines joined with CR LF.
+BuildInputs InputsFromFields(std::string_view functionList, std::string_view condition);
+inline BuildInputs InputsFromFields(const FieldTexts& texts) {
+  return InputsFromFields(texts.functionList, texts.condition);
+}
+
+// The condition as a pass reads it: every LF that has no CR before it gets one.
+std::string ConditionFromField(std::string_view condition);
 
 enum class PassEnd {
   Finished,  // ran to the end, possibly after a reported or silent failure

@@ -10,7 +10,6 @@
 #include "plot/pass_stop.h"
 #include "plot/pixel_round.h"
 #include "plot/prepared_tree.h"
-#include "plot/replace_text.h"
 #include "plot/text_case.h"
 
 namespace oblast {
@@ -19,8 +18,11 @@ namespace {
 
 constexpr std::string_view kMessagePrefix = "Функция '";
 
+// A fifth of a pixel, the samples' spacing: 0.2 rounded to extended precision.
+constexpr Extended kSampleStep = ext::FromBits(0x3ffc, 0xcccccccccccccccd);
+
 // The sample variable rounded to a 6-byte real (it cannot overflow within the visible range).
-double NextSample(long double v) {
+double NextSample(Extended v) {
   double out;
   if (!TryRoundReal6(v, out)) out = Real6::FromExtended(v).Value();
   return out;
@@ -31,7 +33,7 @@ double NextSample(long double v) {
 // overflow, or a pixel position beyond 32 bits just leave the sample out: the pole of y=1/x must
 // not end the graph and the pass. `fixed` is the sample's column (graph of x) or row (graph of y).
 void PlotSamplePlain(PlotState& state, const TStrArray& tree, std::int32_t fixed, Real6 x, Real6 y,
-                     long double k, bool inverse) {
+                     Extended k, bool inverse) {
   try {
     const Real6 value = EvalTree(tree, 1, x, y);
     if (inverse) {
@@ -45,8 +47,8 @@ void PlotSamplePlain(PlotState& state, const TStrArray& tree, std::int32_t fixed
 }
 
 // A sample's pixel position, or nothing where it does not fit a 32-bit integer.
-bool TryRoundPixel(long double v, std::int32_t& out) {
-  if (v > -1073741824.0L && v < 1073741824.0L) {
+bool TryRoundPixel(Extended v, std::int32_t& out) {
+  if (v > -1073741824.0 && v < 1073741824.0) {
     out = RoundPixel(v);
     return true;
   }
@@ -58,16 +60,6 @@ bool TryRoundPixel(long double v, std::int32_t& out) {
   }
 }
 
-// "y=" or "x=" at the start of a lower-cased, trimmed line, blanks allowed before the "=", with
-// something after it: the length of that header, or 0.
-std::size_t HeaderLength(std::string_view text, char name) {
-  if (text.empty() || text.front() != name) return 0;
-  std::size_t i = 1;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i >= text.size() || text[i] != '=' || i + 1 >= text.size()) return 0;
-  return i + 1;
-}
-
 // The message of a function line that fails to parse or is too long for the tree.
 std::string LineMessage(const std::string& text, std::string_view message) {
   return std::string(kMessagePrefix) + text + "': " + std::string(message);
@@ -76,27 +68,28 @@ std::string LineMessage(const std::string& text, std::string_view message) {
 }  // namespace
 
 void PlotFunctions(PlotState& state, const std::vector<std::string>& lines, BuildHost& host) {
-  const std::size_t count = lines.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string text =
-        ReplaceText(TrimText(lines[i]), ",", ".", {.ReplaceAll = true, .IgnoreCase = true});
-    if (!text.empty()) PlotFunction(state, text, host);
+  for (const std::string& typed : lines) {
+    const FunctionLine line = ReadFunctionLine(typed);
+    if (!line.empty) PlotFunction(state, line, host);
   }
 }
 
-void PlotFunction(PlotState& state, std::string_view line, BuildHost& host) {
-  std::string text;
+void PlotFunction(PlotState& state, const FunctionLine& line, BuildHost& host) {
+  // The message quotes the line lower-cased, an "x=" line whole, a "y=" line after its "=".
+  const std::string text =
+      LowerCaseText(line.inverse ? std::string_view(line.text) : line.Expression());
   try {
-    text = TrimText(LowerCaseText(line));
-    if (PlotInverseFunction(state, text, host)) return;
-    text.erase(0, HeaderLength(text, 'y'));
+    if (line.inverse) {
+      PlotInverseFunction(state, text.substr(line.expressionAt), host);
+      return;
+    }
 
     // The tree holds a thousand strings: too big for the stack of a nested pass.
     const auto tree = std::make_unique<TStrArray>();
     BuildTree(text, *tree, 1);
 
-    const long double minusXMin = -state.XMin.Ext();
-    const Real6 step = Real6::FromExtended(0.2L * minusXMin / state.OriginX);
+    const Extended minusXMin = -state.XMin.Ext();
+    const Real6 step = Real6::FromExtended(kSampleStep * minusXMin / state.OriginX);
     const Real6 k = Real6::FromExtended(state.OriginX / minusXMin);
     // x stays a 6-byte real throughout: it starts as one and every sum is rounded to one.
     PreparedTree prepared(*tree);
@@ -111,7 +104,7 @@ void PlotFunction(PlotState& state, std::string_view line, BuildHost& host) {
       } else if (!std::isnan(value) && TryRoundPixel(state.OriginY - k.Ext() * value, row)) {
         state.PicBmp.SetPixel(column, row, kBlack);
       }
-      x = NextSample(static_cast<long double>(x) + step.Ext());
+      x = NextSample(Extended(x) + step.Ext());
     }
     host.PaintBoxPaint();
   } catch (const ESyntError& e) {
@@ -123,38 +116,33 @@ void PlotFunction(PlotState& state, std::string_view line, BuildHost& host) {
   }
 }
 
-bool PlotInverseFunction(PlotState& state, std::string_view text, BuildHost& host) {
-  const std::size_t header = HeaderLength(text, 'x');
-  if (header == 0) return false;
-  const std::string_view rest = text.substr(header);
+void PlotInverseFunction(PlotState& state, std::string_view rest, BuildHost& host) {
   if (rest.find('x') != std::string_view::npos) throw ESyntError("неверное выражение.");
 
   const auto tree = std::make_unique<TStrArray>();
   BuildTree(rest, *tree, 1);
 
   // This graph keeps its step, scale and sample in doubles, unlike the graph of y = f(x).
-  const long double minusXMin = -state.XMin.Ext();
-  const double step = static_cast<double>(0.2L * minusXMin / state.OriginX);
+  const Extended minusXMin = -state.XMin.Ext();
+  const double step = static_cast<double>(kSampleStep * minusXMin / state.OriginX);
   const double k = static_cast<double>(state.OriginX / minusXMin);
   double y = static_cast<double>(-state.YMin.Ext());
   PreparedTree prepared(*tree);
   while (state.YMin.Ext() <= y) {
-    const std::int32_t row = RoundPixel(state.OriginY - static_cast<long double>(k) * y);
+    const std::int32_t row = RoundPixel(state.OriginY - Extended(k) * y);
     // The sample goes to the evaluation as a 6-byte real.
     const double y6 = NextSample(y);
     const double value = prepared.Evaluate(0.0, y6);
     std::int32_t column;
     if (IsFaultMark(value)) {
       PlotSamplePlain(state, *tree, row, Real6(), Real6::FromExtended(y6), k, true);
-    } else if (!std::isnan(value) &&
-               TryRoundPixel(value * static_cast<long double>(k) + state.OriginX, column)) {
+    } else if (!std::isnan(value) && TryRoundPixel(value * Extended(k) + state.OriginX, column)) {
       state.PicBmp.SetPixel(column, row, kBlack);
     }
-    y = static_cast<double>(y - static_cast<long double>(step));
+    y = static_cast<double>(y - Extended(step));
     PumpEvents(host);
   }
   host.PaintBoxPaint();
-  return true;
 }
 
 }  // namespace oblast

@@ -37,7 +37,7 @@ inline bool IsArithmeticMark(double v) {
   return std::bit_cast<std::uint64_t>(v) == std::uint64_t{0x7FF8000000000003};
 }
 
-inline double Rounded(long double v) {
+inline double Rounded(Extended v) {
   double out;
   return TryRoundReal6(v, out) ? out : kArithmeticMark;
 }
@@ -88,8 +88,6 @@ inline double ExactProduct(double a, double b) {
   return RoundExact(p, ((ah * bh - p) + ah * bl + al * bh) + al * bl);
 }
 
-constexpr long double kTrigLimit = 9223372036854775808.0L;  // 2^63
-
 // A marked operand wins, the left one first: its part of the expression is evaluated earlier,
 // so its failure is the one the plain evaluation meets first.
 template <BinaryOp op>
@@ -109,7 +107,7 @@ inline double LaneCompute(double l, double r) {
   } else if constexpr (op == BinaryOp::Other) {
     return 2147483647.0;
   } else if constexpr (op == BinaryOp::Equal) {
-    return std::fabs(static_cast<long double>(l) - r) < 1e-6L ? 1.0 : 0.0;
+    return ext::Abs(Extended(l) - r) < kEqualTolerance ? 1.0 : 0.0;
   } else if constexpr (op == BinaryOp::Add) {
     return ExactSum(l, r);
   } else if constexpr (op == BinaryOp::Sub) {
@@ -119,7 +117,7 @@ inline double LaneCompute(double l, double r) {
   } else {
     if (std::isnan(l) || std::isnan(r)) return 0.0;
     if (r == 0.0) return kArithmeticMark;
-    return Rounded(static_cast<long double>(l) / r);
+    return Rounded(Extended(l) / r);
   }
 }
 
@@ -173,9 +171,9 @@ inline double LaneFunction(FunctionOp op, double v) {
       return ExactProduct(v, v);
     case FunctionOp::Sqrt:
       if (v < 0.0) return kDomainMark;
-      return Rounded(std::sqrt(static_cast<long double>(v)));
+      return Rounded(ext::Sqrt(Extended(v)));
     case FunctionOp::Tan:
-      if (std::fabs(static_cast<long double>(v)) >= kTrigLimit) return kArithmeticMark;
+      if (ext::Abs(Extended(v)) >= ext::kTrigLimit) return kArithmeticMark;
       break;
     default:
       break;

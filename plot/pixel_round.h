@@ -11,8 +11,8 @@ namespace oblast {
 // neighbour. The common case goes through the FPU's own rounding (the program never leaves the
 // default round-to-nearest-even mode); anything far from the picture goes to the engine's Round,
 // which raises the overflow error where the value does not fit.
-inline std::int32_t RoundPixel(long double v) {
-  if (v > -1073741824.0L && v < 1073741824.0L) return static_cast<std::int32_t>(std::llrint(v));
+inline std::int32_t RoundPixel(Extended v) {
+  if (v > -1073741824.0 && v < 1073741824.0) return ext::RoundToInt32(v);
   return Round(v);
 }
 

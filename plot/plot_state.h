@@ -13,8 +13,8 @@ struct PlotState {
   std::int32_t FieldSize = 0;
   std::int32_t OriginX = 0;
   std::int32_t OriginY = 0;
-  Real6 XMin = Real6::FromExtended(-5.0L);
-  Real6 YMin = Real6::FromExtended(-5.0L);
+  Real6 XMin = Real6::FromExtended(-5.0);
+  Real6 YMin = Real6::FromExtended(-5.0);
 };
 
 // Field size from the selected item of the size group (0..3): picture side and origin.

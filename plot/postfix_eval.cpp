@@ -45,7 +45,7 @@ Real6 EvalPostfix(const PostfixList& list, Real6 x, Real6 y) {
         const Real6 l = PopValue();
         // An unknown one-character operator drops its operands and pushes 2147483647.
         const char op = OperatorChar(token.binary);
-        PushValue(op != '\0' ? ApplyOperator(op, l, r) : Real6::FromExtended(2147483647.0L));
+        PushValue(op != '\0' ? ApplyOperator(op, l, r) : Real6::FromExtended(2147483647.0));
         break;
       }
       case PostfixToken::Kind::Function: {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/extended.h"
+
 namespace oblast {
 
 // The operators and functions of the postfix condition language, as the prepared evaluator of
@@ -36,13 +38,9 @@ std::string_view FunctionName(FunctionOp op);
 // The non-throwing twin of Real6::FromExtended for the hot loop: false where FromExtended would
 // raise an error; otherwise out is the same value. Works on the bits of the x87 extended
 // format: 64-bit mantissa with explicit leading bit, 15-bit exponent biased by 16383.
-inline bool TryRoundReal6(long double v, double& out) {
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &v, sizeof bytes);
-  std::uint64_t mantissa;
-  std::uint16_t signExp;
-  std::memcpy(&mantissa, bytes, 8);
-  std::memcpy(&signExp, bytes + 8, 2);
+inline bool TryRoundReal6(Extended v, double& out) {
+  const std::uint64_t mantissa = ext::Mantissa(v);
+  const std::uint16_t signExp = ext::SignExponent(v);
   const int biased = signExp & 0x7FFF;
   const std::uint64_t sign = static_cast<std::uint64_t>(signExp >> 15) << 63;
   if (biased == 0x7FFF) return false;  // infinity or NaN

@@ -48,7 +48,7 @@ void FillPixelPlain(std::uint32_t& word, const PostfixList& list, Real6 x, Real6
 }
 
 Real6 ColumnX(const PlotState& state, Real6 k, int j) {
-  return Real6::FromExtended(static_cast<long double>(j - state.OriginX) / k.Ext());
+  return Real6::FromExtended(Extended(j - state.OriginX) / k.Ext());
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void FillRegion(PlotState& state, std::string_view condition, BuildHost& host,
       // The picture is not resized during a pass, but a row that is gone is never touched.
       if (i < state.PicBmp.Height()) {
         std::uint32_t* row = state.PicBmp.Row(i);
-        const Real6 y = Real6::FromExtended(static_cast<long double>(state.OriginY - i) / k.Ext());
+        const Real6 y = Real6::FromExtended(Extended(state.OriginY - i) / k.Ext());
         const int width = state.PicBmp.Width();
         if (prepared) {
           if (static_cast<int>(xs.size()) != width) {

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if any are missing.
+# `setup.sh web` installs what the browser edition needs instead: Emscripten, Chromium (for the
+# browser round of the tests), Node.js and npm, and the page's npm packages from web/'s lock file.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -11,8 +14,11 @@ packages=(
   fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
   fp-compiler python3-numpy qt6-svg-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libboost-dev
 )
+if [ "${1:-}" = web ]; then
+  packages=(cmake ninja-build ccache emscripten chromium nodejs npm nlohmann-json3-dev fonts-dejavu-core)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,4 +33,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The page's build tools (esbuild, TypeScript) and the browser driver of its tests, exactly as
+# web/package-lock.json pins them; again only when the lock file changed.
+if [ "${1:-}" = web ] && ! cmp -s web/package-lock.json web/node_modules/.oblast-lock.json; then
+  echo "setup: installing the page's npm packages (npm ci in web/)"
+  (cd web && npm ci --no-audit --no-fund && cp package-lock.json node_modules/.oblast-lock.json)
 fi

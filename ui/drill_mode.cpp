@@ -1,11 +1,14 @@
 #include "ui/drill_mode.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <cmath>
 
 #include "drill/worksheet.h"
+#include "plot/defaults.h"
+#include "plot/view_choices.h"
 #include "ui/beside_picture.h"
 #include "ui/drill_chooser.h"
 #include "ui/main_extras.h"
@@ -17,20 +20,6 @@ namespace {
 
 constexpr auto kYes = static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
 constexpr auto kRuntime = static_cast<std::uint8_t>(pascal::Answer::Kind::Runtime);
-
-int ScalePositionOf(int range) {
-  for (int i = 0; i < static_cast<int>(std::size(drill::kTaskRanges)); ++i) {
-    if (drill::kTaskRanges[i] == range) return i - 4;
-  }
-  return 0;
-}
-
-int SizeItemOf(int size) {
-  for (int i = 0; i < static_cast<int>(std::size(drill::kTaskSizes)); ++i) {
-    if (drill::kTaskSizes[i] == size) return i;
-  }
-  return 1;
-}
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -120,12 +109,12 @@ void TDrillMode::StartTask(const drill::Task& task) {
                                QStringLiteral("Задача «%1»: запишите условие и нажмите «Построить»")
                                    .arg(FromUtf8(task.title)));
   UpdateActions();
-  const int sizeItem = SizeItemOf(task.size);
+  const int sizeItem = SizeItemOf(task.size).value_or(kDefaultSizeItem);
   if (form->SizeRB->ItemIndex() != sizeItem) {
     form->SizeRB->SetItemIndex(sizeItem);
     form->SizeRBClick();
   }
-  const int position = ScalePositionOf(task.range);
+  const int position = ScalePositionOf(task.range).value_or(kDefaultScalePosition);
   if (form->ScaleBar->value() != position) {
     form->ScaleBar->setValue(position);
     form->ScaleBarChange();
@@ -183,7 +172,7 @@ void TDrillMode::PassFinished() {
 
 void TDrillMode::Judge() {
   TMainForm* form = extras_->Form();
-  const std::string condition = form->LogEdit->toPlainText().toStdString();
+  const std::string condition = form->LastInputs().condition;
   TStatusStrip* strip = extras_->Strip();
   const PlotState& state = form->State();
   const int size = state.FieldSize;
@@ -231,16 +220,25 @@ void TDrillMode::Judge() {
     return;
   }
   const drill::TConditionMembership studentRegion(student.expression);
-  verdict_ = drill::CompareRegions(drill::TConditionMembership(answer.expression), studentRegion,
-                                   {task_->range, task_->funcs, {}});
+  const drill::TConditionMembership answerRegion(answer.expression);
+  drill::TProbeShape shape{task_->range, task_->funcs, {}};
+  for (const std::string* text : {static_cast<const std::string*>(&task_->answer), &condition}) {
+    for (std::string& v : drill::NumbersIn(*text)) shape.numbers.push_back(std::move(v));
+  }
+  verdict_ = drill::CompareRegions(answerRegion, studentRegion, shape);
   if (verdict_->kind == drill::Verdict::Kind::Correct) {
     strip->SetMessage(TStatusStrip::TSlot::Drill, QStringLiteral("Верно!"));
     return;
   }
   wrongSeen_ = true;
+  // The point, then in words what each says there and what the compiled program prints.
+  const drill::Counterexample& first = verdict_->examples.front();
   strip->SetMessage(TStatusStrip::TSlot::Drill,
                     QStringLiteral("Неверно: ") +
-                        FromUtf8(drill::DescribeCounterexample(verdict_->examples.front())));
+                        FromUtf8(drill::DescribeCounterexample(first)) + QStringLiteral(" (") +
+                        FromUtf8(drill::CounterexampleSentence(first, answerRegion,
+                                                               studentRegion)) +
+                        QStringLiteral(")"));
   if (target.empty()) return;
   const std::vector<std::uint8_t> mine =
       drill::AnswerRaster(studentRegion, size, static_cast<int>(std::lround(range)));
@@ -280,7 +278,9 @@ void TDrillMode::UpdateOverlays() {
     const double k = state.OriginX / -state.XMin.Value();
     const drill::Counterexample e = verdict_->examples.front();
     const QPointF at(state.OriginX + e.x * k + 0.5, state.OriginY - e.y * k + 0.5);
-    box->SetOverlay(kMarkKey, [at](QPainter& p) {
+    const QString caption = FromUtf8(drill::TwoDecimalCaption(e));
+    const int size = state.FieldSize;
+    box->SetOverlay(kMarkKey, [at, caption, size](QPainter& p) {
       p.setRenderHint(QPainter::Antialiasing);
       p.setPen(QPen(QColor::fromRgba(kMarkColour), 2));
       p.setBrush(Qt::NoBrush);
@@ -289,6 +289,17 @@ void TDrillMode::UpdateOverlays() {
       p.drawLine(at + QPointF(3, 0), at + QPointF(8, 0));
       p.drawLine(at + QPointF(0, -8), at + QPointF(0, -3));
       p.drawLine(at + QPointF(0, 3), at + QPointF(0, 8));
+      // The point's coordinates beside the ring, on a pale ground, kept inside the picture.
+      QFont font = p.font();
+      font.setPixelSize(11);
+      p.setFont(font);
+      const QFontMetrics metrics(font);
+      QRectF box(0, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+      box.moveBottomLeft(at + QPointF(8, -6));
+      if (box.right() > size) box.moveRight(at.x() - 8);
+      if (box.top() < 0) box.moveTop(at.y() + 6);
+      p.fillRect(box, QColor(255, 255, 255, 210));
+      p.drawText(box, Qt::AlignCenter, caption);
     });
   } else {
     box->SetOverlay(kMarkKey, {});

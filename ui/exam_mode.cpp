@@ -131,10 +131,7 @@ bool TExamMode::DragLetter(QEvent* event) {
 
 void TExamMode::TaskFromMainWindow() {
   TMainForm* form = extras_->Form();
-  std::vector<std::string> lines;
-  for (const QString& line : form->FuncMemo->toPlainText().split(QLatin1Char('\n'))) {
-    lines.push_back(line.toStdString());
-  }
+  const std::vector<std::string> lines = InputsFromFields(form->LastInputs()).funcLines;
   const double range = -form->State().XMin.Value();
   // With a drill task chosen, the task's answer is the region, and the exam's wrong program
   // of the task (where the bank has one) comes into the editor once, when the task starts.
@@ -159,7 +156,7 @@ void TExamMode::TaskFromMainWindow() {
   }
   if (!programTask_.empty()) window_->PoseProgram({});
   programTask_.clear();
-  window_->SetTask(lines, range, form->LogEdit->toPlainText().toStdString());
+  window_->SetTask(lines, range, form->LastInputs().condition);
 }
 
 // The built picture with its white background and fill replaced by the colour of what the

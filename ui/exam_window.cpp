@@ -1,5 +1,7 @@
 #include "ui/exam_window.h"
 
+#include "drill/exact_reading.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -699,12 +701,17 @@ void TExamWindow::JudgeWholeProgram() {
             QStringLiteral(".");
   }
   text += QStringLiteral(" Например:");
+  const exact::Evaluator answer = drill::ExactReading(*target_);
   for (const exam::Counterexample& ce : verdict.counterexamples) {
     const exam::Outcome outcome = program_->Run(ce.x, ce.y);
-    const QString point = QStringLiteral("(%1; %2)").arg(ce.x, 0, 'g', 17).arg(ce.y, 0, 'g', 17);
-    const QString belongs = ce.kind == exam::Counterexample::Kind::Missing
-                                ? QStringLiteral("точка принадлежит области")
-                                : QStringLiteral("точка не принадлежит области");
+    const QString point = QStringLiteral("(%1; %2)").arg(Q(drill::RussianDecimal(ce.xText)),
+                                                        Q(drill::RussianDecimal(ce.yText)));
+    // In exact arithmetic, with the point's decimals as written.
+    const bool inside =
+        answer.At(exact::Point::Of(*exact::ParseDecimal(ce.xText), *exact::ParseDecimal(ce.yText)))
+            .kind == exact::Result::Kind::Yes;
+    const QString belongs = inside ? QStringLiteral("точка принадлежит области")
+                                   : QStringLiteral("точка не принадлежит области");
     text += QStringLiteral("<br>• ") + point + QStringLiteral(": программа ") +
             Q(exam::DescribeOutcome(outcome)).toHtmlEscaped() +
             (ce.kind == exam::Counterexample::Kind::Runtime ? QString()

@@ -161,19 +161,13 @@ TExportActions::TExportActions(TMainExtras* extras)
 }
 
 BuildInputs TExportActions::TypedInputs() const {
-  // As the window hands them to a pass: the lines of the list, the condition with CR LF.
-  BuildInputs inputs;
-  const QStringList lines = form_->FuncMemo->toPlainText().split(QLatin1Char('\n'));
-  for (const QString& line : lines) inputs.funcLines.push_back(line.toStdString());
-  inputs.condition = form_->LogEdit->toPlainText()
-                         .replace(QLatin1Char('\n'), QStringLiteral("\r\n"))
-                         .toStdString();
-  return inputs;
+  return InputsFromFields(form_->FuncMemo->toPlainText().toStdString(),
+                          form_->LogEdit->toPlainText().toStdString());
 }
 
 void TExportActions::RememberInputs() {
   // The texts and the field as this pass read them; a stopped pass is followed by another.
-  inputs_ = TypedInputs();
+  inputs_ = InputsFromFields(form_->LastInputs());
   shape_.FieldSize = form_->State().FieldSize;
   shape_.XMin = form_->State().XMin;
   haveInputs_ = true;

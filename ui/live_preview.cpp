@@ -46,8 +46,9 @@ void TLivePreview::Rebuild() {
   TMainForm* form = extras_->Form();
   // Text put back as it was when the picture was built (an undo, the worked example brought
   // back and built) needs no second pass.
-  if (!form->Building() && form->FuncMemo->toPlainText() == builtFuncs_ &&
-      form->LogEdit->toPlainText() == builtCondition_) {
+  if (!form->Building() && builtInputs_ &&
+      FieldTexts{form->FuncMemo->toPlainText().toStdString(),
+                 form->LogEdit->toPlainText().toStdString()} == *builtInputs_) {
     return;
   }
   // During a pass this only queues the request: the pass stops at its next pumping point and
@@ -60,8 +61,7 @@ void TLivePreview::AfterPass() {
   // nothing either way.
   const bool finished = extras_->Form()->LastPassEnd() == PassEnd::Finished;
   if (finished) {
-    builtFuncs_ = extras_->Form()->FuncMemo->toPlainText();
-    builtCondition_ = extras_->Form()->LogEdit->toPlainText();
+    builtInputs_ = extras_->Form()->LastInputs();
   }
   if (finished && !std::exchange(faultThisPass_, false) && faultShown_) {
     faultShown_ = false;

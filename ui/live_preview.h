@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QObject>
 #include <QTimer>
+#include <optional>
+
+#include "plot/build_pass.h"
 
 #include "ui/main_extras.h"
 
@@ -32,7 +35,7 @@ class TLivePreview : public QObject {
   TMainExtras* extras_;
   QAction* action_;
   QTimer timer_;
-  QString builtFuncs_, builtCondition_;  // the texts of the last finished pass
+  std::optional<FieldTexts> builtInputs_;  // the texts of the last finished pass
   bool faultShown_ = false;
   bool faultThisPass_ = false;
 };

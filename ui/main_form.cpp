@@ -317,7 +317,8 @@ void TMainForm::RunRequests() {
     }
     ++passCount_;
     try {
-      lastPassEnd_ = BuildPicture(state_, ReadInputs(), *this);
+      lastInputs_ = ReadInputs();
+      lastPassEnd_ = BuildPicture(state_, InputsFromFields(lastInputs_), *this);
     } catch (const std::exception& error) {
       // The pass reports the user's mistakes itself; what still escapes it is shown once here
       // instead of leaving the event handler.
@@ -347,13 +348,8 @@ void TMainForm::ApplyFieldSizeNow() {
   ScrollBox1->update();
 }
 
-BuildInputs TMainForm::ReadInputs() const {
-  BuildInputs inputs;
-  const QStringList lines = FuncMemo->toPlainText().split(QLatin1Char('\n'));
-  for (const QString& line : lines) inputs.funcLines.push_back(line.toStdString());
-  // A multi-line edit gives its whole text with CR LF between the lines.
-  inputs.condition = LogEdit->toPlainText().replace(QLatin1Char('\n'), "\r\n").toStdString();
-  return inputs;
+FieldTexts TMainForm::ReadInputs() const {
+  return {FuncMemo->toPlainText().toStdString(), LogEdit->toPlainText().toStdString()};
 }
 
 bool TMainForm::ProcessEvents() {

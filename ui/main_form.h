@@ -50,6 +50,9 @@ class TMainForm : public QWidget, public BuildHost {
   const PlotState& State() const { return state_; }
   int PassCount() const { return passCount_; }
   std::optional<PassEnd> LastPassEnd() const { return lastPassEnd_; }
+  // The fields' texts as the last pass (or the one under way) read them. Whatever is shown or
+  // judged after a pass reads these, never the fields, which may have changed during the pass.
+  const FieldTexts& LastInputs() const { return lastInputs_; }
   bool Building() const { return building_; }
 
   // Handlers.
@@ -129,7 +132,7 @@ class TMainForm : public QWidget, public BuildHost {
   void ApplyFieldSizeNow();
   void FollowPanel1();
   void ApplyMinimumSize();
-  BuildInputs ReadInputs() const;
+  FieldTexts ReadInputs() const;
   bool HandleKeyRelease(QObject* watched, QKeyEvent* event);
 
   PlotState state_;
@@ -143,6 +146,7 @@ class TMainForm : public QWidget, public BuildHost {
   bool heightRuleWaits_ = false;  // a field size or splitter move came while maximised
   int passCount_ = 0;
   std::optional<PassEnd> lastPassEnd_;
+  FieldTexts lastInputs_;
   // A key release travels up from the focused control to the window through the same filter;
   // these recognise the later steps of one release so that it acts once.
   const QEvent* lastRelease_ = nullptr;

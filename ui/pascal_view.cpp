@@ -9,6 +9,7 @@
 #include <span>
 
 #include "engine/errors.h"
+#include "core/core.h"
 #include "plot/pass_stop.h"
 #include "plot/region_fill.h"
 #include "ui/main_extras.h"
@@ -32,15 +33,6 @@ constexpr int kMaxRings = 400;
 constexpr int kRingRadius = 5;
 // Over everything else on the picture: the notice that Pascal refuses the condition.
 constexpr int kNoticeOverlay = 900;
-
-bool Blank(QChar c) {
-  return c.unicode() <= 32;
-}
-
-// Characters (code points) in the first `units` UTF-16 units of a text.
-int CharsIn(const QString& text, qsizetype units) {
-  return static_cast<int>(QStringView(text).left(units).toUcs4().size());
-}
 
 // "в 1 точке", "в 3 точках", "в 11 точках", "в 21 точке".
 QString InPoints(int count) {
@@ -84,7 +76,7 @@ std::optional<Picture> OwnFill(const PlotState& state, const QString& condition)
   QuietHost host(kOwnFillBudgetMs);
   try {
     // The text as the pass reads the condition field: lines joined with CR LF.
-    FillCondition(own, QString(condition).replace(QLatin1Char('\n'), "\r\n").toStdString(), host);
+    FillCondition(own, ConditionFromField(condition.toStdString()), host);
   } catch (const EError&) {
     // A condition the program cannot read fills nothing, as in the pass.
   } catch (const PassStopped&) {
@@ -118,45 +110,21 @@ void PutCaret(QPlainTextEdit* edit, TTextPlace place) {
   edit->setFocus(Qt::OtherFocusReason);
 }
 
-std::vector<TFunctionFault> CheckFunctionLines(const QString& functionList) {
+namespace {
+
+std::vector<TFunctionFault> Shown(const std::vector<core::FunctionFault>& found) {
   std::vector<TFunctionFault> faults;
-  const QStringList lines = functionList.split(QLatin1Char('\n'));
-  for (qsizetype index = 0; index < lines.size(); ++index) {
-    const QString& line = lines[index];
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && Blank(line[begin])) ++begin;
-    while (end > begin && Blank(line[end - 1])) --end;
-    if (begin == end) continue;
-
-    // "y=…" and "x=…" (blanks allowed before the sign); anything else is an expression of x.
-    qsizetype start = begin;
-    char variable = 'x';
-    const QChar head = line[begin].toLower();
-    if (head == QLatin1Char('x') || head == QLatin1Char('y')) {
-      qsizetype sign = begin + 1;
-      while (sign < end && Blank(line[sign])) ++sign;
-      if (sign < end && line[sign] == QLatin1Char('=')) {
-        start = sign + 1;
-        variable = head == QLatin1Char('x') ? 'y' : 'x';
-      }
-    }
-    // The graphs read a comma as a decimal point; so does this reading.
-    QString expression = line.mid(start, end - start);
-    expression.replace(QLatin1Char(','), QLatin1Char('.'));
-    const pascal::CompileResult result =
-        pascal::CompileRealExpression(expression.toStdString(), variable);
-    if (!result.error) continue;
-
-    TFunctionFault fault;
-    fault.line = static_cast<int>(index) + 1;
-    fault.text = line.mid(begin, end - begin);
-    fault.place = {fault.line, result.error->line == 1 ? CharsIn(line, start) + result.error->column
-                                                       : result.error->column};
-    fault.message = QString::fromStdString(result.error->message);
-    faults.push_back(std::move(fault));
+  for (const core::FunctionFault& fault : found) {
+    faults.push_back({fault.line, QString::fromStdString(fault.text), {fault.line, fault.column},
+                      QString::fromStdString(fault.message)});
   }
   return faults;
+}
+
+}  // namespace
+
+std::vector<TFunctionFault> CheckFunctionLines(const QString& functionList) {
+  return Shown(core::FunctionFaults(functionList.toStdString()));
 }
 
 TPascalView::TPascalView(TMainExtras* extras)
@@ -205,11 +173,11 @@ void TPascalView::PassFinished() {
   ready_ = false;
   ShowOwnPicture(false);
 
-  const QString condition = form_->LogEdit->toPlainText();
-  conditionEmpty_ = std::all_of(condition.begin(), condition.end(), Blank);
-  compiled_ =
-      conditionEmpty_ ? pascal::CompileResult{} : pascal::CompileCondition(condition.toStdString());
-  functionFaults_ = CheckFunctionLines(form_->FuncMemo->toPlainText());
+  const QString condition = QString::fromStdString(form_->LastInputs().condition);
+  core::PascalReading reading = core::ReadInPascal(form_->LastInputs());
+  conditionEmpty_ = reading.conditionBlank;
+  compiled_ = std::move(reading.condition);
+  functionFaults_ = Shown(reading.functions);
   UpdateNotice();
 
   // Only a condition that compiles is compared with the program's own reading.
@@ -360,10 +328,9 @@ void TPascalView::UpdateNotice() {
                   .arg(PlaceText({compiled_.error->line, compiled_.error->column}),
                        QString::fromStdString(compiled_.error->message));
   }
-  paintBox_->SetOverlay(kNoticeOverlay, notice_.isEmpty() ? TPaintBox::TOverlay()
-                                                          : [this](QPainter& painter) {
-                                                              DrawNotice(painter);
-                                                            });
+  paintBox_->SetOverlay(
+      kNoticeOverlay, notice_.isEmpty() ? TPaintBox::TOverlay()
+                                        : [this](QPainter& painter) { DrawNotice(painter); });
 }
 
 // The built picture fades behind a box with Pascal's words: a picture of a condition that no
@@ -391,8 +358,9 @@ void TPascalView::DrawNotice(QPainter& painter) const {
     if (needed.height() <= room.height() && needed.width() <= room.width()) break;
     if (pixels == 9) {
       if (text != notice_) break;
-      text = QStringLiteral("Паскаль не примет это условие (%1). Подробно — в строке под "
-                            "рисунком.")
+      text = QStringLiteral(
+                 "Паскаль не примет это условие (%1). Подробно — в строке под "
+                 "рисунком.")
                  .arg(PlaceText({compiled_.error->line, compiled_.error->column}));
       pixels = 14;
     }
@@ -457,8 +425,7 @@ QString TPascalView::Legend() const {
         << QStringLiteral("синее — принадлежит только в Паскале (%1)").arg(comparison_.pascalOnly);
   }
   if (comparison_.pictureOnly > 0) {
-    parts << QStringLiteral("зелёное — только на рисунке (%1)")
-                 .arg(comparison_.pictureOnly);
+    parts << QStringLiteral("зелёное — только на рисунке (%1)").arg(comparison_.pictureOnly);
   }
   if (comparison_.runtime > 0) {
     parts << QStringLiteral("красное — Паскаль остановится (%1)")

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/core.h"
 #include "ui/close_keys.h"
 
 namespace oblast {
@@ -185,7 +186,7 @@ TPointExplain::TPointExplain(TMainExtras* extras) : QObject(extras), extras_(ext
 }
 
 void TPointExplain::AfterPass() {
-  conditionText_ = extras_->Form()->LogEdit->toPlainText();
+  conditionText_ = QString::fromStdString(extras_->Form()->LastInputs().condition);
   haveCondition_ = true;
   // An open panel follows the picture: the same pixel, read anew (a new condition, a new scale).
   // The signal comes from inside the window's pass loop; the panel is redone once it is done.
@@ -205,7 +206,7 @@ void TPointExplain::AfterPass() {
 
 void TPointExplain::ExplainPixel(QPoint pixel) {
   TMainForm* form = extras_->Form();
-  if (!haveCondition_) conditionText_ = form->LogEdit->toPlainText();
+  if (!haveCondition_) conditionText_ = QString::fromStdString(form->LastInputs().condition);
   if (panel_ == nullptr) {
     panel_ = new QWidget(form, Qt::Tool);
     panel_->setObjectName(QStringLiteral("PointExplainPanel"));
@@ -230,14 +231,14 @@ void TPointExplain::ExplainPixel(QPoint pixel) {
   }
   const PicturePoint point = PointAtPixel(form->State(), pixel);
   const std::string condition = conditionText_.toStdString();
-  const Reading own = ExplainOwn(condition, point.x, point.y);
   // Pascal's program gets the point in double, as its picture computes it.
   const PlotState& state = form->State();
   const double k = state.OriginX / -static_cast<double>(state.XMin.Ext());
-  const Reading pascal =
-      ExplainPascal(condition, (pixel.x() - state.OriginX) / k, (state.OriginY - pixel.y()) / k);
-  text_->setHtml(
-      ExplanationHtml(conditionText_, point, own, &pascal, FirstDifference(own, pascal)));
+  const core::PointExplained explained =
+      core::ExplainPoint(condition, point.x, point.y, (pixel.x() - state.OriginX) / k,
+                         (state.OriginY - pixel.y()) / k);
+  text_->setHtml(ExplanationHtml(conditionText_, point, explained.own, &explained.pascal,
+                                 explained.difference));
   marked_ = pixel;
   form->PaintBox->SetOverlay(kOverlayKey, [pixel](QPainter& painter) {
     painter.setPen(QColor(0xd0, 0x30, 0x00));

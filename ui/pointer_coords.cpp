@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <cmath>
 
+#include "exam/table.h"
+#include "ui/exam_mode.h"
 #include "ui/pascal_view.h"
 #include "ui/picture_point.h"
 
@@ -76,10 +78,18 @@ QString PascalWords(TSays says) {
 QString TPointerCoords::TextAt(QPoint pixel) {
   TMainForm* form = extras_->Form();
   // The picture shows the condition of its last pass; before the first one, the typed one.
-  if (!verdict_) conditionText_ = form->LogEdit->toPlainText();
+  if (!verdict_) conditionText_ = QString::fromStdString(form->LastInputs().condition);
   if (!verdict_) verdict_ = std::make_unique<OwnVerdict>(conditionText_.toStdString());
   const PicturePoint point = PointAtPixel(form->State(), pixel);
   const QString where = CoordinatesText(point) + QStringLiteral("   ");
+  // The exam's map: what the program prints there, once the map shows it.
+  if (const auto* exam = extras_->findChild<TExamMode*>();
+      exam != nullptr && exam->Active() && &form->PaintBox->ShownPicture() == &exam->Map()) {
+    const exam::Program* program = exam->Window()->CurrentProgram();
+    if (program == nullptr || exam->Window()->OutputsHidden()) return CoordinatesText(point);
+    return where + QStringLiteral("Программа ") +
+           QString::fromStdString(exam::DescribeOutcome(program->Run(point.x.Value(), point.y.Value())));
+  }
   const TSays own = Says(verdict_->At(point.x, point.y));
   // Pascal's answer there, once it is known for the picture on show.
   const auto* pascalView = extras_->findChild<TPascalView*>();
@@ -98,7 +108,8 @@ QString TPointerCoords::TextAt(QPoint pixel) {
     return where + QStringLiteral("Рисунок: ") + OwnWords(own) + QStringLiteral(", Паскаль: ") +
            PascalWords(Says(*answer));
   }
-  return where + (own == TSays::Cannot ? OwnWords(own) : OwnWords(own) + QStringLiteral(" области"));
+  return where +
+         (own == TSays::Cannot ? OwnWords(own) : OwnWords(own) + QStringLiteral(" области"));
 }
 
 void TPointerCoords::Show(QPoint pixel) {
@@ -114,7 +125,7 @@ void TPointerCoords::Show(QPoint pixel) {
 }
 
 void TPointerCoords::AfterPass() {
-  conditionText_ = extras_->Form()->LogEdit->toPlainText();
+  conditionText_ = QString::fromStdString(extras_->Form()->LastInputs().condition);
   verdict_ = std::make_unique<OwnVerdict>(conditionText_.toStdString());
   // The signal comes from inside the window's pass loop; the strip speaks once it is done.
   QMetaObject::invokeMethod(

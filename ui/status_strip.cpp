@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "ui/close_keys.h"
+
 namespace oblast {
 
 TStatusStrip::TStatusStrip(QWidget* parent) : QLabel(parent) {
@@ -42,7 +44,7 @@ void TStatusStrip::Refresh() {
   setToolTip(full);
   if (whole_ != nullptr && whole_->isVisible()) {
     if (elided_) {
-      whole_->setText(full);
+      ShowWhole();
     } else {
       whole_->hide();
     }
@@ -66,17 +68,21 @@ void TStatusStrip::ShowWhole() {
   const TSlot shown = Shown();
   if (shown == TSlot::Count) return;
   if (whole_ == nullptr) {
-    // A popup: the next click anywhere or Esc puts it away.
-    whole_ = new QLabel(this, Qt::Popup);
+    // A small window of its own beside the strip: it follows the strip's text while it is open,
+    // never takes the caret from the field the student types in, and closes with Esc or Ctrl+W.
+    whole_ = new QLabel(this, Qt::Tool);
     whole_->setObjectName(QStringLiteral("StripWhole"));
+    whole_->setWindowTitle(QStringLiteral("Строка под рисунком"));
+    whole_->setAttribute(Qt::WA_ShowWithoutActivating);
     whole_->setTextFormat(Qt::PlainText);
     whole_->setWordWrap(true);
+    whole_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     whole_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    whole_->setFrameShape(QFrame::Box);
     whole_->setMargin(6);
     whole_->setAutoFillBackground(true);
     whole_->setBackgroundRole(QPalette::ToolTipBase);
     whole_->setForegroundRole(QPalette::ToolTipText);
+    CloseOnEscape(whole_);
   }
   whole_->setText(entries_[static_cast<int>(shown)].text);
   const int wide = std::max(width(), 320);

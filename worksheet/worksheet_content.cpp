@@ -7,11 +7,11 @@
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
 #include "plot/condition_rewrite.h"
+#include "plot/function_line.h"
 #include "plot/lane_ops.h"
 #include "plot/postfix_eval.h"
 #include "plot/prepared_condition.h"
 #include "plot/prepared_tree.h"
-#include "plot/replace_text.h"
 #include "plot/text_case.h"
 #include "worksheet/graph_trace.h"
 
@@ -46,29 +46,23 @@ void CheckEvaluates(const TStrArray& tree) {
   }
 }
 
-// `text` becomes the text that the stage's message quotes (without a leading "y=").
-ParsedLine ParseLine(std::string& text) {
+// The line as the graphs' stage reads it; `text` becomes the text its message quotes.
+ParsedLine ParseLine(const FunctionLine& line, std::string& text) {
   ParsedLine parsed;
   parsed.tree = std::make_unique<TStrArray>();
-  if (text.size() >= 3 && text.starts_with("x=")) {
-    const std::string_view rest = std::string_view(text).substr(2);
-    if (rest.find('x') != std::string_view::npos) throw ESyntError("неверное выражение.");
-    parsed.inverse = true;
-    BuildTree(rest, *parsed.tree, 1);
-    CheckEvaluates(*parsed.tree);
-    return parsed;
-  }
-  if (text.size() >= 3 && text.starts_with("y=")) text.erase(0, 2);
-  BuildTree(text, *parsed.tree, 1);
+  parsed.inverse = line.inverse;
+  text = LowerCaseText(line.inverse ? std::string_view(line.text) : line.Expression());
+  const std::string_view expression = std::string_view(text).substr(line.inverse ? line.expressionAt : 0);
+  if (InverseMentionsX(line)) throw ESyntError("неверное выражение.");
+  BuildTree(expression, *parsed.tree, 1);
   CheckEvaluates(*parsed.tree);
   return parsed;
 }
 
-std::string LabelOf(const std::string& typed, bool inverse) {
-  std::string label(TrimText(typed));
-  std::string lower = LowerCaseText(label);
-  if (!inverse && !(lower.size() >= 3 && lower.starts_with("y="))) label = "y=" + label;
-  return label;
+// The graph's label: the line as typed, "y=" put before a bare expression.
+std::string LabelOf(const std::string& typed, const FunctionLine& line) {
+  const std::string label(TrimText(typed));
+  return line.inverse || line.expressionAt > 0 ? label : "y=" + label;
 }
 
 }  // namespace
@@ -151,13 +145,12 @@ Worksheet PrepareWorksheet(const PlotState& state, const BuildInputs& inputs,
   // The graphs' stage: a line that fails to parse ends it, and the Build then fills nothing.
   bool graphsFailed = false;
   for (const std::string& line : inputs.funcLines) {
-    const std::string typed =
-        ReplaceText(TrimText(line), ",", ".", {.ReplaceAll = true, .IgnoreCase = true});
-    if (typed.empty()) continue;
-    std::string text(TrimText(LowerCaseText(typed)));
+    const FunctionLine read = ReadFunctionLine(line);
+    if (read.empty) continue;
+    std::string text;
     ParsedLine parsed;
     try {
-      parsed = ParseLine(text);
+      parsed = ParseLine(read, text);
     } catch (const ESyntError& e) {
       sheet.messages.push_back("Функция '" + text + "': " + e.Message());
       graphsFailed = true;
@@ -178,7 +171,7 @@ Worksheet PrepareWorksheet(const PlotState& state, const BuildInputs& inputs,
     options.samples = detail.graphSamples;
     options.simplifyTolerance = tolerance;
     WorksheetGraph graph;
-    graph.label = LabelOf(line, inverse);
+    graph.label = LabelOf(line, read);
     graph.pieces = TraceGraph(f, -r, r, -r, r, options);
     if (inverse) {
       for (Polyline& piece : graph.pieces) {

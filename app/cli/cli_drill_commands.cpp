@@ -31,18 +31,23 @@ const char* KindWord(drill::Counterexample::Kind kind) {
       return "extra";
     case drill::Counterexample::Kind::Runtime:
       return "runtime";
+    case drill::Counterexample::Kind::Silent:
+      return "silent";
+    case drill::Counterexample::Kind::Output:
+      return "output";
   }
   return "";
 }
 
 // The fields of one verdict record after its first word, TAB-led.
 std::string ExampleFields(const drill::Counterexample& e) {
-  std::string out = std::string(KindWord(e.kind)) + '\t' + drill::FormatCoordinate(e.x) + '\t' +
-                    drill::FormatCoordinate(e.y);
+  std::string out =
+      std::string(KindWord(e.kind)) + '\t' + drill::DecimalX(e) + '\t' + drill::DecimalY(e);
   if (e.kind == drill::Counterexample::Kind::Runtime) {
     out += '\t' + std::to_string(static_cast<int>(e.error)) + '\t' +
            Escape(pascal::RuntimeMessage(e.error));
   }
+  if (e.kind == drill::Counterexample::Kind::Output) out += '\t' + Escape(e.written);
   return out;
 }
 
@@ -55,15 +60,16 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict) {
   switch (verdict.kind) {
     case drill::Verdict::Kind::Correct:
       out << "correct\n";
-      return;
+      break;
     case drill::Verdict::Kind::CompileError:
       out << ErrorRecord(verdict.error.value_or(pascal::CompileError{})) << '\n';
       return;
     case drill::Verdict::Kind::Wrong:
       out << "wrong\n";
       for (const auto& e : verdict.examples) out << ExampleFields(e) << '\n';
-      return;
+      break;
   }
+  for (const std::string& note : verdict.notes) out << "note\t" << Escape(note) << '\n';
 }
 
 drill::Verdict Judge(const drill::Task& task, const std::string& condition) {

@@ -12,6 +12,7 @@
 #include "exam/regions.h"
 #include "exam/table.h"
 #include "plot/defaults.h"
+#include "plot/view_choices.h"
 
 namespace oblast::cli {
 
@@ -43,7 +44,7 @@ drill::Verdict JudgeProgramFile(const std::string& target, const std::string& fi
   const pascal::CompileResult answer = pascal::CompileCondition(target);
   if (!answer.expression) throw UsageError("ответ --target не компилируется");
   drill::TProbeShape probe = shape;
-  for (double v : drill::NumbersIn(target)) probe.coordinates.push_back(v);
+  for (std::string& v : drill::NumbersIn(target)) probe.numbers.push_back(std::move(v));
   return exam::CompareProgram(*compiled.program, drill::TConditionMembership(answer.expression),
                               probe);
 }

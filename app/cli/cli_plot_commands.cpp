@@ -18,6 +18,7 @@
 #include "plot/condition_rewrite.h"
 #include "plot/defaults.h"
 #include "plot/postfix_eval.h"
+#include "plot/view_choices.h"
 #include "worksheet/worksheet_content.h"
 #include "worksheet/worksheet_paint.h"
 
@@ -41,16 +42,6 @@ class CliHost : public BuildHost {
  private:
   std::ostream& out_;
 };
-
-// A line break typed into the condition field reaches the pass as CR LF.
-std::string AsTypedInField(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
-}
 
 void WritePicture(const Picture& pic, const std::string& file) {
   const int w = pic.Width();
@@ -148,7 +139,7 @@ void CmdCheck(const Args& args, std::ostream& out) {
   const Real6 y = ReadReal6(options.Positional()[1], "Y");
   try {
     // The way the region fill takes the condition.
-    const std::string rewritten = RewriteCondition(AsTypedInField(condition));
+    const std::string rewritten = RewriteCondition(ConditionFromField(condition));
     if (TrimText(rewritten).empty()) throw ESyntError("неверное выражение");
     TStrArray tree;
     BuildTree(rewritten, tree, 1);
@@ -201,7 +192,7 @@ void CmdRender(const Args& args, std::ostream& out) {
   BuildInputs inputs;
   inputs.funcLines = funcs;
   // The Pascal reading fills the region itself, after the pass has drawn everything else.
-  inputs.condition = pascal ? std::string() : AsTypedInField(condition);
+  inputs.condition = pascal ? std::string() : ConditionFromField(condition);
 
   // The records wait until the picture is written, so a file that cannot be written is a
   // usage fault with nothing on standard output.

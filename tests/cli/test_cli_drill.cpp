@@ -39,6 +39,40 @@ TEST(CliDrill, CompareRecords) {
   EXPECT_NE(runtime.out.find("\t207\t"), std::string::npos);
 }
 
+TEST(CliDrill, CompareJudgesInExactArithmetic) {
+  auto compare = [](const char* target, const char* cond) {
+    return RunWith({"compare", "--range", "3", "--no-funcs", "--target", target, "--cond", cond})
+        .out;
+  };
+  // Right answers with decimal coefficients rearranged, as students are taught.
+  EXPECT_TRUE(compare("(y<=0.2*x+0.4)", "(5*y<=x+2)").starts_with("correct\n"));
+  EXPECT_TRUE(compare("(y<=1.1-x)", "(x+y<=1.1)").starts_with("correct\n"));
+  // The commonest mistake: the boundary point at a decimal no double holds, printed short.
+  EXPECT_TRUE(compare("(x>=0.3)", "(x>0.3)").starts_with("wrong\nmissing\t0.3\t0\n"));
+  EXPECT_TRUE(compare("(x*x+y*y<=2.89)", "(x*x+y*y<2.89)").starts_with("wrong\nmissing\t1.7\t0\n"));
+  // Where only rounding parts the compiled programs, a note says so; the verdict stays.
+  const std::string noted = compare("(y<=0.2*x+0.4)", "(5*y<=x+2)");
+  if (noted != "correct\n") {
+    EXPECT_NE(noted.find("\nnote\t"), std::string::npos) << noted;
+    EXPECT_NE(noted.find("хранятся в компьютере неточно"), std::string::npos) << noted;
+  }
+}
+
+TEST(CliDrill, AProgramThatWritesNothingOrOtherTextGetsItsOwnRecord) {
+  const fs::path silent = Scratch("silent.pas");
+  std::ofstream(silent) << "if x*x+y*y<=9 then writeln('принадлежит')\n"
+                           "else if x>0 then writeln('не принадлежит');\n";
+  const std::string out = RunWith({"task", "check", "circle", "--program", silent.string()}).out;
+  EXPECT_TRUE(out.starts_with("wrong\nsilent\t-")) << out;
+  EXPECT_EQ(out.find("extra"), std::string::npos) << out;
+  const fs::path other = Scratch("other.pas");
+  std::ofstream(other) << "if x*x+y*y<=9 then writeln('принадлежит')\n"
+                          "else writeln('не приналежит');\n";
+  const std::string typo = RunWith({"task", "check", "circle", "--program", other.string()}).out;
+  EXPECT_TRUE(typo.starts_with("wrong\noutput\t")) << typo;
+  EXPECT_NE(typo.find("\tне приналежит\n"), std::string::npos) << typo;
+}
+
 TEST(CliDrill, UsageFaultsLeaveStandardOutputEmpty) {
   for (const Args& args : std::vector<Args>{
            {"compare", "--cond", "x>0"},

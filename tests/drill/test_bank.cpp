@@ -118,6 +118,19 @@ std::vector<std::string> RunProgram(const fs::path& binary) {
 
 class BankTask : public testing::TestWithParam<std::string> {};
 
+// Some comparison of the condition has (all but) equal sides at the point.
+bool OnABoundary(const std::string& condition, double x, double y) {
+  const auto compiled = pascal::CompileCondition(condition);
+  if (!compiled.expression) return false;
+  for (const pascal::TraceStep& step : pascal::Trace(*compiled.expression, x, y)) {
+    if (step.evaluated && step.left && step.right &&
+        std::abs(*step.left - *step.right) <=
+            1e-9 * (1 + std::abs(*step.left) + std::abs(*step.right)))
+      return true;
+  }
+  return false;
+}
+
 TEST_P(BankTask, AnswersAndTypicalMistakes) {
   const Task& task = *FindBankTask(GetParam());
   const Cases cases = CasesOf(task.id);
@@ -149,6 +162,9 @@ TEST_P(BankTask, AnswersAndTypicalMistakes) {
     for (const Counterexample& e : v.examples) {
       EXPECT_LE(std::abs(e.x), task.range);
       EXPECT_LE(std::abs(e.y), task.range);
+      // A point exactly on a boundary is judged in exact arithmetic, where the compiled
+      // programs may round either way: fpc confirms the others.
+      if (OnABoundary(task.answer, e.x, e.y) || OnABoundary(wrong, e.x, e.y)) continue;
       asks.push_back({0, e.x, e.y});
       asks.push_back({k, e.x, e.y});
       expected.push_back(e.kind);
@@ -181,6 +197,10 @@ TEST_P(BankTask, AnswersAndTypicalMistakes) {
         break;
       case Counterexample::Kind::Runtime:
         EXPECT_EQ(student, "runtime");
+        break;
+      case Counterexample::Kind::Silent:
+      case Counterexample::Kind::Output:
+        ADD_FAILURE() << "a condition always writes an answer";
         break;
     }
   }

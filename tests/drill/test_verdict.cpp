@@ -121,12 +121,22 @@ TEST(Verdict, HugeConditionsAndEmptyOrWholeRegionsAreJudgedQuickly) {
   EXPECT_EQ(empty.examples[0].kind, Kind::Extra);
 }
 
+Counterexample Example(Kind kind, double x, double y,
+                       pascal::RuntimeError error = pascal::RuntimeError::None) {
+  Counterexample e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  e.error = error;
+  return e;
+}
+
 TEST(Verdict, CounterexamplesAreSaidInRussianWithADecimalComma) {
-  EXPECT_EQ(DescribeCounterexample({Kind::Missing, 0.5, 1}),
+  EXPECT_EQ(DescribeCounterexample(Example(Kind::Missing, 0.5, 1)),
             "точка (0,5; 1) принадлежит области, а условие её не включает");
-  EXPECT_EQ(DescribeCounterexample({Kind::Extra, -2, -0.25}),
+  EXPECT_EQ(DescribeCounterexample(Example(Kind::Extra, -2, -0.25)),
             "точка (−2; −0,25) не принадлежит области, а условие её включает");
-  EXPECT_EQ(DescribeCounterexample({Kind::Runtime, -1, 0, pascal::RuntimeError::InvalidOp}),
+  EXPECT_EQ(DescribeCounterexample(Example(Kind::Runtime, -1, 0, pascal::RuntimeError::InvalidOp)),
             "в точке (−1; 0) программа останавливается: ошибка 207: недопустимая операция "
             "(корень или логарифм отрицательного числа, 0/0)");
   EXPECT_EQ(FormatCoordinate(0.1), "0.10000000000000001");

@@ -27,7 +27,6 @@ std::string Traced(const std::string& source, const Program& program) {
   return out;
 }
 
-
 TracedRun RunTraced(const FpcProgram& fpc, double x, double y) {
   const testing::FpcRun run = fpc.Run(Num(x) + " " + Num(y));
   TracedRun out;

@@ -185,12 +185,26 @@ TEST(ExamFpc, OutputsTableCellsAndCounterexamplesAgreeWithFpc) {
       }
       EXPECT_EQ(got.status, 0);
       const std::string said = TrimmedText(got.out);
-      if (ce.kind == Counterexample::Kind::Missing) {
-        EXPECT_EQ(belongs.out, "1");
-        EXPECT_NE(said, "принадлежит");
-      } else {
-        EXPECT_EQ(belongs.out, "0");
-        EXPECT_NE(said, "не принадлежит");
+      switch (ce.kind) {
+        case Counterexample::Kind::Missing:
+          EXPECT_EQ(belongs.out, "1");
+          EXPECT_EQ(said, "не принадлежит");
+          break;
+        case Counterexample::Kind::Extra:
+          EXPECT_EQ(belongs.out, "0");
+          EXPECT_EQ(said, "принадлежит");
+          break;
+        case Counterexample::Kind::Silent:
+          EXPECT_EQ(said, "");
+          break;
+        case Counterexample::Kind::Output:
+          EXPECT_NE(said, "");
+          EXPECT_NE(said, "принадлежит");
+          EXPECT_NE(said, "не принадлежит");
+          EXPECT_EQ(said, ce.written);
+          break;
+        case Counterexample::Kind::Runtime:
+          break;
       }
     }
   }

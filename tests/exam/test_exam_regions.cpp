@@ -151,61 +151,125 @@ struct Shape {
 
 const std::vector<Shape>& Shapes() {
   static const std::vector<Shape> shapes = {
-      {"circle of halves, touching the frame", 1, {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"},
-       {Sqrt(1), Sqrt(1, -1)}, 2, kCircle1, true},
-      {"circle of halves, range 2", 2, {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"},
-       {Sqrt(1), Sqrt(1, -1)}, 2, kCircle1, true},
-      {"circle of halves, range 3", 3, {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"},
-       {Sqrt(1), Sqrt(1, -1)}, 2, kCircle1, true},
-      {"circle of halves, range 5", 5, {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"},
-       {Sqrt(1), Sqrt(1, -1)}, 2, kCircle1, true},
-      {"circle of halves, range 20", 20, {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"},
-       {Sqrt(1), Sqrt(1, -1)}, 2, kCircle1, true},
-      {"circle of radius 3 touching the frame", 3, {"y=sqrt(9-x*x)", "y=-sqrt(9-x*x)"},
-       {Sqrt(9), Sqrt(9, -1)}, 2,
-       "if x*x+y*y<=9 then write('принадлежит') else write('не принадлежит')", true},
-      {"ring", 3, {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)", "y=sqrt(4-x*x)", "y=-sqrt(4-x*x)"},
-       {Sqrt(1), Sqrt(1, -1), Sqrt(4), Sqrt(4, -1)}, 3,
+      {"circle of halves, touching the frame",
+       1,
+       {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"},
+       {Sqrt(1), Sqrt(1, -1)},
+       2,
+       kCircle1,
+       true},
+      {"circle of halves, range 2",
+       2,
+       {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"},
+       {Sqrt(1), Sqrt(1, -1)},
+       2,
+       kCircle1,
+       true},
+      {"circle of halves, range 3",
+       3,
+       {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"},
+       {Sqrt(1), Sqrt(1, -1)},
+       2,
+       kCircle1,
+       true},
+      {"circle of halves, range 5",
+       5,
+       {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"},
+       {Sqrt(1), Sqrt(1, -1)},
+       2,
+       kCircle1,
+       true},
+      {"circle of halves, range 20",
+       20,
+       {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"},
+       {Sqrt(1), Sqrt(1, -1)},
+       2,
+       kCircle1,
+       true},
+      {"circle of radius 3 touching the frame",
+       3,
+       {"y=sqrt(9-x*x)", "y=-sqrt(9-x*x)"},
+       {Sqrt(9), Sqrt(9, -1)},
+       2,
+       "if x*x+y*y<=9 then write('принадлежит') else write('не принадлежит')",
+       true},
+      {"ring",
+       3,
+       {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)", "y=sqrt(4-x*x)", "y=-sqrt(4-x*x)"},
+       {Sqrt(1), Sqrt(1, -1), Sqrt(4), Sqrt(4, -1)},
+       3,
        "if x*x+y*y>=1 then if x*x+y*y<=4 then write('принадлежит') else write('не принадлежит') "
        "else write('не принадлежит')",
        true},
-      {"circle cut by a line", 3, {"y=sqrt(4-x*x)", "y=-sqrt(4-x*x)", "y=x+1"},
-       {Sqrt(4), Sqrt(4, -1), [](double x) { return x + 1; }}, 4,
+      {"circle cut by a line",
+       3,
+       {"y=sqrt(4-x*x)", "y=-sqrt(4-x*x)", "y=x+1"},
+       {Sqrt(4), Sqrt(4, -1), [](double x) { return x + 1; }},
+       4,
        "if x*x+y*y<=4 then if y>=x+1 then write('принадлежит') else write('не принадлежит') "
        "else write('не принадлежит')",
        true},
-      {"half-disc", 3, {"y=sqrt(4-x*x)", "y=0"}, {Sqrt(4), [](double) { return 0.0; }}, 3,
+      {"half-disc",
+       3,
+       {"y=sqrt(4-x*x)", "y=0"},
+       {Sqrt(4), [](double) { return 0.0; }},
+       3,
        "if y>=0 then if x*x+y*y<=4 then write('принадлежит') else write('не принадлежит') "
        "else write('не принадлежит')",
        true},
-      {"square root and a line", 2, {"y=sqrt(x)", "y=x"},
-       {[](double x) { return x < 0 ? kNaN : std::sqrt(x); }, [](double x) { return x; }}, 4,
+      {"square root and a line",
+       2,
+       {"y=sqrt(x)", "y=x"},
+       {[](double x) { return x < 0 ? kNaN : std::sqrt(x); }, [](double x) { return x; }},
+       4,
        "if y<=x then write('не принадлежит') else if y<=sqrt(x) then write('принадлежит') "
        "else write('не принадлежит')",
        false},
-      {"cubic and a line", 3, {"y=x*x*x", "y=x"},
-       {[](double x) { return x * x * x; }, [](double x) { return x; }}, 6,
+      {"cubic and a line",
+       3,
+       {"y=x*x*x", "y=x"},
+       {[](double x) { return x * x * x; }, [](double x) { return x; }},
+       6,
        "if y>=x*x*x then if y<=x then write('принадлежит') else write('не принадлежит') "
        "else write('не принадлежит')",
        true},
-      {"cubic at range 20", 20, {"y=x*x*x"}, {[](double x) { return x * x * x; }}, 2,
-       "if y>=x*x*x then write('принадлежит') else write('не принадлежит')", true},
-      {"hyperbola and a line", 5, {"y=1/x", "y=2"},
-       {[](double x) { return x == 0 ? kNaN : 1 / x; }, [](double) { return 2.0; }}, 5,
+      {"cubic at range 20",
+       20,
+       {"y=x*x*x"},
+       {[](double x) { return x * x * x; }},
+       2,
+       "if y>=x*x*x then write('принадлежит') else write('не принадлежит')",
+       true},
+      {"hyperbola and a line",
+       5,
+       {"y=1/x", "y=2"},
+       {[](double x) { return x == 0 ? kNaN : 1 / x; }, [](double) { return 2.0; }},
+       5,
        "if y<=2 then if x*y>=1 then write('принадлежит') else write('не принадлежит') "
        "else write('не принадлежит')",
        true},
-      {"parabolas touching at the origin", 2, {"y=x*x", "y=-x*x"},
-       {[](double x) { return x * x; }, [](double x) { return -x * x; }}, 4,
+      {"parabolas touching at the origin",
+       2,
+       {"y=x*x", "y=-x*x"},
+       {[](double x) { return x * x; }, [](double x) { return -x * x; }},
+       4,
        "if y<=x*x then if y>=-x*x then write('принадлежит') else write('не принадлежит') "
        "else write('не принадлежит')",
        true},
-      {"line tangent to a circle", 2, {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)", "y=1"},
-       {Sqrt(1), Sqrt(1, -1), [](double) { return 1.0; }}, 3,
+      {"line tangent to a circle",
+       2,
+       {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)", "y=1"},
+       {Sqrt(1), Sqrt(1, -1), [](double) { return 1.0; }},
+       3,
        "if x*x+y*y<=1 then write('принадлежит') else if y<=1 then write('не принадлежит')",
        true},
-      {"sine at range 20", 20, {"y=sin(x)"}, {[](double x) { return std::sin(x); }}, 2,
-       "if y>=sin(x) then write('принадлежит') else write('не принадлежит')", true},
+      {"sine at range 20",
+       20,
+       {"y=sin(x)"},
+       {[](double x) { return std::sin(x); }},
+       2,
+       "if y>=sin(x) then write('принадлежит') else write('не принадлежит')",
+       true},
   };
   return shapes;
 }
@@ -279,7 +343,8 @@ TEST(ExamRegions, ShapesTableCellsAgreeWithFpc) {
         const testing::TracedRun run = testing::RunTraced(traced, x, y);
         const std::string text = TrimmedText(run.text);
         outputs.insert(run.status != 0 ? "ошибка " + std::to_string(run.status)
-                                       : text.empty() ? "—" : text);
+                       : text.empty()  ? "—"
+                                       : text);
         for (std::size_t c = 0; c < cells.size(); ++c) {
           const auto it = run.cells.find(static_cast<int>(c + 1));
           cells[c].insert(it != run.cells.end() ? it->second : "—");
@@ -395,9 +460,8 @@ std::vector<std::vector<std::string>> Records(const std::string& text) {
 TEST(ExamRegions, CommandLineCircleOfHalvesAtEveryRange) {
   for (const char* range : {"1", "2", "3", "5", "20"}) {
     SCOPED_TRACE(std::string("range ") + range);
-    const Cli run = RunTable({"--range", range, "--func", "y=sqrt(1-x*x)", "--func",
-                              "y=-sqrt(1-x*x)"},
-                             Whole(kCircle1));
+    const Cli run = RunTable(
+        {"--range", range, "--func", "y=sqrt(1-x*x)", "--func", "y=-sqrt(1-x*x)"}, Whole(kCircle1));
     ASSERT_EQ(run.status, 0) << run.err;
     const auto records = Records(run.out);
     ASSERT_EQ(records.size(), 3u) << run.out;
@@ -412,8 +476,8 @@ TEST(ExamRegions, CommandLineLettersWhereThePaperPutsThem) {
   const std::string program = Whole(
       "if y<=x+1 then\n    if y<=-x+2 then\n      if y>=x*x-1 then\n"
       "        write('принадлежит')\n      else\n        write('не принадлежит')");
-  const std::vector<std::string> graphs = {"--func", "y=x+1", "--func", "y=-x+2", "--func",
-                                           "y=x*x-1"};
+  const std::vector<std::string> graphs = {"--func", "y=x+1",  "--func",
+                                           "y=-x+2", "--func", "y=x*x-1"};
   std::vector<std::string> args = graphs;
   for (const char* a : {"--letter", "C", "0", "0", "--letter", "A", "2", "-2"}) args.push_back(a);
   const Cli run = RunTable(args, program);
@@ -430,8 +494,7 @@ TEST(ExamRegions, CommandLineLettersWhereThePaperPutsThem) {
   }
   EXPECT_EQ(regionOf["C"], map.RegionAt(0, 0));
   EXPECT_EQ(regionOf["A"], map.RegionAt(2, -2));
-  EXPECT_EQ(records[3][3] + records[3][4] + records[3][5] + records[3][6],
-            "дададапринадлежит");
+  EXPECT_EQ(records[3][3] + records[3][4] + records[3][5] + records[3][6], "дададапринадлежит");
   // the others in reading order of their points: top to bottom, then left to right
   std::vector<std::pair<double, double>> points;
   for (std::size_t i = 1; i < records.size(); ++i) {

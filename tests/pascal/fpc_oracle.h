@@ -73,7 +73,11 @@ inline FpcResult CompileAndRun(const std::filesystem::path& cacheDir, const std:
     r.output = ReadAll(output);
     return r;
   }
-  const fs::path work = cacheDir / ("work-" + key);
+  // The folder is this call's own: two test programs (ctest -j) or two threads may compile the
+  // same text at once, and one must not remove the folder the other is still compiling in.
+  static std::atomic<unsigned> calls{0};
+  const fs::path work = cacheDir / ("work-" + key + "-" + std::to_string(getpid()) + "-" +
+                                    std::to_string(calls.fetch_add(1)));
   fs::create_directories(work);
   { std::ofstream(work / "p.pas", std::ios::binary) << program; }
   const std::string dir = work.string();
@@ -85,10 +89,16 @@ inline FpcResult CompileAndRun(const std::filesystem::path& cacheDir, const std:
     Run("cd '" + dir + "' && ./p > out.txt 2>&1");
     r.output = ReadAll(work / "out.txt");
   }
-  std::ofstream(log, std::ios::binary) << r.log;
-  std::ofstream(output, std::ios::binary) << r.output;
-  // The verdict last: a file that is there means the whole entry is.
-  std::ofstream(verdict, std::ios::binary) << (r.compiled ? "compiled" : "refused");
+  // Each file is written beside its place and renamed into it, the verdict last: a verdict that
+  // is there means the whole entry is, whoever wrote it.
+  const auto store = [&](const fs::path& to, const std::string& text) {
+    const fs::path part = work / to.filename();
+    std::ofstream(part, std::ios::binary) << text;
+    fs::rename(part, to);
+  };
+  store(log, r.log);
+  store(output, r.output);
+  store(verdict, r.compiled ? "compiled" : "refused");
   fs::remove_all(work);
   return r;
 }

@@ -455,3 +455,39 @@ TEST(FpcDifferential, UnbracketedLogicQuotesTheStudentsText) {
 
 }  // namespace
 }  // namespace oblast::pascal
+
+namespace oblast::pascal {
+namespace {
+
+// `not` before a comparison and a chained comparison: the fix the message names, written in
+// place of the student's text, compiles in fpc, which refuses the text itself.
+TEST(FpcDifferential, NotAndChainedComparisonFixesCompile) {
+  const struct {
+    const char* text;
+    ErrorCode code;
+    const char* fix;    // as the message writes it
+    const char* fixed;  // the student's text with the fix in place
+  } cases[] = {
+      {"(x<1) and not y>=x*x", ErrorCode::NotBindsTightly, "пишите not (y>=x*x)",
+       "(x<1) and not (y>=x*x)"},
+      {"0 <= y <= x*x", ErrorCode::ChainedComparison, "пишется (0 <= y) and (y <= x*x)",
+       "(0 <= y) and (y <= x*x)"},
+  };
+  const bool fpc = FpcInstalled();
+  const std::filesystem::path cache = std::filesystem::path(OBLAST_FPC_CACHE_DIR);
+  std::filesystem::create_directories(cache);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CompileResult r = CompileCondition(c.text);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->code, c.code);
+    EXPECT_NE(r.error->message.find(c.fix), std::string::npos) << r.error->message;
+    EXPECT_TRUE(CompileCondition(c.fixed).expression);
+    if (!fpc) continue;
+    EXPECT_FALSE(CompileAndRun(cache, SingleProgram(c.text), false).compiled);
+    EXPECT_TRUE(CompileAndRun(cache, SingleProgram(c.fixed), false).compiled);
+  }
+}
+
+}  // namespace
+}  // namespace oblast::pascal

@@ -1,6 +1,7 @@
 // The drill in the window: a task from the chooser, a wrong condition (verdict in words, tints,
 // the marked point), the right one, the answer after a wrong attempt, and back to free mode.
 #include <QDir>
+#include <cmath>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
@@ -74,7 +75,9 @@ class DrillTest : public QObject {
     form.GoBtnClick();
     const QString wrong = strip->Message(TStatusStrip::TSlot::Drill);
     QVERIFY2(wrong.startsWith(QStringLiteral("Неверно: точка (")), qPrintable(wrong));
-    QVERIFY2(wrong.endsWith(QStringLiteral(") принадлежит области, а условие её не включает")),
+    QVERIFY2(wrong.contains(QStringLiteral(
+                 ") принадлежит области, а условие её не включает (ответ задачи: принадлежит; "
+                 "ваше условие: не принадлежит; программа с вашим условием при вводе ")),
              qPrintable(wrong));
     QCOMPARE(strip->Shown(), TStatusStrip::TSlot::Drill);
     const auto& verdict = drill->LastVerdict();
@@ -94,7 +97,9 @@ class DrillTest : public QObject {
     // An extra strip outside the circle is tinted in the other colour.
     form.LogEdit->setPlainText(QStringLiteral("(x*x+y*y<=9)or(x>=3.5)"));
     form.GoBtnClick();
-    const QColor extra = QColor::fromRgb(ShownWord(form, 100 + 95, 100));
+    // (looked at away from the marked point and its caption)
+    const int away = drill->LastVerdict()->examples[0].y > 0 ? 160 : 40;
+    const QColor extra = QColor::fromRgb(ShownWord(form, 100 + 95, away));
     QVERIFY2(extra.blue() > extra.red() + 60, qPrintable(extra.name()));
 
     // The right answer in other words.
@@ -171,6 +176,63 @@ class DrillTest : public QObject {
                                    "нет поля «y» (координата)."));
     QCOMPARE(chooser.List()->count(), before);
     QDir(dir).removeRecursively();
+  }
+
+  void aDecimalBoundaryAnsweredWithLessIsRingedCaptionedAndSaidInWords() {
+    TMainForm form;
+    auto* extras = new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    auto* drill = extras->findChild<TDrillMode*>(QStringLiteral("DrillMode"));
+    drill::Task task;
+    task.id = "disc-17";
+    task.title = "Круг радиуса 1,7";
+    task.funcs = {"y=sqrt(2.89-x*x)", "y=-sqrt(2.89-x*x)"};
+    task.range = 2;
+    task.size = 200;
+    task.answer = "x*x+y*y<=2.89";
+    drill->StartTask(task);
+    form.LogEdit->setPlainText(QStringLiteral("x*x+y*y<2.89"));
+    form.GoBtnClick();
+    // No double lies on this circle, yet its points belong to the region: the student is wrong
+    // at a point of the boundary, named as the decimals it is, and the compiled program's answer
+    // for that input is said beside it.
+    const auto& verdict = drill->LastVerdict();
+    QVERIFY(verdict && verdict->kind == drill::Verdict::Kind::Wrong);
+    const drill::Counterexample& e = verdict->examples[0];
+    QVERIFY2((e.xText == "1.7" && e.yText == "0") || (e.xText == "0" && e.yText == "1.7"),
+             (e.xText + " " + e.yText).c_str());
+    const QString said = extras->Strip()->Message(TStatusStrip::TSlot::Drill);
+    const QString point = e.xText == "0" ? QStringLiteral("(0; 1,7)") : QStringLiteral("(1,7; 0)");
+    QVERIFY2(said.startsWith(QStringLiteral("Неверно: точка ") + point +
+                             QStringLiteral(" принадлежит области, а условие её не включает (ответ "
+                                            "задачи: принадлежит; ваше условие: не принадлежит; "
+                                            "программа с вашим условием при вводе ")),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral(" выведет 'не принадлежит'")) ||
+                 said.contains(QStringLiteral(" выведет 'принадлежит' — лишь потому")),
+             qPrintable(said));
+    QCOMPARE(QString::fromStdString(drill::TwoDecimalCaption(e)), point);
+    // Range 2 at 200 pixels: 50 a unit. The ring in the mark colour around the point, and the
+    // caption's pale ground beside it.
+    const int markX = 100 + static_cast<int>(std::lround(e.x * 50));
+    const int markY = 100 - static_cast<int>(std::lround(e.y * 50));
+    bool ringed = false;
+    for (int d = -6; d <= 6; ++d) {
+      for (int t = -6; t <= 6; ++t) {
+        if (ShownWord(form, markX + d, markY + t) == (TDrillMode::kMarkColour & 0xFFFFFF))
+          ringed = true;
+      }
+    }
+    QVERIFY(ringed);
+    int captionText = 0;
+    for (int j = 0; j < 200; ++j) {
+      for (int i = 0; i < 200; ++i) {
+        if (std::abs(j - markX) + std::abs(i - markY) > 60 || std::abs(j - markX) < 9) continue;
+        const QColor c = QColor::fromRgb(ShownWord(form, j, i));
+        if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++captionText;
+      }
+    }
+    QVERIFY2(captionText > 10, qPrintable(QString::number(captionText)));
   }
 
   void aConditionThatDoesNotCompileIsTheVerdict() {

@@ -11,6 +11,7 @@
 #include "ui/drill_mode.h"
 #include "ui/exam_mode.h"
 #include "ui/main_extras.h"
+#include "ui/pointer_coords.h"
 #include "ui_fixture.h"
 
 namespace oblast::test {
@@ -42,8 +43,8 @@ class ExamModeTest : public QObject {
 
   void mapTableAndVerdicts() {
     TMainForm form;
-    TExamMode* mode = OpenExam(form, "y=x+1\ny=-x+2\ny=x*x-1",
-                               "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)");
+    TExamMode* mode =
+        OpenExam(form, "y=x+1\ny=-x+2\ny=x*x-1", "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)");
     QVERIFY(mode != nullptr);
     TExamWindow* window = mode->Window();
     QVERIFY(window->isVisible());
@@ -123,8 +124,8 @@ class ExamModeTest : public QObject {
     TExamMode* mode = OpenExam(form, "y=sqrt(4-x*x)\ny=-sqrt(4-x*x)", "x*x+y*y<=4");
     QVERIFY(mode != nullptr);
     TExamWindow* window = mode->Window();
-    window->Editor->setPlainText(QStringLiteral(
-        "if x*x+y*y<=4 then write('принадлежит') else write('не принадлежит')"));
+    window->Editor->setPlainText(
+        QStringLiteral("if x*x+y*y<=4 then write('принадлежит') else write('не принадлежит')"));
     window->Recompile();
     const exam::RegionMap* regions = window->Regions();
     QCOMPARE(regions->Regions().size(), std::size_t{2});
@@ -292,11 +293,16 @@ class ExamModeTest : public QObject {
     QCOMPARE(&form.PaintBox->ShownPicture(), &mode->Map());
     QVERIFY(window->OutputsHidden());
     QCOMPARE(countShown(exam::kMapColours[0]), 0);
+    // The coordinate line keeps the secret too, and tells it once the map shows it.
+    auto* coords = form.findChild<TPointerCoords*>();
+    QCOMPARE(coords->TextAt(QPoint(100, 110)), QStringLiteral("x = 0  y = −0,5"));
     QVERIFY2(window->MapLabel->text().contains(QStringLiteral("«Проверить таблицу»")),
              qPrintable(window->MapLabel->text()));
     window->CheckTableBtn->click();
     QVERIFY(!window->OutputsHidden());
     QVERIFY(countShown(exam::kMapColours[0]) > 100);
+    QCOMPARE(coords->TextAt(QPoint(100, 110)),
+             QStringLiteral("x = 0  y = −0,5   Программа выведет 'принадлежит'"));
   }
 
   // The student edits the task's program: the question stays about the program as the task gives

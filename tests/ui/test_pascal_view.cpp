@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QtTest>
 #include <cmath>
+#include <functional>
 
 #include "form_helpers.h"
 #include "plot/picture.h"
@@ -72,6 +73,40 @@ class PascalViewTest : public QObject {
     QVERIFY(w.boxes.isEmpty());
   }
 
+  // The verdict is on what the pass drew: text typed while the picture is being built waits for
+  // the next Build, in Pascal's reading as in the picture.
+  void textTypedDuringAPassWaitsForTheNextBuild() {
+    Window w;
+    QVERIFY(ShowAndActivate(w.form));
+    bool typed = false;
+    struct TypeAtFillStart : QObject {
+      std::function<void()> action;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && action)
+          QMetaObject::invokeMethod(this, std::exchange(action, nullptr), Qt::QueuedConnection);
+        return false;
+      }
+    } typing;
+    typing.action = [&] {
+      w.form.LogEdit->setPlainText(QStringLiteral("(x<0"));
+      w.form.FuncMemo->setPlainText(QStringLiteral("y=2x"));
+      typed = true;
+    };
+    w.form.ProgrBar->installEventFilter(&typing);
+    w.Build(QStringLiteral("(x>0)and(y>0)"), QStringLiteral("y=x"));
+    QVERIFY(typed);
+    QCOMPARE(w.form.LastInputs().condition, std::string("(x>0)and(y>0)"));
+    QTRY_VERIFY(w.view->Ready());
+    QVERIFY2(w.Strip().startsWith(QStringLiteral("Паскаль: условие компилируется")),
+             qPrintable(w.Strip()));
+    QVERIFY2(!w.Strip().contains(QStringLiteral("2x")), qPrintable(w.Strip()));
+    QVERIFY(!w.view->FaultAction()->isEnabled());
+    // The next Build reads the new text.
+    w.form.GoBtnClick();
+    QTRY_VERIFY(w.view->Ready());
+    QVERIFY(w.view->FaultAction()->isEnabled());
+  }
+
   // x>0 and y>0 reads x > (0 and y) > 0: the compiler stops at the "and".
   void compileFaultAndCaret_data() {
     QTest::addColumn<QString>("condition");
@@ -114,9 +149,12 @@ class PascalViewTest : public QObject {
   void refusedConditionFadesThePicture_data() {
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("words");
-    QTest::newRow("and without brackets") << "x>0 and y>0" << "and";
-    QTest::newRow("power sign") << "x^2+y^2<=9" << "^";
-    QTest::newRow("double comparison") << "-1<=x<=2" << "строка 1";
+    QTest::newRow("and without brackets") << "x>0 and y>0"
+                                          << "and";
+    QTest::newRow("power sign") << "x^2+y^2<=9"
+                                << "^";
+    QTest::newRow("double comparison") << "-1<=x<=2"
+                                       << "строка 1";
   }
   void refusedConditionFadesThePicture() {
     QFETCH(QString, condition);
@@ -128,8 +166,8 @@ class PascalViewTest : public QObject {
              qPrintable(w.view->Notice()));
     QVERIFY2(w.view->Notice().contains(words), qPrintable(w.view->Notice()));
     // The notice carries Pascal's message whole, the fix included.
-    const QString message = w.Strip().section(QStringLiteral(": "), 2).section(
-        QStringLiteral(" (F8"), 0, 0);
+    const QString message =
+        w.Strip().section(QStringLiteral(": "), 2).section(QStringLiteral(" (F8"), 0, 0);
     QVERIFY2(!message.isEmpty() && w.view->Notice().contains(message), qPrintable(w.Strip()));
     // Nothing shows as the fill's grey, and the axis is faded too.
     QVERIFY(ShownPixels(w.form, kFillGrey).isEmpty());
@@ -175,9 +213,8 @@ class PascalViewTest : public QObject {
     QCOMPARE(w.form.State().XMin.Value(), -3.0);
     w.Build(QStringLiteral("x*x+y*y<=9"));
     QTRY_VERIFY(w.view->Ready());
-    QVERIFY2(
-        w.Strip().contains(QStringLiteral("в 16 точках Паскаль отвечает не так, как рисунок")),
-        qPrintable(w.Strip()));
+    QVERIFY2(w.Strip().contains(QStringLiteral("в 16 точках Паскаль отвечает не так, как рисунок")),
+             qPrintable(w.Strip()));
     QVERIFY2(w.Strip().contains(QStringLiteral("Почему: строка 1, столбец 8 — «<=»")),
              qPrintable(w.Strip()));
     const QImage builtShown = w.form.PaintBox->grab().toImage();
@@ -227,8 +264,9 @@ class PascalViewTest : public QObject {
     const auto pointer = [&] { return w.extras->Strip()->Message(TStatusStrip::TSlot::Pointer); };
 
     QTest::mouseMove(w.form.PaintBox, ringed);
-    QTRY_VERIFY2(pointer().endsWith(QStringLiteral("   Рисунок: не принадлежит, Паскаль: принадлежит")),
-                 qPrintable(pointer()));
+    QTRY_VERIFY2(
+        pointer().endsWith(QStringLiteral("   Рисунок: не принадлежит, Паскаль: принадлежит")),
+        qPrintable(pointer()));
     w.view->ShowAction()->trigger();
     QVERIFY2(pointer().endsWith(QStringLiteral("   Паскаль: принадлежит, рисунок: не принадлежит")),
              qPrintable(pointer()));
@@ -356,9 +394,8 @@ class PascalViewTest : public QObject {
              qPrintable(w.Strip()));
     // The verdict on the condition still holds: the program's own reading fills the quarter
     // even where a faulty function line kept the pass from filling it.
-    QVERIFY2(
-        w.Strip().contains(QStringLiteral("условие компилируется, и Паскаль отвечает так же")),
-        qPrintable(w.Strip()));
+    QVERIFY2(w.Strip().contains(QStringLiteral("условие компилируется, и Паскаль отвечает так же")),
+             qPrintable(w.Strip()));
     QTest::mouseClick(w.extras->Strip(), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), w.form.FuncMemo);
     QCOMPARE(w.form.FuncMemo->textCursor().blockNumber() + 1, line);

@@ -220,7 +220,7 @@ class WindowLayoutTest : public QObject {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    for (const char* window : {"exam", "point", "chooser"}) {
+    for (const char* window : {"exam", "point", "chooser", "strip"}) {
       QTest::addRow("%s Esc", window) << QString(window) << int(Qt::Key_Escape)
                                       << Qt::KeyboardModifiers();
       QTest::addRow("%s Ctrl+W", window)
@@ -241,6 +241,9 @@ class WindowLayoutTest : public QObject {
       QTimer::singleShot(50, [&] {
         QWidget* chooser = QApplication::activeModalWidget();
         shown = chooser != nullptr && chooser->objectName() == QStringLiteral("DrillChooser");
+        if (!shown) return;
+        const auto focused = [chooser] { return QGuiApplication::focusWindow() == chooser->windowHandle(); };
+        if (!QTest::qWaitFor(focused)) return;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
       });
       QTimer::singleShot(2000, [] {  // only if the key failed
@@ -258,6 +261,11 @@ class WindowLayoutTest : public QObject {
       auto* exam = extras->findChild<TExamMode*>();
       exam->Action()->trigger();
       opened = exam->Window();
+    } else if (window == QStringLiteral("strip")) {
+      form.LogEdit->setPlainText(QStringLiteral("x>0 and y>0"));
+      form.GoBtnClick();
+      QTest::mouseClick(extras->Strip(), Qt::LeftButton);
+      opened = extras->Strip()->Whole();
     } else {
       auto* explain = extras->findChild<TPointExplain*>();
       explain->ExplainPixel(QPoint(120, 80));

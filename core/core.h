@@ -1,0 +1,92 @@
+#pragma once
+
+// The core: everything a front end shows, computed from a session's inputs, without Qt, threads
+// or files. The window's features, the command line and the browser edition are thin over it.
+// Every answer is a value; every input is what a pass read (the texts of the two fields as
+// typed, the size and the range), never a field read again afterwards.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drill/task.h"
+#include "drill/verdict.h"
+#include "exam/regions.h"
+#include "explain/point_explain.h"
+#include "pascal/pascal.h"
+#include "plot/build_host.h"
+#include "plot/build_pass.h"
+#include "plot/plot_state.h"
+#include "worksheet/worksheet_content.h"
+
+namespace oblast::core {
+
+// A session's inputs: the texts of the two fields, the size group's item and the scale bar's
+// position. The defaults are the worked example every run starts from.
+struct Inputs {
+  FieldTexts texts = DefaultTexts();
+  int sizeItem = 1;       // 0..3: a side of 100, 200, 300 or 400 pixels
+  int scalePosition = 0;  // -4..4: the range 1, 2, 3, 4, 5, 7, 10, 15 or 20
+
+  int Size() const;   // the picture's side in pixels
+  int Range() const;  // the square -Range()..Range()
+  static FieldTexts DefaultTexts();
+  bool operator==(const Inputs&) const = default;
+};
+
+// A picture of the size and range of `inputs`, not yet drawn.
+PlotState StateFor(const Inputs& inputs);
+
+// The Build: the pass over the inputs, hosted by a front end (the window pumps its events,
+// paints and shows boxes; the command line prints the boxes' texts).
+PassEnd Build(const Inputs& inputs, PlotState& state, BuildHost& host);
+
+// The Build with nobody to host it: the picture and the texts of the boxes it would show.
+struct Drawn {
+  Picture picture;
+  std::vector<std::string> messages;
+};
+Drawn Draw(const Inputs& inputs);
+
+// A function line that Pascal would refuse as a real expression.
+struct FunctionFault {
+  int line = 1;        // in the function list, from 1
+  std::string text;    // the line as typed, trimmed
+  int column = 1;      // of the fault in that line, in characters, from 1
+  std::string message;
+};
+
+// Pascal's reading of the inputs: the condition compiled as `if CONDITION then` (nothing when
+// it is blank) and every function line compiled as a real expression of its variable.
+struct PascalReading {
+  bool conditionBlank = true;
+  pascal::CompileResult condition;
+  std::vector<FunctionFault> functions;
+};
+PascalReading ReadInPascal(const FieldTexts& texts);
+std::vector<FunctionFault> FunctionFaults(std::string_view functionList);
+
+// The condition at one point part by part, in the program's own reading and in Pascal's.
+struct PointExplained {
+  Reading own;
+  Reading pascal;
+  std::optional<Difference> difference;
+};
+// The window's picture gives the two readings their own forms of a pixel's point: the 6-byte
+// reals of the fill and the doubles of Pascal's picture.
+PointExplained ExplainPoint(std::string_view condition, Real6 x, Real6 y, double pascalX,
+                            double pascalY);
+PointExplained ExplainPoint(std::string_view condition, double x, double y);
+
+// The drill's verdict on a condition against a task's answer, over the task's square and graphs:
+// a compile error, right, or wrong with its counterexamples. The condition must not be blank.
+drill::Verdict JudgeDrill(std::string_view condition, const drill::Task& task);
+
+// The exam's regions: the inputs' square cut by their function lines, lettered.
+exam::RegionMap ExamRegions(const Inputs& inputs, const std::vector<exam::LetterPlace>& letters = {});
+
+// The worksheet picture's geometry (graphs, the region's outline) at the inputs' size and range.
+Worksheet WorksheetOf(const Inputs& inputs, const WorksheetDetail& detail = {});
+
+}  // namespace oblast::core

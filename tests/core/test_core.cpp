@@ -1,0 +1,71 @@
+// The core answers from a session's inputs alone: what a front end shows, as values.
+#include <gtest/gtest.h>
+
+#include "core/core.h"
+#include "plot/picture.h"
+
+namespace oblast::core {
+namespace {
+
+TEST(CoreTest, DrawsTheInputsAtTheirSizeAndRange) {
+  Inputs inputs;  // the worked example, 200 pixels, -5..5
+  EXPECT_EQ(inputs.Size(), 200);
+  EXPECT_EQ(inputs.Range(), 5);
+  const Drawn drawn = Draw(inputs);
+  EXPECT_TRUE(drawn.messages.empty());
+  EXPECT_EQ(drawn.picture.Width(), 200);
+  EXPECT_EQ(drawn.picture.Pixel(104, 98), kFillGrey);  // (0.2, 0.1)
+  EXPECT_EQ(drawn.picture.Pixel(146, 70), kWhite);     // (2.3, 1.5)
+
+  inputs.sizeItem = 0;
+  inputs.scalePosition = -4;  // -1..1
+  inputs.texts = {"x = 0,5", "(x<0"};
+  const Drawn faulty = Draw(inputs);
+  EXPECT_EQ(faulty.picture.Width(), 100);
+  EXPECT_EQ(faulty.picture.Pixel(75, 10), kBlack);  // the line x = 0.5
+  ASSERT_EQ(faulty.messages.size(), 1u);
+  EXPECT_EQ(faulty.messages[0].rfind("Заливка области: ", 0), 0u) << faulty.messages[0];
+}
+
+TEST(CoreTest, PascalReadingNamesFunctionLinesByLineAndCharacter) {
+  const PascalReading reading = ReadInPascal({"y=x\n\n  ы = 2\nx = y^2", "  \n "});
+  EXPECT_TRUE(reading.conditionBlank);
+  EXPECT_FALSE(reading.condition.expression);
+  ASSERT_EQ(reading.functions.size(), 2u);
+  EXPECT_EQ(reading.functions[0].line, 3);
+  EXPECT_EQ(reading.functions[0].text, "ы = 2");
+  EXPECT_EQ(reading.functions[0].column, 3);  // characters, not bytes
+  EXPECT_EQ(reading.functions[1].line, 4);
+  EXPECT_EQ(reading.functions[1].text, "x = y^2");
+  EXPECT_GT(reading.functions[1].column, 5);  // inside the right-hand side
+}
+
+TEST(CoreTest, PointExplainedAndDrillVerdict) {
+  const PointExplained at = ExplainPoint("(x>0)and(y>0)", 0.5, 0.5);
+  EXPECT_TRUE(at.own.belongs);
+  EXPECT_TRUE(at.pascal.belongs);
+  EXPECT_FALSE(at.difference);
+
+  drill::Task task;
+  task.funcs = {"y=x"};
+  task.range = 5;
+  task.answer = "y>=x";
+  EXPECT_EQ(JudgeDrill("x<=y", task).kind, drill::Verdict::Kind::Correct);
+  const drill::Verdict wrong = JudgeDrill("y>x", task);
+  ASSERT_EQ(wrong.kind, drill::Verdict::Kind::Wrong);
+  EXPECT_EQ(wrong.examples.front().kind, drill::Counterexample::Kind::Missing);
+  EXPECT_EQ(JudgeDrill("y>=", task).kind, drill::Verdict::Kind::CompileError);
+}
+
+TEST(CoreTest, RegionsAndWorksheetReadTheSameLines) {
+  Inputs inputs;
+  inputs.texts.functionList = "y = x\nx = 0";
+  EXPECT_EQ(ExamRegions(inputs).Regions().size(), 4u);
+  const Worksheet sheet = WorksheetOf(inputs);
+  ASSERT_EQ(sheet.graphs.size(), 2u);
+  EXPECT_EQ(sheet.graphs[1].label, "x = 0");
+  EXPECT_FALSE(sheet.outline.empty());
+}
+
+}  // namespace
+}  // namespace oblast::core

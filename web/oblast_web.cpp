@@ -1,0 +1,593 @@
+// The browser edition's bindings: the page calls these through embind. They hold one session
+// (the last build's picture and inputs) and answer with plain values: strings, numbers, arrays
+// and views of pixel bytes in the module's memory, RGBA, ready for a canvas's ImageData.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drill/task.h"
+#include "drill/verdict.h"
+#include "drill/worksheet.h"
+#include "engine/errors.h"
+#include "exam/bank_programs.h"
+#include "exam/program.h"
+#include "exam/regions.h"
+#include "exam/table.h"
+#include "exam/task_exam.h"
+#include "explain/point_explain.h"
+#include "pascal/pascal.h"
+#include "plot/build_pass.h"
+#include "plot/defaults.h"
+#include "plot/plot_state.h"
+#include "ui/pascal_picture.h"
+
+namespace oblast::web {
+
+using emscripten::val;
+
+namespace {
+
+// The build pass hosted by the page: nothing to pump (a build runs to its end), every message
+// box kept in order for the page to show.
+class PageHost : public BuildHost {
+ public:
+  explicit PageHost(std::vector<std::string>& messages) : messages_(messages) {}
+  bool ProcessEvents() override { return true; }
+  void PaintBoxPaint() override {}
+  void SetProgressVisible(bool) override {}
+  void SetProgress(int) override {}
+  void ErrorBox(const std::string& text) override { messages_.push_back(text); }
+
+ private:
+  std::vector<std::string>& messages_;
+};
+
+struct Session {
+  PlotState state;
+  BuildInputs inputs;
+  std::string condition;  // as typed, lines joined with LF
+  std::vector<std::string> messages;
+  std::vector<std::uint8_t> rgba;        // the built picture
+  std::vector<std::uint8_t> pascalRgba;  // the picture of Pascal's answer
+  std::vector<std::uint8_t> overlayRgba;  // the drill's hatching and tints, transparent elsewhere
+  PascalComparison comparison;
+  pascal::CompileResult compiled;
+  pascal::RuntimeError firstRuntime = pascal::RuntimeError::None;
+  std::vector<exam::LetterPlace> examLetters;  // where the posed task puts the letters
+};
+
+Session& TheSession() {
+  static Session session;
+  return session;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void ToRgba(const Picture& picture, std::vector<std::uint8_t>& out) {
+  out.resize(static_cast<std::size_t>(picture.Width()) * picture.Height() * 4);
+  std::size_t k = 0;
+  for (int i = 0; i < picture.Height(); ++i) {
+    const std::uint32_t* row = picture.Row(i);
+    for (int j = 0; j < picture.Width(); ++j) {
+      out[k++] = static_cast<std::uint8_t>(row[j] >> 16);
+      out[k++] = static_cast<std::uint8_t>(row[j] >> 8);
+      out[k++] = static_cast<std::uint8_t>(row[j]);
+      out[k++] = 255;
+    }
+  }
+}
+
+// A line break typed into the condition field reaches the pass as CR LF.
+std::string AsTypedInField(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+val Bytes(const std::vector<std::uint8_t>& bytes) {
+  return val(emscripten::typed_memory_view(bytes.size(), bytes.data()));
+}
+
+val Strings(const std::vector<std::string>& texts) {
+  val out = val::array();
+  for (const std::string& text : texts) out.call<void>("push", text);
+  return out;
+}
+
+std::string InPoints(int count) {
+  const bool one = count % 10 == 1 && count % 100 != 11;
+  return "в " + std::to_string(count) + (one ? " точке" : " точках");
+}
+
+std::string PlaceText(int line, int column) {
+  return "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
+}
+
+bool Blank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+// Pascal's reading of the last build: compiled, evaluated at every pixel, composed into its
+// picture and compared with the built one.
+void ReadAsPascal(Session& s) {
+  s.compiled = Blank(s.condition) ? pascal::CompileResult{} : pascal::CompileCondition(s.condition);
+  s.firstRuntime = pascal::RuntimeError::None;
+  std::vector<std::uint8_t> answers;
+  std::vector<double> xs, ys;
+  if (s.compiled.expression) {
+    xs = PascalColumns(s.state);
+    ys = PascalRows(s.state);
+    answers.assign(xs.size() * ys.size(), 0);
+    pascal::EvaluateGrid(*s.compiled.expression, xs, ys, answers);
+  }
+  Picture picture;
+  s.comparison = ComposePascalPicture(s.state.PicBmp, answers.empty() ? nullptr : answers.data(),
+                                      picture);
+  if (s.comparison.runtime > 0) {
+    s.firstRuntime = pascal::Evaluate(*s.compiled.expression, xs[s.comparison.firstRuntimeColumn],
+                                      ys[s.comparison.firstRuntimeRow])
+                         .error;
+  }
+  ToRgba(picture, s.pascalRgba);
+}
+
+}  // namespace
+
+// Builds the picture. sizeItem 0..3 (100..400), scalePosition −4..4 (range 1..20).
+val Build(const std::string& funcs, const std::string& condition, int sizeItem,
+          int scalePosition) {
+  Session& s = TheSession();
+  s.messages.clear();
+  ApplyFieldSize(s.state, std::clamp(sizeItem, 0, 3));
+  s.state.XMin = ScaleBoundForPosition(std::clamp(scalePosition, -4, 4));
+  s.state.YMin = s.state.XMin;
+  s.inputs.funcLines = SplitLines(funcs);
+  s.condition = condition;
+  s.inputs.condition = AsTypedInField(condition);
+  PageHost host(s.messages);
+  BuildPicture(s.state, s.inputs, host);
+  ToRgba(s.state.PicBmp, s.rgba);
+  ReadAsPascal(s);
+  s.overlayRgba.clear();
+  val out = val::object();
+  out.set("messages", Strings(s.messages));
+  out.set("size", s.state.PicBmp.Width());
+  return out;
+}
+
+// Milliseconds of the build pass alone, the median of `count` runs on the last inputs.
+double MedianBuildMs(int count) {
+  Session& s = TheSession();
+  std::vector<double> times;
+  for (int i = 0; i < std::max(1, count); ++i) {
+    std::vector<std::string> messages;
+    PageHost host(messages);
+    PlotState state = s.state;
+    const auto start = std::chrono::steady_clock::now();
+    BuildPicture(state, s.inputs, host);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                              start)
+                        .count());
+  }
+  std::sort(times.begin(), times.end());
+  const std::size_t n = times.size();
+  return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+val Pixels() { return Bytes(TheSession().rgba); }
+val PascalPixels() { return Bytes(TheSession().pascalRgba); }
+val OverlayPixels() { return Bytes(TheSession().overlayRgba); }
+
+// The strip's line about Pascal, as the window writes it after a build.
+val PascalVerdict() {
+  const Session& s = TheSession();
+  val out = val::object();
+  std::string text;
+  if (s.compiled.error) {
+    text = "Паскаль: ошибка, " + PlaceText(s.compiled.error->line, s.compiled.error->column) +
+           ": " + s.compiled.error->message;
+    out.set("line", s.compiled.error->line);
+    out.set("column", s.compiled.error->column);
+  } else if (s.compiled.expression) {
+    const PascalComparison& c = s.comparison;
+    text = "Паскаль: условие компилируется";
+    if (c.Agree()) {
+      text += ", и программа отвечает так же, как рисунок.";
+    } else {
+      std::vector<std::string> parts;
+      const int differ = c.pascalOnly + c.pictureOnly;
+      if (differ > 0) parts.push_back(InPoints(differ) + " программа отвечает не так, как рисунок");
+      if (c.runtime > 0) {
+        parts.push_back(InPoints(c.runtime) +
+                        (differ > 0 ? " остановится: " : " программа остановится: ") +
+                        pascal::RuntimeMessage(s.firstRuntime));
+      }
+      text += ", но " + parts.front() + (parts.size() > 1 ? ", а " + parts[1] : "") + ".";
+      if (differ > 0 && !s.compiled.notes.empty()) {
+        const pascal::Note& note = s.compiled.notes.front();
+        text += " Почему: " + PlaceText(note.line, note.column) + " — " + note.message + ".";
+      }
+    }
+  }
+  out.set("text", text);
+  // The legend of the picture of Pascal's answer.
+  std::string legend;
+  if (s.compiled.error) {
+    legend = text;
+  } else if (!s.compiled.expression) {
+    legend = "Ответ Паскаля: условие пустое, закрашивать нечего.";
+  } else {
+    const PascalComparison& c = s.comparison;
+    legend = "Ответ Паскаля: серое — принадлежит";
+    if (c.pascalOnly > 0) {
+      legend += ", синее — принадлежит только в Паскале (" + std::to_string(c.pascalOnly) + ")";
+    }
+    if (c.pictureOnly > 0) {
+      legend +=
+          ", зелёное — только на рисунке программы (" + std::to_string(c.pictureOnly) + ")";
+    }
+    if (c.runtime > 0) {
+      legend += ", красное — программа остановится (" + pascal::RuntimeMessage(s.firstRuntime) +
+                ")";
+    }
+    if (c.Agree()) legend += "; совпадает с рисунком";
+    legend += ".";
+  }
+  out.set("legend", legend);
+  // A few marked pixels alone are easy to miss: the page rings each of them.
+  val rings = val::array();
+  if (s.comparison.pascalOnly + s.comparison.pictureOnly <= 400 && !s.pascalRgba.empty()) {
+    const int size = s.state.PicBmp.Width();
+    for (int k = 0; k < size * size; ++k) {
+      const std::uint8_t* p = &s.pascalRgba[static_cast<std::size_t>(k) * 4];
+      const std::uint32_t word = (p[0] << 16) | (p[1] << 8) | p[2];
+      if (word == kPascalOnlyBlue || word == kPictureOnlyGreen) {
+        val ring = val::object();
+        ring.set("column", k % size);
+        ring.set("row", k / size);
+        ring.set("colour", static_cast<int>(word));
+        rings.call<void>("push", ring);
+      }
+    }
+  }
+  out.set("rings", rings);
+  return out;
+}
+
+// The point under a pixel of the picture, as the fill and Pascal's picture place it.
+val PixelPoint(int column, int row) {
+  const Session& s = TheSession();
+  const double k = static_cast<double>(s.state.OriginX) / -s.state.XMin.Value();
+  val out = val::object();
+  out.set("x", (column - s.state.OriginX) / k);
+  out.set("y", (s.state.OriginY - row) / k);
+  return out;
+}
+
+// ---- A point explained ----
+
+namespace {
+
+const char* ResultText(ExplainStep::Result result) {
+  switch (result) {
+    case ExplainStep::Result::True: return "да";
+    case ExplainStep::Result::False: return "нет";
+    case ExplainStep::Result::Skipped: return "пропущено";
+    case ExplainStep::Result::Error: return "ошибка";
+  }
+  return "";
+}
+
+val ReadingValue(const Reading& reading) {
+  val out = val::object();
+  out.set("faulty", reading.faulty);
+  out.set("fault", reading.fault);
+  val steps = val::array();
+  for (const ExplainStep& step : reading.steps) {
+    val v = val::object();
+    v.set("op", step.op);
+    v.set("text", step.text);
+    v.set("depth", step.depth);
+    v.set("logical", step.logical);
+    v.set("left", step.left ? val(*step.left) : val::null());
+    v.set("right", step.right ? val(*step.right) : val::null());
+    v.set("result", std::string(ResultText(step.result)));
+    v.set("error", step.error);
+    steps.call<void>("push", v);
+  }
+  out.set("steps", steps);
+  out.set("belongs", reading.belongs);
+  out.set("answerError", reading.answerError);
+  return out;
+}
+
+}  // namespace
+
+// The condition of the last build at a pixel, in both readings.
+val ExplainPixel(int column, int row) {
+  const Session& s = TheSession();
+  const double k = static_cast<double>(s.state.OriginX) / -s.state.XMin.Value();
+  const double x = (column - s.state.OriginX) / k;
+  const double y = (s.state.OriginY - row) / k;
+  val out = val::object();
+  out.set("x", x);
+  out.set("y", y);
+  out.set("xText", drill::RussianNumber(x));
+  out.set("yText", drill::RussianNumber(y));
+  try {
+    const Reading own =
+        ExplainOwn(s.condition, Real6::FromExtended(x), Real6::FromExtended(y));
+    const Reading pas = ExplainPascal(s.condition, x, y);
+    out.set("own", ReadingValue(own));
+    out.set("pascal", ReadingValue(pas));
+    const std::optional<Difference> d = FirstDifference(own, pas);
+    out.set("differOwn", d ? d->ownStep : -1);
+    out.set("differPascal", d ? d->pascalStep : -1);
+  } catch (const std::exception& e) {
+    out.set("error", std::string(e.what()));
+  }
+  return out;
+}
+
+// ---- The drill ----
+
+val BankTasks() {
+  val out = val::array();
+  for (const drill::Task& task : drill::Bank()) {
+    val v = val::object();
+    v.set("id", task.id);
+    v.set("title", task.title);
+    v.set("text", task.text);
+    v.set("funcs", Strings(task.funcs));
+    v.set("range", task.range);
+    v.set("size", task.size);
+    out.call<void>("push", v);
+  }
+  return out;
+}
+
+// Judges the last build's condition against a bank task's answer; the overlay gets the task's
+// region hatched and, after a wrong answer, the missing part tinted orange and the extra blue.
+val JudgeTask(const std::string& id) {
+  Session& s = TheSession();
+  val out = val::object();
+  const drill::Task* task = drill::FindBankTask(id);
+  if (!task) {
+    out.set("kind", std::string("none"));
+    return out;
+  }
+  const int size = s.state.FieldSize;
+  const int range = static_cast<int>(std::lround(-s.state.XMin.Value()));
+  const pascal::CompileResult answer = pascal::CompileCondition(task->answer);
+  std::vector<std::uint8_t> target;
+  if (answer.expression && size > 0) {
+    target = drill::AnswerRaster(drill::TConditionMembership(answer.expression), size, range);
+  }
+  constexpr std::uint8_t kYes = static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
+  constexpr std::uint8_t kRuntime = static_cast<std::uint8_t>(pascal::Answer::Kind::Runtime);
+  s.overlayRgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
+  auto put = [&](std::size_t k, std::uint32_t argb) {
+    s.overlayRgba[k * 4 + 0] = static_cast<std::uint8_t>(argb >> 16);
+    s.overlayRgba[k * 4 + 1] = static_cast<std::uint8_t>(argb >> 8);
+    s.overlayRgba[k * 4 + 2] = static_cast<std::uint8_t>(argb);
+    s.overlayRgba[k * 4 + 3] = static_cast<std::uint8_t>(argb >> 24);
+  };
+  // The verdict, and after a wrong answer the tints of the missing and the extra parts.
+  const auto judge = [&]() -> val {
+    if (Blank(s.condition)) {
+      out.set("kind", std::string("empty"));
+      out.set("text", std::string("Запишите условие и нажмите «Построить»"));
+      return out;
+    }
+    const pascal::CompileResult student = pascal::CompileCondition(s.condition);
+    if (!student.expression) {
+      const pascal::CompileError error = student.error.value_or(pascal::CompileError{});
+      out.set("kind", std::string("error"));
+      out.set("text", "Неверно: условие не компилируется (" + PlaceText(error.line, error.column) +
+                          "): " + error.message);
+      out.set("answer", task->answer);
+      return out;
+    }
+    const drill::TConditionMembership studentRegion(student.expression);
+    const drill::Verdict verdict = drill::CompareRegions(
+        drill::TConditionMembership(answer.expression), studentRegion, {task->range, task->funcs, {}});
+    if (verdict.kind == drill::Verdict::Kind::Correct) {
+      out.set("kind", std::string("correct"));
+      out.set("text", std::string("Верно!"));
+      return out;
+    }
+    const drill::Counterexample& e = verdict.examples.front();
+    out.set("kind", std::string("wrong"));
+    out.set("text", "Неверно: " + drill::DescribeCounterexample(e));
+    const double k = s.state.OriginX / -s.state.XMin.Value();
+    out.set("markX", s.state.OriginX + e.x * k + 0.5);
+    out.set("markY", s.state.OriginY - e.y * k + 0.5);
+    out.set("answer", task->answer);
+    if (target.empty()) return out;
+    const std::vector<std::uint8_t> mine = drill::AnswerRaster(studentRegion, size, range);
+    for (std::size_t k2 = 0; k2 < mine.size(); ++k2) {
+      const bool inTask = target[k2] == kYes;
+      const bool inMine = mine[k2] == kYes;
+      if (inTask && (!inMine || mine[k2] == kRuntime)) put(k2, 0xA0FF8C00);
+      if (!inTask && (inMine || mine[k2] == kRuntime)) put(k2, 0xA01E64FF);
+    }
+    return out;
+  };
+  const val verdict = judge();
+  // The task's region hatched above the tints, as the window draws it.
+  for (int i = 0; i < size && !target.empty(); ++i) {
+    for (int j = 0; j < size; ++j) {
+      const std::size_t k = static_cast<std::size_t>(i) * size + j;
+      if (target[k] == kYes && drill::OnHatchLine(i, j)) put(k, 0xFF2050B0);
+    }
+  }
+  return verdict;
+}
+
+// ---- The exam's program ----
+
+namespace {
+
+std::vector<std::uint8_t>& ExamRgba() {
+  static std::vector<std::uint8_t> rgba;
+  return rgba;
+}
+
+}  // namespace
+
+// The bank's tasks that pose a program, with the program as the exam prints it.
+val ExamTasks() {
+  val out = val::array();
+  for (const drill::Task& task : drill::Bank()) {
+    exam::TaskExam posed;
+    try {
+      posed = exam::TaskExamOf(task, task.id);
+    } catch (const drill::TaskFileError&) {
+      continue;
+    }
+    if (posed.program.empty()) continue;
+    val v = val::object();
+    v.set("id", task.id);
+    v.set("title", task.title);
+    v.set("program", posed.program);
+    out.call<void>("push", v);
+  }
+  return out;
+}
+
+// A program over the last build's picture: its map (what it prints at each pixel, the grid,
+// axes and graphs on top), the regions' letters and the table. With a task id, the task's answer
+// is the region and its letter places are used.
+val Exam(const std::string& source) {
+  const Session& s = TheSession();
+  val out = val::object();
+  const exam::ProgramResult compiled = exam::CompileProgram(source);
+  out.set("ok", compiled.program != nullptr);
+  if (!compiled.program) {
+    const pascal::CompileError error = compiled.error.value_or(pascal::CompileError{});
+    out.set("line", error.line);
+    out.set("column", error.column);
+    out.set("error", "Программа не компилируется: " + PlaceText(error.line, error.column) + ": " +
+                         error.message);
+    return out;
+  }
+  const exam::Program& program = *compiled.program;
+  const Picture& built = s.state.PicBmp;
+  const int size = built.Width();
+  const double range = -s.state.XMin.Value();
+  const std::vector<exam::OutputClass> classes = exam::MapClasses(program, size, range);
+  Picture map;
+  map.SetSize(size, size);
+  for (int i = 0; i < size; ++i) {
+    const std::uint32_t* from = built.Row(i);
+    std::uint32_t* to = map.Row(i);
+    for (int j = 0; j < size; ++j) {
+      const std::uint32_t word = from[j];
+      to[j] = word == kWhite || word == kFillGrey
+                  ? exam::kMapColours[static_cast<int>(classes[static_cast<std::size_t>(i) * size + j])]
+                  : word;
+    }
+  }
+  ToRgba(map, ExamRgba());
+
+  const exam::RegionMap regions(s.inputs.funcLines, range, 1000, s.examLetters);
+  val letters = val::array();
+  const double k = size / (2 * range);
+  for (const exam::Region& r : regions.Regions()) {
+    val v = val::object();
+    v.set("letter", r.letter);
+    v.set("column", size / 2 + r.labelX * k);
+    v.set("row", size / 2 - r.labelY * k);
+    letters.call<void>("push", v);
+  }
+  out.set("letters", letters);
+  const exam::Table table = exam::MakeTable(program, regions);
+  out.set("columns", Strings(table.columns));
+  val rows = val::array();
+  for (const exam::TableRow& row : table.rows) {
+    val v = val::object();
+    v.set("letter", row.letter);
+    v.set("x", row.x);
+    v.set("y", row.y);
+    v.set("cells", Strings(row.cells));
+    v.set("output", row.output);
+    rows.call<void>("push", v);
+  }
+  out.set("rows", rows);
+  out.set("text", exam::TableText(table));
+  val legend = val::array();
+  for (int c = 0; c < 5; ++c) {
+    val v = val::object();
+    v.set("colour", static_cast<int>(exam::kMapColours[c]));
+    v.set("name", std::string(exam::OutputClassName(static_cast<exam::OutputClass>(c))));
+    legend.call<void>("push", v);
+  }
+  out.set("legend", legend);
+  return out;
+}
+
+val ExamPixels() { return Bytes(ExamRgba()); }
+
+// The letter places of a bank task's exam, for the regions of the next Exam call.
+void SetExamTask(const std::string& id) {
+  Session& s = TheSession();
+  s.examLetters.clear();
+  if (const drill::Task* task = drill::FindBankTask(id)) {
+    try {
+      s.examLetters = exam::TaskExamOf(*task, task->id).letters;
+    } catch (const drill::TaskFileError&) {
+    }
+  }
+}
+
+val Defaults() {
+  val out = val::object();
+  std::vector<std::string> funcs(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
+  out.set("funcs", Strings(funcs));
+  out.set("condition", std::string(kDefaultCondition));
+  out.set("sizeItem", kDefaultSizeItem);
+  out.set("scalePosition", kDefaultScalePosition);
+  return out;
+}
+
+}  // namespace oblast::web
+
+EMSCRIPTEN_BINDINGS(oblast) {
+  using namespace oblast::web;
+  emscripten::function("build", &Build);
+  emscripten::function("medianBuildMs", &MedianBuildMs);
+  emscripten::function("pixels", &Pixels);
+  emscripten::function("pascalPixels", &PascalPixels);
+  emscripten::function("overlayPixels", &OverlayPixels);
+  emscripten::function("pascalVerdict", &PascalVerdict);
+  emscripten::function("pixelPoint", &PixelPoint);
+  emscripten::function("explainPixel", &ExplainPixel);
+  emscripten::function("bankTasks", &BankTasks);
+  emscripten::function("judgeTask", &JudgeTask);
+  emscripten::function("defaults", &Defaults);
+  emscripten::function("examTasks", &ExamTasks);
+  emscripten::function("exam", &Exam);
+  emscripten::function("examPixels", &ExamPixels);
+  emscripten::function("setExamTask", &SetExamTask);
+}

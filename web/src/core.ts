@@ -1,0 +1,106 @@
+// The WebAssembly core's interface as the page sees it (web/oblast_web.cpp).
+
+export interface BuildResult {
+  messages: string[];
+  size: number;
+}
+export interface PascalVerdict {
+  text: string;
+  legend: string;
+  rings: { column: number; row: number; colour: number }[];
+  line?: number;
+  column?: number;
+}
+export interface ExplainStep {
+  op: string;
+  text: string;
+  depth: number;
+  logical: boolean;
+  left: number | null;
+  right: number | null;
+  result: string;
+  error: string;
+}
+export interface Reading {
+  faulty: boolean;
+  fault: string;
+  steps: ExplainStep[];
+  belongs: boolean;
+  answerError: string;
+}
+export interface Explained {
+  x: number;
+  y: number;
+  xText: string;
+  yText: string;
+  own?: Reading;
+  pascal?: Reading;
+  differOwn?: number;
+  differPascal?: number;
+  error?: string;
+}
+export interface BankTask {
+  id: string;
+  title: string;
+  text: string;
+  funcs: string[];
+  range: number;
+  size: number;
+}
+export interface Judgement {
+  kind: 'none' | 'empty' | 'error' | 'correct' | 'wrong';
+  text: string;
+  markX?: number;
+  markY?: number;
+  answer?: string;
+}
+export interface ExamRow {
+  letter: string;
+  x: number;
+  y: number;
+  cells: string[];
+  output: string;
+}
+export interface ExamResult {
+  ok: boolean;
+  error: string;
+  line: number;
+  column: number;
+  columns: string[];
+  rows: ExamRow[];
+  letters: { letter: string; column: number; row: number }[];
+  legend: { colour: number; name: string }[];
+  text: string;
+}
+
+export interface ExamTask {
+  id: string;
+  title: string;
+  program: string;
+}
+
+export interface Core {
+  build(funcs: string, condition: string, sizeItem: number, scalePosition: number): BuildResult;
+  medianBuildMs(count: number): number;
+  pixels(): Uint8Array;
+  pascalPixels(): Uint8Array;
+  overlayPixels(): Uint8Array;
+  pascalVerdict(): PascalVerdict;
+  explainPixel(column: number, row: number): Explained;
+  bankTasks(): BankTask[];
+  judgeTask(id: string): Judgement;
+  defaults(): { funcs: string[]; condition: string; sizeItem: number; scalePosition: number };
+  examTasks(): ExamTask[];
+  exam(program: string): ExamResult;
+  setExamTask(id: string): void;
+  examPixels(): Uint8Array;
+}
+
+type Factory = (options?: object) => Promise<Core>;
+
+export async function loadCore(): Promise<Core> {
+  // The module sits beside the page; it is loaded by address at run time, not bundled.
+  const address = './oblast_core.js';
+  const module = (await import(/* @vite-ignore */ address)) as { default: Factory };
+  return module.default();
+}

@@ -1,0 +1,653 @@
+// The page: the window's inputs and picture over the WebAssembly core. The picture canvas holds
+// exactly the build pass's pixels; everything drawn over it (the drill's hatching and tints, the
+// picture of Pascal's answer, the exam's letters) lives in layers above it.
+
+import { BankTask, Core, ExamResult, ExamTask, Explained, Judgement, loadCore } from './core';
+import { Fragment, formatFragment, kRanges, kSizes, nearestRange, parseFragment } from './fragment';
+
+const $ = <T extends HTMLElement>(id: string): T => {
+  const element = document.getElementById(id);
+  if (!element) throw new Error('missing #' + id);
+  return element as T;
+};
+
+const picture = $<HTMLCanvasElement>('picture');
+const overlay = $<HTMLCanvasElement>('overlay');
+const letters = $<HTMLDivElement>('letters');
+const strip = $<HTMLDivElement>('strip');
+const coords = $<HTMLDivElement>('coords');
+const message = $<HTMLDivElement>('message');
+const messageText = $<HTMLParagraphElement>('message-text');
+const funcsField = $<HTMLTextAreaElement>('funcs');
+const condField = $<HTMLTextAreaElement>('cond');
+const scale = $<HTMLInputElement>('scale');
+const scaleText = $<HTMLOutputElement>('scale-text');
+const pascalButton = $<HTMLButtonElement>('pascal-view');
+const taskSelect = $<HTMLSelectElement>('task');
+const taskText = $<HTMLParagraphElement>('task-text');
+const taskAnswer = $<HTMLButtonElement>('task-answer');
+const taskLeave = $<HTMLButtonElement>('task-leave');
+const drillVerdict = $<HTMLParagraphElement>('drill-verdict');
+const examTaskSelect = $<HTMLSelectElement>('exam-task');
+const programField = $<HTMLTextAreaElement>('program');
+const examCheck = $<HTMLButtonElement>('exam-check');
+const examVerdict = $<HTMLParagraphElement>('exam-verdict');
+const examMap = $<HTMLCanvasElement>('exam-map');
+const examLegend = $<HTMLUListElement>('exam-legend');
+const examTable = $<HTMLTableElement>('exam-table');
+const explainPanel = $<HTMLDetailsElement>('explain-panel');
+const explainBox = $<HTMLDivElement>('explain');
+
+let core: Core;
+let bank: BankTask[] = [];
+let task: BankTask | null = null;
+let judgement: Judgement | null = null;
+let pascalView = false;
+let builtSize = 0;
+let examResult: ExamResult | null = null;
+// Builds asked for while one runs are folded into one more.
+let building = false;
+let buildAgain = false;
+
+function setState(state: 'loading' | 'building' | 'built'): void {
+  document.body.dataset.state = state;
+}
+
+function sizeItem(): number {
+  const checked = document.querySelector<HTMLInputElement>('input[name=size]:checked');
+  const index = kSizes.indexOf(Number(checked?.value ?? 200) as (typeof kSizes)[number]);
+  return index < 0 ? 1 : index;
+}
+function setSize(size: number): void {
+  for (const radio of document.querySelectorAll<HTMLInputElement>('input[name=size]')) {
+    radio.checked = Number(radio.value) === size;
+  }
+}
+function range(): number {
+  return kRanges[Number(scale.value)];
+}
+function setRange(r: number): void {
+  scale.value = String(kRanges.indexOf(nearestRange(r) as (typeof kRanges)[number]));
+  showRange();
+}
+function showRange(): void {
+  scaleText.value = `−${range()}…${range()}`;
+}
+
+// "0,75", "−1,25": a Russian reader's numbers.
+function russian(value: number, digits = 3): string {
+  const text = Number(value.toFixed(digits)).toString().replace('.', ',');
+  return text.startsWith('-') ? '−' + text.slice(1) : text;
+}
+
+function showMessages(texts: string[]): void {
+  if (texts.length === 0) {
+    message.hidden = true;
+    return;
+  }
+  messageText.textContent = texts.join('\n');
+  message.hidden = false;
+}
+
+function putPixels(canvas: HTMLCanvasElement, bytes: Uint8Array, size: number): void {
+  canvas.width = size;
+  canvas.height = size;
+  const context = canvas.getContext('2d');
+  if (!context || bytes.length !== size * size * 4) return;
+  const image = new ImageData(new Uint8ClampedArray(bytes), size, size);
+  context.putImageData(image, 0, 0);
+}
+
+function drawMark(context: CanvasRenderingContext2D, x: number, y: number): void {
+  context.save();
+  context.strokeStyle = '#e00000';
+  context.lineWidth = 2;
+  context.beginPath();
+  context.arc(x, y, 5, 0, 2 * Math.PI);
+  for (const [dx, dy, ex, ey] of [[-8, 0, -3, 0], [3, 0, 8, 0], [0, -8, 0, -3], [0, 3, 0, 8]]) {
+    context.moveTo(x + dx, y + dy);
+    context.lineTo(x + ex, y + ey);
+  }
+  context.stroke();
+  context.restore();
+}
+
+// Everything above the picture: Pascal's answer in its place, or the drill's layer and mark.
+function drawOverlay(): void {
+  const size = builtSize;
+  overlay.width = size;
+  overlay.height = size;
+  const context = overlay.getContext('2d');
+  if (!context) return;
+  context.clearRect(0, 0, size, size);
+  letters.replaceChildren();
+  if (pascalView) {
+    putPixels(overlay, core.pascalPixels(), size);
+    const ringed = overlay.getContext('2d');
+    for (const ring of core.pascalVerdict().rings) {
+      if (!ringed) break;
+      ringed.strokeStyle = '#' + ring.colour.toString(16).padStart(6, '0');
+      ringed.lineWidth = 2;
+      ringed.beginPath();
+      ringed.arc(ring.column, ring.row, 5, 0, 2 * Math.PI);
+      ringed.stroke();
+    }
+    return;
+  }
+  if (examResult && examResult.ok && $<HTMLDetailsElement>('exam-panel').open) {
+    putPixels(overlay, core.examPixels(), size);
+    for (const l of examResult.letters) {
+      const span = document.createElement('span');
+      span.textContent = l.letter;
+      span.style.left = `${(100 * l.column) / size}%`;
+      span.style.top = `${(100 * l.row) / size}%`;
+      span.style.fontSize = `${Math.max(11, size / 22)}px`;
+      letters.append(span);
+    }
+    return;
+  }
+  if (task) {
+    const layer = core.overlayPixels();
+    if (layer.length === size * size * 4) {
+      const scratch = document.createElement('canvas');
+      putPixels(scratch, layer, size);
+      context.drawImage(scratch, 0, 0);
+    }
+    if (judgement?.kind === 'wrong' && judgement.markX !== undefined && judgement.markY !== undefined) {
+      drawMark(context, judgement.markX, judgement.markY);
+    }
+  }
+}
+
+function updateStrip(): void {
+  const verdict = core.pascalVerdict();
+  strip.classList.toggle('fault', verdict.line !== undefined);
+  if (task && judgement && judgement.kind !== 'none') {
+    strip.textContent = judgement.text;
+  } else if (pascalView) {
+    strip.textContent = verdict.legend;
+  } else {
+    strip.textContent = verdict.text;
+  }
+}
+
+// The caret at a line and column (1-based, in characters) of a text field.
+function putCaret(field: HTMLTextAreaElement, line: number, column: number): void {
+  const lines = field.value.split('\n');
+  let offset = 0;
+  for (let i = 0; i < Math.min(line - 1, lines.length - 1); ++i) offset += lines[i].length + 1;
+  const text = lines[Math.min(line - 1, lines.length - 1)] ?? '';
+  // Columns count characters; the field counts UTF-16 units.
+  let units = 0;
+  for (let c = 1; c < column && units < text.length; ++c) {
+    units += text.codePointAt(units)! > 0xffff ? 2 : 1;
+  }
+  field.focus();
+  field.setSelectionRange(offset + units, offset + units);
+}
+
+function currentFragment(): Fragment {
+  return {
+    task: task?.id,
+    funcs: funcsField.value === '' ? [] : funcsField.value.split('\n'),
+    cond: condField.value,
+    size: kSizes[sizeItem()],
+    range: range(),
+    view: pascalView ? 'pascal' : undefined,
+  };
+}
+
+// The address always holds the task as shown, so that it can be shared; replacing it this way
+// raises no hashchange.
+function writeFragment(): void {
+  const hash = formatFragment(currentFragment());
+  if (location.hash !== hash) history.replaceState(null, '', hash);
+}
+
+const nextFrame = (): Promise<void> =>
+  new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
+async function build(): Promise<void> {
+  if (building) {
+    buildAgain = true;
+    return;
+  }
+  building = true;
+  setState('building');
+  await nextFrame();
+  try {
+    do {
+      buildAgain = false;
+      runBuild();
+    } while (buildAgain);
+  } finally {
+    building = false;
+    setState('built');
+  }
+}
+
+function runBuild(): void {
+  let messages: string[];
+  try {
+    const result = core.build(funcsField.value, condField.value, sizeItem(), Number(scale.value) - 4);
+    messages = result.messages;
+    builtSize = result.size;
+  } catch (error) {
+    messages = ['Внутренняя ошибка: ' + String(error)];
+  }
+  putPixels(picture, core.pixels(), builtSize);
+  judgement = task ? core.judgeTask(task.id) : null;
+  if (task && judgement) {
+    drillVerdict.textContent = judgement.text;
+    drillVerdict.className = judgement.kind === 'correct' ? 'correct' : judgement.kind === 'wrong' || judgement.kind === 'error' ? 'wrong' : '';
+    if (judgement.kind === 'wrong' || judgement.kind === 'error') taskAnswer.disabled = false;
+  }
+  if (examResult) runExam(false);
+  drawOverlay();
+  updateStrip();
+  showMessages(messages);
+  writeFragment();
+}
+
+// ---- The drill ----
+
+function fillTasks(): void {
+  bank = core.bankTasks();
+  taskSelect.replaceChildren(
+    ...bank.map((t) => {
+      const option = document.createElement('option');
+      option.value = t.id;
+      option.textContent = t.title;
+      return option;
+    }),
+  );
+  showTaskText();
+}
+function showTaskText(): void {
+  const t = bank.find((b) => b.id === taskSelect.value);
+  taskText.textContent = t ? t.text : '';
+}
+
+function startTask(id: string, condition = ''): boolean {
+  const t = bank.find((b) => b.id === id);
+  if (!t) return false;
+  task = t;
+  taskSelect.value = t.id;
+  showTaskText();
+  $<HTMLDetailsElement>('drill-panel').open = true;
+  funcsField.value = t.funcs.join('\n');
+  condField.value = condition;
+  setSize(t.size);
+  setRange(t.range);
+  taskAnswer.disabled = true;
+  taskLeave.disabled = false;
+  drillVerdict.textContent = `Задача «${t.title}»: запишите условие и нажмите «Построить»`;
+  drillVerdict.className = '';
+  return true;
+}
+
+function leaveTask(): void {
+  task = null;
+  judgement = null;
+  taskAnswer.disabled = true;
+  taskLeave.disabled = true;
+  drillVerdict.textContent = '';
+  drawOverlay();
+  updateStrip();
+  writeFragment();
+}
+
+// ---- The exam's program ----
+
+let examTasks: ExamTask[] = [];
+function fillExamTasks(): void {
+  examTasks = core.examTasks();
+  const own = document.createElement('option');
+  own.value = '';
+  own.textContent = 'Своя программа';
+  examTaskSelect.replaceChildren(
+    own,
+    ...examTasks.map((t) => {
+      const option = document.createElement('option');
+      option.value = t.id;
+      option.textContent = t.title;
+      return option;
+    }),
+  );
+}
+
+function chooseExamTask(): void {
+  const t = examTasks.find((e) => e.id === examTaskSelect.value);
+  core.setExamTask(t ? t.id : '');
+  if (!t) return;
+  programField.value = t.program;
+  const b = bank.find((x) => x.id === t.id);
+  if (b) {
+    funcsField.value = b.funcs.join('\n');
+    setSize(b.size);
+    setRange(b.range);
+  }
+}
+
+const kChoices: Record<string, string[]> = {
+  cell: ['', 'да', 'нет', '—'],
+};
+
+function runExam(fresh: boolean): void {
+  examResult = core.exam(programField.value);
+  if (!examResult.ok) {
+    examVerdict.textContent = examResult.error;
+    examVerdict.className = 'wrong';
+    examTable.replaceChildren();
+    examCheck.disabled = true;
+    return;
+  }
+  putPixels(examMap, core.examPixels(), builtSize);
+  examLegend.replaceChildren(
+    ...examResult.legend.map((l) => {
+      const item = document.createElement('li');
+      item.style.setProperty('--swatch', '#' + l.colour.toString(16).padStart(6, '0'));
+      item.textContent = l.name;
+      return item;
+    }),
+  );
+  if (fresh) {
+    examVerdict.textContent = 'Заполните таблицу: что проверит каждое условие и что выведет программа в каждой области.';
+    examVerdict.className = '';
+    makeExamTable(examResult);
+  }
+  examCheck.disabled = false;
+}
+
+// The table the student fills: one row a region, a choice a condition, the output last.
+function makeExamTable(result: ExamResult): void {
+  const head = document.createElement('tr');
+  for (const name of ['Область', ...result.columns]) {
+    const th = document.createElement('th');
+    th.textContent = name;
+    head.append(th);
+  }
+  const outputs = Array.from(new Set(['принадлежит', 'не принадлежит', '—', ...result.rows.map((r) => r.output)]));
+  const rows = result.rows.map((row, r) => {
+    const tr = document.createElement('tr');
+    const th = document.createElement('th');
+    th.textContent = row.letter;
+    tr.append(th);
+    row.cells.forEach((_, c) => {
+      const cellValues = Array.from(new Set([...kChoices.cell, ...result.rows.map((x) => x.cells[c])]));
+      tr.append(choiceCell(cellValues, `exam-cell-${r}-${c}`, `${row.letter}: ${result.columns[c]}`));
+    });
+    tr.append(choiceCell(['', ...outputs], `exam-out-${r}`, `${row.letter}: вывод`));
+    return tr;
+  });
+  examTable.replaceChildren(head, ...rows);
+}
+
+function choiceCell(values: string[], id: string, label: string): HTMLTableCellElement {
+  const td = document.createElement('td');
+  const select = document.createElement('select');
+  select.id = id;
+  select.setAttribute('aria-label', label);
+  for (const v of values) {
+    const option = document.createElement('option');
+    option.value = v;
+    option.textContent = v === '' ? '…' : v;
+    select.append(option);
+  }
+  td.append(select);
+  return td;
+}
+
+function checkExamTable(): void {
+  if (!examResult || !examResult.ok) return;
+  let wrong = 0;
+  let empty = 0;
+  examResult.rows.forEach((row, r) => {
+    const expected = [...row.cells, row.output];
+    expected.forEach((want, c) => {
+      const id = c < row.cells.length ? `exam-cell-${r}-${c}` : `exam-out-${r}`;
+      const select = document.getElementById(id) as HTMLSelectElement | null;
+      if (!select) return;
+      const td = select.parentElement as HTMLTableCellElement;
+      td.classList.remove('right', 'wrong');
+      if (select.value === '') {
+        ++empty;
+        return;
+      }
+      const ok = select.value === want;
+      td.classList.add(ok ? 'right' : 'wrong');
+      if (!ok) ++wrong;
+    });
+  });
+  if (wrong === 0 && empty === 0) {
+    examVerdict.textContent = 'Таблица заполнена верно!';
+    examVerdict.className = 'correct';
+  } else {
+    const parts: string[] = [];
+    if (wrong > 0) parts.push(`неверных клеток: ${wrong}`);
+    if (empty > 0) parts.push(`не заполнено: ${empty}`);
+    examVerdict.textContent = 'Есть ошибки: ' + parts.join(', ') + '.';
+    examVerdict.className = 'wrong';
+  }
+}
+
+// ---- A point explained ----
+
+function showExplained(e: Explained): void {
+  explainPanel.open = true;
+  const box = document.createDocumentFragment();
+  const title = document.createElement('p');
+  title.textContent = `Точка x = ${e.xText}, y = ${e.yText}`;
+  box.append(title);
+  if (e.error) {
+    const p = document.createElement('p');
+    p.textContent = e.error;
+    box.append(p);
+  }
+  const readings: [string, typeof e.own, number | undefined][] = [
+    ['Как читает программа', e.own, e.differOwn],
+    ['Как читает Паскаль', e.pascal, e.differPascal],
+  ];
+  for (const [name, reading, differ] of readings) {
+    if (!reading) continue;
+    const h = document.createElement('h3');
+    h.textContent = name;
+    box.append(h);
+    if (reading.faulty) {
+      const p = document.createElement('p');
+      p.textContent = reading.fault;
+      box.append(p);
+      continue;
+    }
+    const table = document.createElement('table');
+    reading.steps.forEach((step, index) => {
+      const tr = document.createElement('tr');
+      if (differ === index + 1) tr.className = 'first-difference';
+      const part = document.createElement('td');
+      const code = document.createElement('code');
+      code.textContent = step.text;
+      part.style.paddingLeft = `${0.3 + step.depth * 0.8}rem`;
+      part.append(code);
+      const values = document.createElement('td');
+      if (!step.logical && step.left !== null && step.right !== null) {
+        values.textContent = `${russian(step.left, 6)} ${step.op} ${russian(step.right, 6)}`;
+      }
+      const result = document.createElement('td');
+      result.textContent = step.error || step.result;
+      tr.append(part, values, result);
+      table.append(tr);
+    });
+    box.append(table);
+    const answer = document.createElement('p');
+    answer.textContent = reading.answerError
+      ? `Ответ: ${reading.answerError}`
+      : `Ответ: ${reading.belongs ? 'принадлежит' : 'не принадлежит'}`;
+    box.append(answer);
+  }
+  explainBox.replaceChildren(box);
+}
+
+function pixelAt(event: MouseEvent | PointerEvent): [number, number] {
+  const rect = picture.getBoundingClientRect();
+  const column = Math.floor(((event.clientX - rect.left) / rect.width) * picture.width);
+  const row = Math.floor(((event.clientY - rect.top) / rect.height) * picture.height);
+  return [Math.min(picture.width - 1, Math.max(0, column)), Math.min(picture.height - 1, Math.max(0, row))];
+}
+
+// ---- Saving ----
+
+function savePng(): void {
+  const out = document.createElement('canvas');
+  out.width = picture.width;
+  out.height = picture.height;
+  const context = out.getContext('2d');
+  if (!context) return;
+  context.drawImage(picture, 0, 0);
+  if (pascalView) context.drawImage(overlay, 0, 0);
+  out.toBlob((blob) => {
+    if (!blob) return;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = pascalView ? 'oblast-pascal.png' : 'oblast.png';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }, 'image/png');
+}
+
+// ---- Start ----
+
+function applyFragment(f: Fragment): boolean {
+  if (f.task && startTask(f.task, f.cond ?? '')) {
+    if (f.size) setSize(f.size);
+    if (f.range) setRange(f.range);
+  } else {
+    if (f.funcs) funcsField.value = f.funcs.join('\n');
+    if (f.cond !== undefined) condField.value = f.cond;
+    if (f.size) setSize(f.size);
+    if (f.range) setRange(f.range);
+  }
+  if (f.view) {
+    pascalView = f.view === 'pascal';
+    pascalButton.setAttribute('aria-pressed', String(pascalView));
+  }
+  return true;
+}
+
+function wire(): void {
+  $<HTMLButtonElement>('build').addEventListener('click', () => void build());
+  $<HTMLButtonElement>('message-ok').addEventListener('click', () => (message.hidden = true));
+  for (const radio of document.querySelectorAll<HTMLInputElement>('input[name=size]')) {
+    radio.addEventListener('change', () => void build());
+  }
+  scale.addEventListener('input', showRange);
+  scale.addEventListener('change', () => void build());
+  pascalButton.addEventListener('click', () => {
+    pascalView = !pascalView;
+    pascalButton.setAttribute('aria-pressed', String(pascalView));
+    drawOverlay();
+    updateStrip();
+    writeFragment();
+  });
+  $<HTMLButtonElement>('save').addEventListener('click', savePng);
+  $<HTMLButtonElement>('share').addEventListener('click', () => {
+    writeFragment();
+    const address = location.href;
+    void navigator.clipboard?.writeText(address).then(
+      () => (coords.textContent = 'Ссылка скопирована.'),
+      () => (coords.textContent = address),
+    );
+  });
+  strip.addEventListener('click', () => {
+    const verdict = core.pascalVerdict();
+    if (verdict.line !== undefined && verdict.column !== undefined) putCaret(condField, verdict.line, verdict.column);
+  });
+  condField.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && !event.shiftKey) {
+      event.preventDefault();
+      void build();
+    }
+  });
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'F9') {
+      event.preventDefault();
+      void build();
+    } else if (event.key === 'F6') {
+      event.preventDefault();
+      pascalButton.click();
+    } else if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 's') {
+      event.preventDefault();
+      savePng();
+    }
+  });
+  picture.addEventListener('pointermove', (event) => {
+    if (!builtSize) return;
+    const [column, row] = pixelAt(event);
+    const half = builtSize / 2;
+    const k = half / range();
+    const data = picture.getContext('2d')?.getImageData(column, row, 1, 1).data;
+    const inside = data && data[0] === 0x80 && data[1] === 0x80 && data[2] === 0x80;
+    coords.textContent = `x = ${russian((column - half) / k)}  y = ${russian((half - row) / k)}` +
+      (inside ? '  — принадлежит области' : '');
+  });
+  picture.addEventListener('pointerleave', () => (coords.innerHTML = '&nbsp;'));
+  picture.addEventListener('click', (event) => {
+    if (!builtSize) return;
+    const [column, row] = pixelAt(event);
+    showExplained(core.explainPixel(column, row));
+  });
+  taskSelect.addEventListener('change', showTaskText);
+  $<HTMLButtonElement>('task-start').addEventListener('click', () => {
+    if (startTask(taskSelect.value)) void build().then(() => condField.focus());
+  });
+  taskLeave.addEventListener('click', leaveTask);
+  taskAnswer.addEventListener('click', () => {
+    if (judgement?.answer) {
+      drillVerdict.textContent = `Ответ: ${judgement.answer}`;
+    }
+  });
+  examTaskSelect.addEventListener('change', () => {
+    chooseExamTask();
+    void build().then(() => runAndDraw());
+  });
+  const runAndDraw = (): void => {
+    runExam(true);
+    drawOverlay();
+  };
+  $<HTMLButtonElement>('exam-run').addEventListener('click', runAndDraw);
+  examCheck.addEventListener('click', checkExamTable);
+  $<HTMLDetailsElement>('exam-panel').addEventListener('toggle', drawOverlay);
+  window.addEventListener('hashchange', () => {
+    applyFragment(parseFragment(location.hash));
+    void build();
+  });
+}
+
+async function start(): Promise<void> {
+  setState('loading');
+  try {
+    core = await loadCore();
+  } catch (error) {
+    strip.textContent = 'Не удалось загрузить вычислительное ядро: ' + String(error);
+    return;
+  }
+  const d = core.defaults();
+  funcsField.value = d.funcs.join('\n');
+  condField.value = d.condition;
+  setSize(kSizes[d.sizeItem]);
+  scale.value = String(d.scalePosition + 4);
+  showRange();
+  fillTasks();
+  fillExamTasks();
+  wire();
+  applyFragment(parseFragment(location.hash));
+  await build();
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch(() => undefined);
+  }
+}
+
+// The browser round asks the page itself how long a build takes.
+(window as unknown as { oblastMeasure: (count: number) => number }).oblastMeasure = (count) =>
+  core.medianBuildMs(count);
+
+void start();

@@ -109,7 +109,10 @@ long double HardMul(long double a, long double b) {
   volatile long double r = a * b;
   return r;
 }
-long double HardDiv(long double a, long double b) {
+// The edge cases divide by zero on purpose (the x87 answers with an infinity or a NaN), so the
+// sanitizer build must not stop the test there.
+__attribute__((no_sanitize("float-divide-by-zero"))) long double HardDiv(long double a,
+                                                                          long double b) {
   volatile long double r = a / b;
   return r;
 }

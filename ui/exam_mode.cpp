@@ -33,6 +33,7 @@ TExamMode::TExamMode(TMainExtras* extras) : QObject(extras), extras_(extras) {
   window_ = new TExamWindow(form);
   window_->installEventFilter(this);
   form->PaintBox->installEventFilter(this);
+  paintBox_ = form->PaintBox;
   connect(window_, &TExamWindow::Changed, this, &TExamMode::RedrawMap);
   connect(form, &TMainForm::PassFinished, this, [this] {
     if (active_) TaskFromMainWindow();
@@ -84,7 +85,7 @@ void TExamMode::SetActive(bool active) {
 
 bool TExamMode::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::Close) SetActive(false);
-  if (watched == extras_->Form()->PaintBox && active_ && DragLetter(event)) return true;
+  if (watched == paintBox_ && active_ && DragLetter(event)) return true;
   return QObject::eventFilter(watched, event);
 }
 

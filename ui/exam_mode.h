@@ -48,6 +48,9 @@ class TExamMode : public QObject {
   TMainExtras* extras_;
   QAction* action_;
   TExamWindow* window_;
+  // The picture's box, as watched: compared in the event filter without asking the form, which
+  // may be half destroyed when its last events arrive.
+  QObject* paintBox_ = nullptr;
   Picture map_;
   std::vector<std::pair<QPointF, QString>> letters_;  // in picture pixels, as drawn
   int dragged_ = -1;                                  // the letter being dragged

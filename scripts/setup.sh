@@ -17,7 +17,11 @@ packages=(
   nlohmann-json3-dev libboost-dev
 )
 if [ "${1:-}" = web ]; then
-  packages=(cmake ninja-build ccache emscripten chromium nodejs npm nlohmann-json3-dev fonts-dejavu-core)
+  packages=(cmake ninja-build ccache emscripten chromium nlohmann-json3-dev fonts-dejavu-core)
+  # Node.js and npm only where they are missing: some machines carry a newer Node.js whose own
+  # package brings npm, and Debian's npm package would then conflict with it.
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
 missing=()

@@ -206,7 +206,8 @@ class WindowLayoutTest : public QObject {
       // The key goes where the user's key goes: to the focused view of the help window.
       QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     });
-    QTimer::singleShot(2000, [&] { form.HelpForm->close(); });  // only if the key failed
+    // Only if the key failed; tied to the form, so that it never fires after the form is gone.
+    QTimer::singleShot(2000, &form, [&] { form.HelpForm->close(); });
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(form.HelpBtn, Qt::LeftButton);

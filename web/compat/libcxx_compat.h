@@ -105,10 +105,10 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) {
   char text[512];
-  const char* spec = format == chars_format::scientific ? "%.*e"
+  const char* pattern = format == chars_format::scientific ? "%.*e"
                      : format == chars_format::fixed    ? "%.*f"
                                                         : "%.*g";
-  std::snprintf(text, sizeof text, spec, precision, value);
+  std::snprintf(text, sizeof text, pattern, precision, value);
   return oblast_compat::Copy(first, last, text);
 }
 

@@ -27,7 +27,7 @@
 #include "plot/build_pass.h"
 #include "plot/defaults.h"
 #include "plot/plot_state.h"
-#include "ui/pascal_picture.h"
+#include "core/pascal_picture.h"
 
 namespace oblast::web {
 

@@ -26,9 +26,10 @@ std::vector<double> Axis(int size, bool vertical) {
   return v;
 }
 
-void BM_PascalFill_Default(benchmark::State& bench) {
+// Pascal's answer over a size x size picture, with the allocations a fill makes.
+void PascalFill(benchmark::State& bench, std::string_view condition) {
   const int size = static_cast<int>(bench.range(0));
-  const auto compiled = pascal::CompileCondition(kDefaultCondition).expression;
+  const auto compiled = pascal::CompileCondition(condition).expression;
   const std::vector<double> xs = Axis(size, false);
   const std::vector<double> ys = Axis(size, true);
   std::vector<std::uint8_t> out(xs.size() * ys.size());
@@ -40,6 +41,10 @@ void BM_PascalFill_Default(benchmark::State& bench) {
     benchmark::DoNotOptimize(out.data());
   }
   bench.counters["allocs_per_fill"] = static_cast<double>(allocations) / bench.iterations();
+}
+
+void BM_PascalFill_Default(benchmark::State& bench) {
+  PascalFill(bench, kDefaultCondition);
 }
 BENCHMARK(BM_PascalFill_Default)->Arg(400)->Unit(benchmark::kMillisecond);
 
@@ -94,19 +99,7 @@ namespace {
 // A condition with an Extended constant (0.1) and a function computed in Extended: the grid
 // goes point by point through the plain evaluation.
 void BM_PascalFill_Extended(benchmark::State& bench) {
-  const int size = static_cast<int>(bench.range(0));
-  const auto compiled = pascal::CompileCondition("(y>=0.1*x) and (y<=sin(x)+1)").expression;
-  const std::vector<double> xs = Axis(size, false);
-  const std::vector<double> ys = Axis(size, true);
-  std::vector<std::uint8_t> out(xs.size() * ys.size());
-  std::uint64_t allocations = 0;
-  for (auto _ : bench) {
-    const std::uint64_t before = bench::AllocationCount();
-    pascal::EvaluateGrid(*compiled, xs, ys, out);
-    allocations += bench::AllocationCount() - before;
-    benchmark::DoNotOptimize(out.data());
-  }
-  bench.counters["allocs_per_fill"] = static_cast<double>(allocations) / bench.iterations();
+  PascalFill(bench, "(y>=0.1*x) and (y<=sin(x)+1)");
 }
 BENCHMARK(BM_PascalFill_Extended)->Arg(400)->Unit(benchmark::kMillisecond);
 

@@ -97,6 +97,24 @@ SoftExtended Quiet(const Unpacked& u) {
                                 u.mantissa | (std::uint64_t{1} << 62));
 }
 
+std::optional<SoftExtended> NonFiniteAnswer(const Unpacked& u, SoftExtended zero,
+                                            SoftExtended negativeInf, SoftExtended positiveInf) {
+  switch (u.kind) {
+    case Kind::Invalid:
+      return kIndefinite;
+    case Kind::QNaN:
+    case Kind::SNaN:
+      return Quiet(u);
+    case Kind::Zero:
+      return zero;
+    case Kind::Inf:
+      return u.negative ? negativeInf : positiveInf;
+    case Kind::Finite:
+      break;
+  }
+  return std::nullopt;
+}
+
 bool IsNanKind(Kind k) {
   return k == Kind::QNaN || k == Kind::SNaN;
 }
@@ -181,6 +199,7 @@ std::uint64_t ToIeeeBits(SoftExtended v, int precision, int minExponent, int max
 
 }  // namespace detail
 
+using detail::NonFiniteAnswer;
 using detail::Pack;
 using detail::PropagateNan;
 using detail::Quiet;
@@ -380,19 +399,7 @@ namespace soft {
 
 SoftExtended Sqrt(SoftExtended v) {
   const Unpacked u = Unpack(v);
-  switch (u.kind) {
-    case Kind::Invalid:
-      return kIndefinite;
-    case Kind::QNaN:
-    case Kind::SNaN:
-      return Quiet(u);
-    case Kind::Zero:
-      return v;
-    case Kind::Inf:
-      return u.negative ? kIndefinite : v;
-    case Kind::Finite:
-      break;
-  }
+  if (const auto answer = NonFiniteAnswer(u, v, kIndefinite, v)) return *answer;
   if (u.negative) return kIndefinite;
   // v = m * 2^(e - 63); the radicand n has 127 or 128 bits and an even power of two beside it.
   const bool even = (u.exponent & 1) == 0;
@@ -423,18 +430,7 @@ enum class Rounding { Trunc, Floor, Nearest };
 
 SoftExtended ToIntegral(SoftExtended v, Rounding mode) {
   const Unpacked u = Unpack(v);
-  switch (u.kind) {
-    case Kind::Invalid:
-      return kIndefinite;
-    case Kind::QNaN:
-    case Kind::SNaN:
-      return Quiet(u);
-    case Kind::Zero:
-    case Kind::Inf:
-      return v;
-    case Kind::Finite:
-      break;
-  }
+  if (const auto answer = NonFiniteAnswer(u, v, v, v)) return *answer;
   if (u.exponent >= 63) return v;
   // The integer part and what lies below it, as the bits of the mantissa.
   std::uint64_t whole = 0;
@@ -481,18 +477,7 @@ SoftExtended NearbyInt(SoftExtended v) {
 
 SoftExtended Scale(SoftExtended v, int n) {
   const Unpacked u = Unpack(v);
-  switch (u.kind) {
-    case Kind::Invalid:
-      return kIndefinite;
-    case Kind::QNaN:
-    case Kind::SNaN:
-      return Quiet(u);
-    case Kind::Zero:
-    case Kind::Inf:
-      return v;
-    case Kind::Finite:
-      break;
-  }
+  if (const auto answer = NonFiniteAnswer(u, v, v, v)) return *answer;
   const long long e = static_cast<long long>(u.exponent) + n;
   const int clamped = e > 40000 ? 40000 : e < -40000 ? -40000 : static_cast<int>(e);
   return Pack(u.negative, clamped, U128{u.mantissa} << 64);

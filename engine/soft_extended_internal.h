@@ -4,6 +4,7 @@
 // rounding to 64 bits.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/soft_extended.h"
 
@@ -29,6 +30,11 @@ Unpacked Unpack(SoftExtended v);
 // x87's denormals and overflow to infinity.
 SoftExtended Pack(bool negative, int exponent, U128 sig);
 SoftExtended Quiet(const Unpacked& u);
+// What an instruction of one operand gives where that operand is not a finite non-zero number:
+// the x87's indefinite for an invalid encoding, the NaN made quiet, and for a zero or an
+// infinity the answer the instruction names; nothing for a finite operand, which it computes.
+std::optional<SoftExtended> NonFiniteAnswer(const Unpacked& u, SoftExtended zero,
+                                            SoftExtended negativeInf, SoftExtended positiveInf);
 bool IsNanKind(Kind k);
 std::uint64_t ToIeeeBits(SoftExtended v, int precision, int minExponent, int maxExponent, int bias);
 

@@ -16,6 +16,7 @@ namespace oblast::soft {
 namespace {
 
 using detail::Kind;
+using detail::NonFiniteAnswer;
 using detail::Pack;
 using detail::Quiet;
 using detail::U128;
@@ -221,18 +222,8 @@ enum class Trig { Sin, Cos, Tan };
 
 SoftExtended Trigonometric(SoftExtended v, Trig which) {
   const Unpacked u = Unpack(v);
-  switch (u.kind) {
-    case Kind::Invalid:
-    case Kind::Inf:
-      return kIndefinite;
-    case Kind::QNaN:
-    case Kind::SNaN:
-      return Quiet(u);
-    case Kind::Zero:
-      return which == Trig::Cos ? SoftExtended(1.0) : v;
-    case Kind::Finite:
-      break;
-  }
+  const SoftExtended atZero = which == Trig::Cos ? SoftExtended(1.0) : v;
+  if (const auto answer = NonFiniteAnswer(u, atZero, kIndefinite, kIndefinite)) return *answer;
   if (u.exponent >= 63) return v;
   std::uint64_t quadrant = 0;
   Wide r;
@@ -307,19 +298,8 @@ SoftExtended Fptan(SoftExtended v) {
 SoftExtended Fpatan(SoftExtended v) {
   const Unpacked u = Unpack(v);
   const Constants& k = K();
-  switch (u.kind) {
-    case Kind::Invalid:
-      return kIndefinite;
-    case Kind::QNaN:
-    case Kind::SNaN:
-      return Quiet(u);
-    case Kind::Zero:
-      return v;
-    case Kind::Inf:
-      return Round({u.negative, k.pi.exponent - 1, k.pi.m});
-    case Kind::Finite:
-      break;
-  }
+  if (u.kind == Kind::Inf) return Round({u.negative, k.pi.exponent - 1, k.pi.m});
+  if (const auto answer = NonFiniteAnswer(u, v, v, v)) return *answer;
   Wide a = FromUnpacked(u);
   a.negative = false;
   Wide result;
@@ -365,19 +345,7 @@ SoftExtended Fyl2x(SoftExtended y, SoftExtended x) {
 
 SoftExtended F2xm1(SoftExtended v) {
   const Unpacked u = Unpack(v);
-  switch (u.kind) {
-    case Kind::Invalid:
-      return kIndefinite;
-    case Kind::QNaN:
-    case Kind::SNaN:
-      return Quiet(u);
-    case Kind::Zero:
-      return v;
-    case Kind::Inf:
-      return u.negative ? SoftExtended(-1.0) : v;
-    case Kind::Finite:
-      break;
-  }
+  if (const auto answer = NonFiniteAnswer(u, v, SoftExtended(-1.0), v)) return *answer;
   // Beyond 1 in magnitude the hardware leaves its operand as it is.
   if (u.exponent >= 0 && (u.exponent > 0 || u.mantissa != std::uint64_t{1} << 63)) return v;
   const Constants& k = K();

@@ -51,46 +51,23 @@ struct Rounding {
   static F FuncUp(const F& v) { return v + mp::abs(v) * FuncEps() + Tiny(); }
 };
 
-template <class F>
-F Sqrt(const F& v) {
-  using std::sqrt;
-  return sqrt(v);
-}
-template <class F>
-F Sin(const F& v) {
-  using std::sin;
-  return sin(v);
-}
-template <class F>
-F Cos(const F& v) {
-  using std::cos;
-  return cos(v);
-}
-template <class F>
-F Atan(const F& v) {
-  using std::atan;
-  return atan(v);
-}
-template <class F>
-F Exp(const F& v) {
-  using std::exp;
-  return exp(v);
-}
-template <class F>
-F Log(const F& v) {
-  using std::log;
-  return log(v);
-}
-template <class F>
-F Trunc(const F& v) {
-  using std::trunc;
-  return trunc(v);
-}
-template <class F>
-F Floor(const F& v) {
-  using std::floor;
-  return floor(v);
-}
+// The functions of a number under one name for every precision: the standard library's for
+// double, Boost's (found by argument-dependent lookup) for the multi-precision types.
+#define OBLAST_EXACT_FUNCTION(Name, function) \
+  template <class F>                          \
+  F Name(const F& v) {                        \
+    using std::function;                      \
+    return function(v);                       \
+  }
+OBLAST_EXACT_FUNCTION(Sqrt, sqrt)
+OBLAST_EXACT_FUNCTION(Sin, sin)
+OBLAST_EXACT_FUNCTION(Cos, cos)
+OBLAST_EXACT_FUNCTION(Atan, atan)
+OBLAST_EXACT_FUNCTION(Exp, exp)
+OBLAST_EXACT_FUNCTION(Log, log)
+OBLAST_EXACT_FUNCTION(Trunc, trunc)
+OBLAST_EXACT_FUNCTION(Floor, floor)
+#undef OBLAST_EXACT_FUNCTION
 
 // ---- intervals ---------------------------------------------------------------------------
 

@@ -69,22 +69,28 @@ inline RefValue RefEval(const pascal::Tree& tree, int index, double x, double y,
   const bool isInt = t == ValueType::Integer;
   auto u = [](std::int64_t i) { return static_cast<std::uint64_t>(i); };
   auto s = [](std::uint64_t i) { return static_cast<std::int64_t>(i); };
-  auto compare = [&](int c) {
-    switch (n.op) {
-      case NodeOp::Equal:
-        return c == 0;
-      case NodeOp::NotEqual:
-        return c != 0;
-      case NodeOp::Less:
-        return c < 0;
-      case NodeOp::Greater:
-        return c > 0;
-      case NodeOp::LessEqual:
-        return c <= 0;
-      default:
-        return c >= 0;
+  if (IsComparison(n.op)) {
+    // The sign of a - b, and then which operators hold for that sign.
+    int c = 0;
+    if (t == ValueType::Boolean) {
+      c = int(a.truth) - int(b.truth);
+    } else if (isInt) {
+      c = a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+    } else if (std::isnan(a.real) || std::isnan(b.real)) {
+      v.error = RuntimeError::InvalidOp;  // an ordered comparison with NaN faults
+      return v;
+    } else {
+      c = a.real < b.real ? -1 : a.real > b.real ? 1 : 0;
     }
-  };
+    const NodeOp op = n.op;
+    const bool equalHolds =
+        op == NodeOp::Equal || op == NodeOp::LessEqual || op == NodeOp::GreaterEqual;
+    const bool lessHolds = op == NodeOp::NotEqual || op == NodeOp::Less || op == NodeOp::LessEqual;
+    const bool greaterHolds =
+        op == NodeOp::NotEqual || op == NodeOp::Greater || op == NodeOp::GreaterEqual;
+    v.truth = c == 0 ? equalHolds : c < 0 ? lessHolds : greaterHolds;
+    return v;
+  }
   switch (n.op) {
     case NodeOp::Convert:
       v.real = isInt ? static_cast<long double>(a.integer) : a.real;
@@ -115,22 +121,6 @@ inline RefValue RefEval(const pascal::Tree& tree, int index, double x, double y,
         v.truth = a.truth != b.truth;
       else
         v.integer = a.integer ^ b.integer;
-      return v;
-    case NodeOp::Equal:
-    case NodeOp::NotEqual:
-    case NodeOp::Less:
-    case NodeOp::Greater:
-    case NodeOp::LessEqual:
-    case NodeOp::GreaterEqual:
-      if (t == ValueType::Boolean) {
-        v.truth = compare(int(a.truth) - int(b.truth));
-      } else if (isInt) {
-        v.truth = compare(a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0);
-      } else if (std::isnan(a.real) || std::isnan(b.real)) {
-        v.error = RuntimeError::InvalidOp;  // an ordered comparison with NaN faults
-      } else {
-        v.truth = compare(a.real < b.real ? -1 : a.real > b.real ? 1 : 0);
-      }
       return v;
     case NodeOp::IntDiv:
     case NodeOp::Mod:

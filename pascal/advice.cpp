@@ -247,11 +247,6 @@ bool IsLogic(const Token& t) {
   return t.IsKeyword("and") || t.IsKeyword("or") || t.IsKeyword("xor");
 }
 
-bool IsComparison(NodeOp op) {
-  return op == NodeOp::Equal || op == NodeOp::NotEqual || op == NodeOp::Less ||
-         op == NodeOp::Greater || op == NodeOp::LessEqual || op == NodeOp::GreaterEqual;
-}
-
 bool IsRelation(const Token& t) {
   return t.kind == TokenKind::Symbol && (t.text == "=" || t.text == "<>" || t.text == "<" ||
                                          t.text == ">" || t.text == "<=" || t.text == ">=");

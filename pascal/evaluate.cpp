@@ -67,6 +67,7 @@ struct Evaluator {
   // One operation on its operands' values.
   Value Apply(const Node& n, const Value& a, const Value& b) {
     const ValueType t = n.operandType;
+    if (IsComparison(n.op)) return Compare(n, a, b);
     switch (n.op) {
       case NodeOp::Convert:
         if (t == ValueType::Integer)
@@ -104,13 +105,6 @@ struct Evaluator {
         return Value::Bool((a.integer & 1) != 0);
       case NodeOp::Ord:
         return Value::Int(t == ValueType::Boolean ? (a.boolean ? 1 : 0) : a.integer);
-      case NodeOp::Equal:
-      case NodeOp::NotEqual:
-      case NodeOp::Less:
-      case NodeOp::Greater:
-      case NodeOp::LessEqual:
-      case NodeOp::GreaterEqual:
-        return Compare(n, a, b);
       default:
         return Arithmetic(n, a, b);
     }

@@ -101,6 +101,11 @@ enum class NodeOp : std::uint8_t {
   Ord,
 };
 
+// = <> < > <= >=: the operators that compare two operands and give a boolean.
+constexpr bool IsComparison(NodeOp op) {
+  return op >= NodeOp::Equal && op <= NodeOp::GreaterEqual;
+}
+
 // A typed tree; nodes refer to their operands by index in Tree::nodes.
 struct Node {
   NodeOp op = NodeOp::Const;

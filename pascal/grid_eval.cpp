@@ -43,6 +43,7 @@ struct GridProgram {
 namespace {
 
 bool LaneOp(NodeOp op) {
+  if (IsComparison(op)) return true;
   switch (op) {
     case NodeOp::Const:
     case NodeOp::Variable:
@@ -55,12 +56,6 @@ bool LaneOp(NodeOp op) {
     case NodeOp::And:
     case NodeOp::Or:
     case NodeOp::Xor:
-    case NodeOp::Equal:
-    case NodeOp::NotEqual:
-    case NodeOp::Less:
-    case NodeOp::Greater:
-    case NodeOp::LessEqual:
-    case NodeOp::GreaterEqual:
     case NodeOp::Abs:
     case NodeOp::Sqr:
     case NodeOp::Sqrt:

@@ -170,14 +170,8 @@ struct Tracer {
   bool stopped = false;
 
   static bool IsStep(const Node& n) {
+    if (IsComparison(n.op)) return true;
     switch (n.op) {
-      case NodeOp::Equal:
-      case NodeOp::NotEqual:
-      case NodeOp::Less:
-      case NodeOp::Greater:
-      case NodeOp::LessEqual:
-      case NodeOp::GreaterEqual:
-        return true;
       case NodeOp::And:
       case NodeOp::Or:
       case NodeOp::Xor:

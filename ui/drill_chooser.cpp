@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "drill/worksheet.h"
+#include "core/task_worksheet.h"
 #include "ui/close_keys.h"
 
 namespace oblast {
@@ -33,7 +33,7 @@ QString FromUtf8(const std::string& text) {
 constexpr int kIconSize = 50;
 
 QPixmap Worksheet(const drill::Task& task, int size = kPreviewSize) {
-  const Picture picture = drill::RenderWorksheet(task, size);
+  const Picture picture = core::RenderWorksheet(task, size);
   QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
   for (int y = 0; y < picture.Height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drill/worksheet.h"
+#include "core/task_worksheet.h"
 #include "plot/defaults.h"
 #include "plot/view_choices.h"
 #include "ui/beside_picture.h"
@@ -192,7 +192,7 @@ void TDrillMode::Judge() {
   for (int i = 0; i < size && !target.empty(); ++i) {
     auto* line = reinterpret_cast<QRgb*>(hatch_.scanLine(i));
     for (int j = 0; j < size; ++j) {
-      if (target[static_cast<std::size_t>(i) * size + j] == kYes && drill::OnHatchLine(i, j)) {
+      if (target[static_cast<std::size_t>(i) * size + j] == kYes && core::OnHatchLine(i, j)) {
         line[j] = kHatchColour;
       }
     }

@@ -8,8 +8,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QScrollArea>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <cmath>
@@ -49,15 +49,6 @@ class TMargin : public QWidget {
 QString ColourSquare(std::uint32_t word) {
   return QStringLiteral("<span style=\"background-color:#%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>")
       .arg(word & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-}
-
-std::optional<double> ReadNumber(const QString& text) {
-  QString t = text.trimmed();
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
-  return v;
 }
 
 const QString kLettersHint = QStringLiteral(
@@ -365,17 +356,17 @@ void TExamWindow::ShowPosedState() {
   } else {
     TableCaption->clear();
   }
-  AnswerCaption->setText(QStringLiteral("Заполните таблицу для программы задания%1 и нажмите "
-                                        "«Проверить таблицу»:")
-                             .arg(edited ? QStringLiteral(" (как она дана, до исправления)")
-                                         : QString()));
+  AnswerCaption->setText(
+      QStringLiteral("Заполните таблицу для программы задания%1 и нажмите "
+                     "«Проверить таблицу»:")
+          .arg(edited ? QStringLiteral(" (как она дана, до исправления)") : QString()));
   if (OutputsHidden()) {
-    MapLabel->setText(QStringLiteral("Карта: области и буквы. Что выводит программа, карта "
-                                     "покажет после «Проверить таблицу» или «Показать таблицу»."));
+    MapLabel->setText(
+        QStringLiteral("Карта: области и буквы. Что выводит программа, карта "
+                       "покажет после «Проверить таблицу» или «Показать таблицу»."));
   } else {
-    MapLabel->setText(edited || !posed
-                          ? QStringLiteral("Карта: что выводит программа в редакторе.")
-                          : QStringLiteral("Карта: что выводит программа задания."));
+    MapLabel->setText(edited || !posed ? QStringLiteral("Карта: что выводит программа в редакторе.")
+                                       : QStringLiteral("Карта: что выводит программа задания."));
   }
   FillTableView();
 }
@@ -652,8 +643,8 @@ void TExamWindow::CheckProposedPoint() {
     PointLabel->setText(targetProblem_);
     return;
   }
-  const auto x = ReadNumber(PointX->text());
-  const auto y = ReadNumber(PointY->text());
+  const auto x = exam::ReadTypedNumber(PointX->text().toStdString());
+  const auto y = exam::ReadTypedNumber(PointY->text().toStdString());
   if (!x || !y) {
     PointLabel->setText(QStringLiteral("Введите два числа: x и y."));
     (x ? PointY : PointX)->setFocus();
@@ -661,7 +652,7 @@ void TExamWindow::CheckProposedPoint() {
   }
   const exam::PointCheck check = exam::CheckPoint(*program_, *target_, *x, *y);
   QString message = Q(check.message);
-  const exam::Outcome outcome = program_->Run(*x, *y);
+  const exam::Outcome outcome = program_->Run(exact::ToDouble(*x), exact::ToDouble(*y));
   if (exam::Classify(outcome) == exam::OutputClass::Other) {
     message += QStringLiteral("; ") + MisspeltOutput(exam::TrimmedText(outcome.text));
   }
@@ -692,8 +683,8 @@ void TExamWindow::JudgeWholeProgram() {
   // A text printed that is neither answer is a slip of its own, named before any point.
   QStringList misspelt;
   for (const exam::TableRow& row : table_.rows) {
-    const bool known = ExpectedOutput(row.output) || row.output == "—" ||
-                       row.output == "не изв." || row.output.starts_with("ошибка");
+    const bool known = ExpectedOutput(row.output) || row.output == "—" || row.output == "не изв." ||
+                       row.output.starts_with("ошибка");
     if (!known && !misspelt.contains(Q(row.output))) misspelt << Q(row.output);
   }
   for (const QString& output : misspelt) {
@@ -704,21 +695,22 @@ void TExamWindow::JudgeWholeProgram() {
   const exact::Evaluator answer = drill::ExactReading(*target_);
   for (const exam::Counterexample& ce : verdict.counterexamples) {
     const exam::Outcome outcome = program_->Run(ce.x, ce.y);
-    const QString point = QStringLiteral("(%1; %2)").arg(Q(drill::RussianDecimal(ce.xText)),
-                                                        Q(drill::RussianDecimal(ce.yText)));
+    const QString point =
+        QStringLiteral("(%1; %2)")
+            .arg(Q(drill::RussianDecimal(ce.xText)), Q(drill::RussianDecimal(ce.yText)));
     // In exact arithmetic, with the point's decimals as written.
     const bool inside =
         answer.At(exact::Point::Of(*exact::ParseDecimal(ce.xText), *exact::ParseDecimal(ce.yText)))
             .kind == exact::Result::Kind::Yes;
     const QString belongs = inside ? QStringLiteral("точка принадлежит области")
                                    : QStringLiteral("точка не принадлежит области");
-    text += QStringLiteral("<br>• ") + point + QStringLiteral(": программа ") +
-            Q(exam::DescribeOutcome(outcome)).toHtmlEscaped() +
-            (ce.kind == exam::Counterexample::Kind::Runtime ? QString()
-                                                            : QStringLiteral(", а ") + belongs) +
-            (exam::Classify(outcome) == exam::OutputClass::Other
-                 ? QStringLiteral(" — в тексте ошибка")
-                 : QString());
+    text +=
+        QStringLiteral("<br>• ") + point + QStringLiteral(": программа ") +
+        Q(exam::DescribeOutcome(outcome)).toHtmlEscaped() +
+        (ce.kind == exam::Counterexample::Kind::Runtime ? QString()
+                                                        : QStringLiteral(", а ") + belongs) +
+        (exam::Classify(outcome) == exam::OutputClass::Other ? QStringLiteral(" — в тексте ошибка")
+                                                             : QString());
   }
   JudgeLabel->setText(text);
 }

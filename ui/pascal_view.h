@@ -12,7 +12,7 @@
 
 #include "pascal/pascal.h"
 #include "plot/picture.h"
-#include "ui/pascal_picture.h"
+#include "core/pascal_picture.h"
 
 namespace oblast {
 

@@ -15,7 +15,7 @@
 
 #include "drill/task.h"
 #include "drill/verdict.h"
-#include "drill/worksheet.h"
+#include "core/task_worksheet.h"
 #include "engine/errors.h"
 #include "exam/bank_programs.h"
 #include "exam/program.h"
@@ -27,7 +27,7 @@
 #include "plot/build_pass.h"
 #include "plot/defaults.h"
 #include "plot/plot_state.h"
-#include "ui/pascal_picture.h"
+#include "core/pascal_picture.h"
 
 namespace oblast::web {
 
@@ -439,7 +439,7 @@ val JudgeTask(const std::string& id) {
   for (int i = 0; i < size && !target.empty(); ++i) {
     for (int j = 0; j < size; ++j) {
       const std::size_t k = static_cast<std::size_t>(i) * size + j;
-      if (target[k] == kYes && drill::OnHatchLine(i, j)) put(k, 0xFF2050B0);
+      if (target[k] == kYes && core::OnHatchLine(i, j)) put(k, 0xFF2050B0);
     }
   }
   return verdict;

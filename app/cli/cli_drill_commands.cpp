@@ -14,7 +14,7 @@
 #include "app/cli/cli_output.h"
 #include "drill/task.h"
 #include "drill/verdict.h"
-#include "drill/worksheet.h"
+#include "core/task_worksheet.h"
 #include "plot/defaults.h"
 #include "worksheet/worksheet_content.h"
 #include "worksheet/worksheet_paint.h"
@@ -111,7 +111,7 @@ Worksheet TaskWorksheet(const drill::Task& task, int size) {
   EnsureGuiApplication();
   BuildInputs inputs;
   inputs.funcLines = task.funcs;
-  Worksheet sheet = PrepareWorksheet(drill::TaskPlotState(task, size), inputs);
+  Worksheet sheet = PrepareWorksheet(core::TaskPlotState(task, size), inputs);
   const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
   if (!answer.expression) return sheet;
   const drill::TConditionMembership region(answer.expression);
@@ -184,7 +184,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     if (file.ends_with(".svg") || file.ends_with(".pdf")) {
       WriteWorksheetFile(TaskWorksheet(task, size), style, file);
     } else {
-      WritePictureFile(drill::RenderWorksheet(task, size), file);
+      WritePictureFile(core::RenderWorksheet(task, size), file);
     }
     out << "done\n";
   } else if (sub == "check") {

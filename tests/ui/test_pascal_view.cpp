@@ -9,7 +9,7 @@
 #include "form_helpers.h"
 #include "plot/picture.h"
 #include "ui/main_extras.h"
-#include "ui/pascal_picture.h"
+#include "core/pascal_picture.h"
 #include "ui/pascal_view.h"
 #include "ui_fixture.h"
 

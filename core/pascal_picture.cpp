@@ -1,4 +1,4 @@
-#include "ui/pascal_picture.h"
+#include "core/pascal_picture.h"
 
 #include <algorithm>
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// A drill task's worksheet picture: the task's graphs drawn by the build pass with its region
+// hatched. It lives in the core because it needs both the picture (plot/) and the task's answer
+// (drill/); the drill itself links no picture.
+
 #include <cstdint>
 #include <vector>
 
@@ -7,7 +11,7 @@
 #include "plot/picture.h"
 #include "plot/plot_state.h"
 
-namespace oblast::drill {
+namespace oblast::core {
 
 // The hatching of an exam sheet: diagonal lines (from lower left to upper right) every few
 // pixels, on the pixels where inside[i * size + j] holds.
@@ -17,14 +21,14 @@ inline bool OnHatchLine(int row, int column) {
 }
 
 // The plot state of a task's picture: its range and field size (size 0: the task's own).
-PlotState TaskPlotState(const Task& task, int size = 0);
+PlotState TaskPlotState(const drill::Task& task, int size = 0);
 
 // The worksheet picture of a task: the build pass with the task's function lines and range and
 // no condition (grid, axes, graphs), then the region hatched over the white and the grid, so the
 // axes and the graphs stay on top. size 0 takes the task's own.
-Picture RenderWorksheet(const Task& task, int size = 0);
+Picture RenderWorksheet(const drill::Task& task, int size = 0);
 
 // The region of a task's answer at the centre of each pixel (true inside), row by row.
-std::vector<bool> TaskRegionMask(const Task& task, int size);
+std::vector<bool> TaskRegionMask(const drill::Task& task, int size);
 
-}  // namespace oblast::drill
+}  // namespace oblast::core

@@ -1,4 +1,4 @@
-#include "drill/worksheet.h"
+#include "core/task_worksheet.h"
 
 #include <algorithm>
 #include <iterator>
@@ -10,26 +10,21 @@
 #include "plot/quiet_host.h"
 #include "plot/view_choices.h"
 
-namespace oblast::drill {
+namespace oblast::core {
 
-namespace {
-
-
-}  // namespace
-
-std::vector<bool> TaskRegionMask(const Task& task, int size) {
+std::vector<bool> TaskRegionMask(const drill::Task& task, int size) {
   std::vector<bool> mask(static_cast<std::size_t>(size) * size, false);
   const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
   if (!answer.expression) return mask;
   const std::vector<std::uint8_t> raster =
-      AnswerRaster(TConditionMembership(answer.expression), size, task.range);
+      drill::AnswerRaster(drill::TConditionMembership(answer.expression), size, task.range);
   for (std::size_t k = 0; k < raster.size(); ++k) {
     mask[k] = raster[k] == static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
   }
   return mask;
 }
 
-PlotState TaskPlotState(const Task& task, int size) {
+PlotState TaskPlotState(const drill::Task& task, int size) {
   PlotState state;
   ApplyFieldSize(state, SizeItemOf(size == 0 ? task.size : size).value_or(kDefaultSizeItem));
   state.XMin = ScaleBoundForPosition(ScalePositionOf(task.range).value_or(kDefaultScalePosition));
@@ -37,7 +32,7 @@ PlotState TaskPlotState(const Task& task, int size) {
   return state;
 }
 
-Picture RenderWorksheet(const Task& task, int size) {
+Picture RenderWorksheet(const drill::Task& task, int size) {
   PlotState state = TaskPlotState(task, size);
   BuildInputs inputs;
   inputs.funcLines = task.funcs;
@@ -57,4 +52,4 @@ Picture RenderWorksheet(const Task& task, int size) {
   return std::move(state.PicBmp);
 }
 
-}  // namespace oblast::drill
+}  // namespace oblast::core

@@ -3,7 +3,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/fill_recolour.h"
 #include "engine/calc_tree.h"
+#include "exam/table.h"
 #include "plot/defaults.h"
 #include "plot/function_line.h"
 #include "plot/quiet_host.h"
@@ -136,6 +138,16 @@ drill::Verdict JudgeDrill(std::string_view condition, const drill::Task& task) {
 
 exam::RegionMap ExamRegions(const Inputs& inputs, const std::vector<exam::LetterPlace>& letters) {
   return exam::RegionMap(InputsFromFields(inputs.texts).funcLines, inputs.Range(), 1000, letters);
+}
+
+Picture ExamMap(const Picture& built, const std::vector<exam::OutputClass>& classes) {
+  const auto width = static_cast<std::size_t>(built.Width());
+  Picture map;
+  RecolourFill(built, map, [&](int i, int j, std::uint32_t) {
+    if (classes.empty()) return kWhite;
+    return exam::kMapColours[static_cast<int>(classes.at(i * width + j))];
+  });
+  return map;
 }
 
 Worksheet WorksheetOf(const Inputs& inputs, const WorksheetDetail& detail) {

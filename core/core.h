@@ -12,6 +12,7 @@
 
 #include "drill/task.h"
 #include "drill/verdict.h"
+#include "exam/program.h"
 #include "exam/regions.h"
 #include "explain/point_explain.h"
 #include "pascal/pascal.h"
@@ -85,6 +86,12 @@ drill::Verdict JudgeDrill(std::string_view condition, const drill::Task& task);
 
 // The exam's regions: the inputs' square cut by their function lines, lettered.
 exam::RegionMap ExamRegions(const Inputs& inputs, const std::vector<exam::LetterPlace>& letters = {});
+
+// The exam's map: the built picture with every pixel the fill may touch (white or grey) in the
+// colour of what the program writes there, classes[i * size + j] as exam::MapClasses gives them;
+// grid, axes, arrows and graphs stay as built. No classes (the outputs kept hidden): those
+// pixels white, so the graphs alone cut the square.
+Picture ExamMap(const Picture& built, const std::vector<exam::OutputClass>& classes);
 
 // The worksheet picture's geometry (graphs, the region's outline) at the inputs' size and range.
 Worksheet WorksheetOf(const Inputs& inputs, const WorksheetDetail& detail = {});

@@ -67,5 +67,26 @@ TEST(CoreTest, RegionsAndWorksheetReadTheSameLines) {
   EXPECT_FALSE(sheet.outline.empty());
 }
 
+TEST(CoreTest, ExamMapColoursOnlyWhatTheFillMayTouch) {
+  using exam::OutputClass;
+  Picture built;
+  built.SetSize(4, 1);  // white, the fill's grey, a graph, the grid
+  built.SetPixel(1, 0, kFillGrey);
+  built.SetPixel(2, 0, kBlack);
+  built.SetPixel(3, 0, kGridGrey);
+  const std::vector<OutputClass> classes = {OutputClass::Runtime, OutputClass::Belongs,
+                                            OutputClass::Belongs, OutputClass::Belongs};
+  const Picture map = ExamMap(built, classes);
+  EXPECT_EQ(map.Pixel(0, 0), 0x00E04040u);  // run-time error: red
+  EXPECT_EQ(map.Pixel(1, 0), 0x0090C8F0u);  // 'принадлежит': blue, over the fill's grey
+  EXPECT_EQ(map.Pixel(2, 0), kBlack);
+  EXPECT_EQ(map.Pixel(3, 0), kGridGrey);
+
+  const Picture hidden = ExamMap(built, {});  // the outputs kept from the student
+  EXPECT_EQ(hidden.Pixel(0, 0), kWhite);
+  EXPECT_EQ(hidden.Pixel(1, 0), kWhite);
+  EXPECT_EQ(hidden.Pixel(2, 0), kBlack);
+}
+
 }  // namespace
 }  // namespace oblast::core

@@ -1,9 +1,9 @@
 #include <QApplication>
 
 #include "ui/main_extras.h"
-#include "ui/main_form.h"
-#include "ui/qt_translations.h"
-#include "ui/window_icon.h"
+#include "ui/window/main_form.h"
+#include "ui/window/qt_translations.h"
+#include "ui/window/window_icon.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -26,12 +26,6 @@ std::string OutputKey(const Outcome& outcome) {
   return text.empty() ? "—" : text;
 }
 
-bool Agrees(const Outcome& outcome, const pascal::Answer& target) {
-  const OutputClass c = Classify(outcome);
-  return (c == OutputClass::Belongs && target.kind == pascal::Answer::Kind::Yes) ||
-         (c == OutputClass::NotBelongs && target.kind == pascal::Answer::Kind::No);
-}
-
 bool AgreesExactly(const TProgramMembership& program, const exact::Evaluator& target, double x,
                    double y) {
   const drill::Reply reply = program.Exact(x, y);
@@ -289,22 +283,77 @@ std::string DescribeOutcome(const Outcome& outcome) {
   return "выведет '" + text + "'";
 }
 
-PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& target, double x,
-                      double y) {
-  const Outcome outcome = program.Run(x, y);
-  const pascal::Answer answer = pascal::Evaluate(target, x, y);
+namespace {
+
+// What a program prints, as a reply of exact arithmetic says it.
+Outcome OutcomeOfReply(const drill::Reply& reply) {
+  Outcome outcome;
+  switch (reply.kind) {
+    case drill::Reply::Kind::Yes:
+      outcome.text = "принадлежит";
+      break;
+    case drill::Reply::Kind::No:
+      outcome.text = "не принадлежит";
+      break;
+    case drill::Reply::Kind::Runtime:
+      outcome.kind = Outcome::Kind::Runtime;
+      outcome.error = reply.error;
+      break;
+    case drill::Reply::Kind::Silent:
+      break;
+    case drill::Reply::Kind::Output:
+      outcome.text = reply.text;
+      break;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& target,
+                      const exact::Rational& x, const exact::Rational& y) {
+  const exact::Point p = exact::Point::Of(x, y);
+  const drill::TConditionMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
+      std::shared_ptr<const pascal::CompiledExpression>{}, &target));
+  const drill::Reply truth = answer.Exact(p);
+  const Outcome said = OutcomeOfReply(TProgramMembership(program).Exact(p));
+  const Outcome compiled = program.Run(p.dx, p.dy);
+  const bool inside = truth.kind == drill::Reply::Kind::Yes;
+  const std::string belongs = inside ? "точка принадлежит области" : "точка не принадлежит области";
   PointCheck check;
-  const std::string belongs = answer.kind == pascal::Answer::Kind::Yes
-                                  ? "точка принадлежит области"
-                                  : "точка не принадлежит области";
-  check.fails = !Agrees(outcome, answer);
+  check.fails =
+      !((Classify(said) == OutputClass::Belongs && inside) ||
+        (Classify(said) == OutputClass::NotBelongs && truth.kind == drill::Reply::Kind::No));
+  std::string does = DescribeOutcome(said);
+  if (Classify(compiled) != Classify(said) ||
+      TrimmedText(compiled.text) != TrimmedText(said.text)) {
+    does += " (скомпилированная программа при вводе " + exact::DecimalText(x) + " " +
+            exact::DecimalText(y) + " " + DescribeOutcome(compiled) +
+            " — лишь потому, что компьютер хранит эти числа с округлением)";
+  }
   if (check.fails) {
-    check.message = "верно: программа " + DescribeOutcome(outcome) + ", а " + belongs;
+    check.message = "верно: программа " + does + ", а " + belongs;
   } else {
-    check.message = "неверно: программа " + DescribeOutcome(outcome) + ", и " + belongs +
-                    " — здесь программа работает правильно";
+    check.message =
+        "неверно: программа " + does + ", и " + belongs + " — здесь программа работает правильно";
   }
   return check;
+}
+
+std::optional<exact::Rational> ReadTypedNumber(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  std::string number(text);
+  for (char& c : number) {
+    if (c == ',') c = '.';
+  }
+  const std::optional<exact::Rational> value = exact::ParseDecimal(number);
+  // Numbers far beyond any picture, or with more decimals than anyone types, are not taken: their
+  // exact text would not fit a sentence.
+  if (!value || boost::multiprecision::abs(*value) >= exact::Rational(exact::PowerOfTen(15)) ||
+      exact::DecimalPlaces(*value) > 20)
+    return std::nullopt;
+  return value;
 }
 
 TProgramMembership::TProgramMembership(const Program& program) : program_(program) {

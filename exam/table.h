@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drill/verdict.h"
@@ -102,8 +103,16 @@ struct PointCheck {
   bool fails = false;  // the program answers wrongly there
   std::string message;
 };
-PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& target, double x,
-                      double y);
+// Judged as a teacher judges it: at the numbers as typed, in exact arithmetic, the program's
+// conditions against the target; where the compiled program prints otherwise only because the
+// computer rounds the numbers, the sentence says so too.
+PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& target,
+                      const exact::Rational& x, const exact::Rational& y);
+
+// A number the student types for a point ("1,7", " -0.25 ", "2"): blanks around it ignored,
+// a decimal comma read as a point; nullopt for anything else, and for a number of more than 20
+// decimals or of 10^15 and beyond.
+std::optional<exact::Rational> ReadTypedNumber(std::string_view text);
 
 // How the output reads in a sentence: "выведет 'принадлежит'", "ничего не выведет", …
 std::string DescribeOutcome(const Outcome& outcome);

@@ -39,12 +39,12 @@
 #include "plot/defaults.h"
 #include "plot/plot_state.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/drill_chooser.h"
-#include "ui/drill_mode.h"
-#include "ui/exam_mode.h"
-#include "ui/export_actions.h"
+#include "ui/drill/drill_chooser.h"
+#include "ui/drill/drill_mode.h"
+#include "ui/exam/exam_mode.h"
+#include "ui/export/export_actions.h"
 #include "ui/main_extras.h"
-#include "ui/main_form.h"
+#include "ui/window/main_form.h"
 
 namespace oblast {
 namespace {

@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <cstdint>
 
-#include "ui/main_form.h"
+#include "ui/window/main_form.h"
 
 namespace oblast::test {
 

@@ -10,11 +10,12 @@
 #include <memory>
 
 #include "form_helpers.h"
-#include "ui/live_preview.h"
+#include "ui/comforts/live_preview.h"
+#include "ui/comforts/pointer_coords.h"
+#include "ui/comforts/settings_keeper.h"
+#include "ui/explain/point_explain_panel.h"
+#include "ui/frame/feature_frame.h"
 #include "ui/main_extras.h"
-#include "ui/point_explain_panel.h"
-#include "ui/pointer_coords.h"
-#include "ui/settings_keeper.h"
 #include "ui_fixture.h"
 
 namespace oblast::test {
@@ -249,6 +250,32 @@ class ComfortTest : public QObject {
     w.form.close();
     Window again;
     QCOMPARE(again.Strip(TStatusStrip::TSlot::Notice), QString());
+  }
+
+  // The comforts ask the feature list for what other features offer; with those features never
+  // attached, or gone, they answer from what is there.
+  void comfortsWithoutTheFeaturesTheyAskFor() {
+    TMainForm form;
+    auto* frame = new TFeatureFrame(&form);
+    auto* coords = new TPointerCoords(frame);
+    auto* live = new TLivePreview(frame);
+    auto* keeper = new TSettingsKeeper(frame);
+    QVERIFY(frame->PascalAnswers() == nullptr && frame->TaskUnderWay() == nullptr);
+    QCOMPARE(frame->LiveSwitch(), static_cast<TLiveSwitch*>(live));
+    form.GoBtnClick();
+    QCOMPARE(coords->TextAt(QPoint(115, 125)),
+             QString("x = 0,75  y = −1,25   не принадлежит области"));
+    form.LogEdit->setPlainText("x>0");
+    keeper->BackToExample();  // no task to leave
+    QCOMPARE(form.LogEdit->toPlainText(), kDefaultCondition);
+    live->SetLiveOn(true);
+    keeper->Save();
+    QVERIFY(TSettingsKeeper::Open()->value("options/livePreview").toBool());
+    live->SetLiveOn(false);
+    delete live;  // its part goes with it
+    QVERIFY(frame->LiveSwitch() == nullptr);
+    keeper->Save();
+    QCOMPARE(TSettingsKeeper::Open()->value("options/livePreview").toString(), QString("false"));
   }
 
   void backToTheWorkedExample() {

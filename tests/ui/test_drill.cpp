@@ -13,11 +13,11 @@
 
 #include "drill/task.h"
 #include "form_helpers.h"
-#include "ui/drill_chooser.h"
-#include "ui/drill_mode.h"
+#include "ui/comforts/settings_keeper.h"
+#include "ui/drill/drill_chooser.h"
+#include "ui/drill/drill_mode.h"
+#include "ui/drill/task_panel.h"
 #include "ui/main_extras.h"
-#include "ui/settings_keeper.h"
-#include "ui/task_panel.h"
 #include "ui_fixture.h"
 
 namespace oblast::test {

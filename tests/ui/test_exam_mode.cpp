@@ -8,10 +8,10 @@
 #include "drill/task.h"
 #include "exam/table.h"
 #include "form_helpers.h"
-#include "ui/drill_mode.h"
-#include "ui/exam_mode.h"
+#include "ui/comforts/pointer_coords.h"
+#include "ui/drill/drill_mode.h"
+#include "ui/exam/exam_mode.h"
 #include "ui/main_extras.h"
-#include "ui/pointer_coords.h"
 #include "ui_fixture.h"
 
 namespace oblast::test {

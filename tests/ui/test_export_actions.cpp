@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "form_helpers.h"
-#include "ui/export_actions.h"
+#include "ui/export/export_actions.h"
 #include "ui/main_extras.h"
 #include "ui_fixture.h"
 

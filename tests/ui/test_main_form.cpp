@@ -5,8 +5,8 @@
 
 #include "form_helpers.h"
 #include "plot/picture.h"
-#include "ui/caption.h"
-#include "ui/fonts.h"
+#include "ui/window/caption.h"
+#include "ui/window/fonts.h"
 #include "ui_fixture.h"
 
 namespace oblast::test {

@@ -5,9 +5,9 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "ui/help_form.h"
-#include "ui/vz_hide_rich_edit.h"
-#include "ui/vz_url_label.h"
+#include "ui/window/help_form.h"
+#include "ui/window/vz_hide_rich_edit.h"
+#include "ui/window/vz_url_label.h"
 #include "ui_fixture.h"
 
 Q_DECLARE_METATYPE(oblast::TInternetProtocol)

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <functional>
 
+#include "core/pascal_picture.h"
 #include "form_helpers.h"
 #include "plot/picture.h"
 #include "ui/main_extras.h"
-#include "core/pascal_picture.h"
-#include "ui/pascal_view.h"
+#include "ui/pascal_view/pascal_view.h"
 #include "ui_fixture.h"
 
 namespace oblast::test {

@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "form_helpers.h"
-#include "ui/beside_picture.h"
-#include "ui/drill_chooser.h"
-#include "ui/drill_mode.h"
-#include "ui/exam_mode.h"
+#include "ui/drill/drill_chooser.h"
+#include "ui/drill/drill_mode.h"
+#include "ui/exam/exam_mode.h"
+#include "ui/explain/point_explain_panel.h"
+#include "ui/frame/beside_picture.h"
 #include "ui/main_extras.h"
-#include "ui/point_explain_panel.h"
-#include "ui/qt_translations.h"
+#include "ui/window/qt_translations.h"
 #include "ui_fixture.h"
 
 namespace oblast::test {

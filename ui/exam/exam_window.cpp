@@ -1,0 +1,718 @@
+#include "ui/exam/exam_window.h"
+
+#include "drill/exact_reading.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "ui/frame/close_keys.h"
+
+namespace oblast {
+
+namespace {
+
+// The exam's usual program, with the three graphs of the main window's worked example to cut
+// the square; the student types their own over it.
+constexpr const char* kStartProgram =
+    "var x, y: real;\n"
+    "begin\n"
+    "  readln(x, y);\n"
+    "  if y <= 2 - x*x then\n"
+    "    if y >= x then\n"
+    "      if x < 0.5 - y then\n"
+    "        write('принадлежит')\n"
+    "      else\n"
+    "        write('не принадлежит')\n"
+    "end.\n";
+
+class TMargin : public QWidget {
+ public:
+  explicit TMargin(TProgramEditor* editor) : QWidget(editor), editor_(editor) {}
+  QSize sizeHint() const override { return {editor_->MarginWidth(), 0}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { editor_->PaintMargin(event); }
+
+ private:
+  TProgramEditor* editor_;
+};
+
+QString ColourSquare(std::uint32_t word) {
+  return QStringLiteral("<span style=\"background-color:#%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>")
+      .arg(word & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+const QString kLettersHint = QStringLiteral(
+    "Буквы на карте можно перетащить мышью в те области, где они стоят на рисунке задания.");
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// A label that keeps its height whatever it says, so the rows under it stay where they are.
+void KeepLines(QLabel* label, int lines) {
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setFixedHeight(lines * label->fontMetrics().lineSpacing() + 4);
+}
+
+// The texts a program of the exam may print; anything else is a slip in the program's text.
+bool ExpectedOutput(const std::string& text) {
+  return text == "принадлежит" || text == "не принадлежит";
+}
+
+QString MisspeltOutput(const std::string& text) {
+  return QStringLiteral("программа выводит '%1' — в тексте ошибка").arg(Q(text));
+}
+
+}  // namespace
+
+TProgramEditor::TProgramEditor(QWidget* parent) : QPlainTextEdit(parent) {
+  setObjectName(QStringLiteral("ProgramEditor"));
+  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setTabChangesFocus(true);
+  margin_ = new TMargin(this);
+  connect(this, &QPlainTextEdit::blockCountChanged, this,
+          [this] { setViewportMargins(MarginWidth(), 0, 0, 0); });
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+    if (dy != 0) {
+      margin_->scroll(0, dy);
+    } else {
+      margin_->update(0, rect.y(), margin_->width(), rect.height());
+    }
+  });
+  setViewportMargins(MarginWidth(), 0, 0, 0);
+}
+
+int TProgramEditor::MarginWidth() const {
+  const int digits = QString::number(std::max(1, blockCount())).size();
+  return 10 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(2, digits);
+}
+
+void TProgramEditor::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  const QRect r = contentsRect();
+  margin_->setGeometry(r.left(), r.top(), MarginWidth(), r.height());
+}
+
+void TProgramEditor::PaintMargin(QPaintEvent* event) {
+  QPainter painter(margin_);
+  painter.fillRect(event->rect(), QColor(0xEE, 0xEE, 0xEE));
+  QTextBlock block = firstVisibleBlock();
+  int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+  while (block.isValid() && top <= event->rect().bottom()) {
+    const int bottom = top + qRound(blockBoundingRect(block).height());
+    if (block.isVisible() && bottom >= event->rect().top()) {
+      const int number = block.blockNumber() + 1;
+      QFont font = painter.font();
+      font.setBold(number == faultLine_);
+      painter.setFont(font);
+      painter.setPen(number == faultLine_ ? QColor(0xCC, 0, 0) : QColor(0x70, 0x70, 0x70));
+      painter.drawText(0, top, margin_->width() - 4, fontMetrics().height(), Qt::AlignRight,
+                       QString::number(number));
+    }
+    block = block.next();
+    top = bottom;
+  }
+}
+
+void TProgramEditor::MarkFault(std::optional<std::pair<int, int>> place) {
+  QList<QTextEdit::ExtraSelection> marks;
+  faultLine_ = place ? place->first : 0;
+  if (place) {
+    const QTextBlock block = document()->findBlockByNumber(place->first - 1);
+    if (block.isValid()) {
+      QTextEdit::ExtraSelection line;
+      line.format.setBackground(QColor(0xFF, 0xE8, 0xE8));
+      line.format.setProperty(QTextFormat::FullWidthSelection, true);
+      line.cursor = QTextCursor(block);
+      marks << line;
+      QTextEdit::ExtraSelection at;
+      at.cursor = QTextCursor(block);
+      // columns count characters; a character outside the BMP takes two QChars
+      const QString text = block.text();
+      int pos = 0;
+      for (int c = 1; c < place->second && pos < text.size(); ++c)
+        pos += text.at(pos).isHighSurrogate() ? 2 : 1;
+      at.cursor.setPosition(block.position() + pos);
+      at.cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+      at.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+      at.format.setUnderlineColor(Qt::red);
+      at.format.setBackground(QColor(0xFF, 0xB0, 0xB0));
+      marks << at;
+    }
+  }
+  setExtraSelections(marks);
+  margin_->update();
+}
+
+void TProgramEditor::GoTo(int line, int column) {
+  const QTextBlock block = document()->findBlockByNumber(line - 1);
+  if (!block.isValid()) return;
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() + std::min(column - 1, block.length() - 1));
+  setTextCursor(cursor);
+  setFocus();
+}
+
+TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("ExamWindow"));
+  setWindowTitle(QStringLiteral("Программа экзамена: таблица областей"));
+  resize(620, 720);
+  CloseOnEscape(this);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* editorCaption =
+      new QLabel(QStringLiteral("Программа (x и y читаются из входных данных):"), this);
+  layout->addWidget(editorCaption);
+  Editor = new TProgramEditor(this);
+  Editor->setPlainText(QString::fromUtf8(kStartProgram));
+  layout->addWidget(Editor, 3);
+  FaultLabel = new QLabel(this);
+  FaultLabel->setObjectName(QStringLiteral("FaultLabel"));
+  FaultLabel->setWordWrap(true);
+  FaultLabel->setCursor(Qt::PointingHandCursor);
+  FaultLabel->installEventFilter(this);
+  KeepLines(FaultLabel, 2);
+  layout->addWidget(FaultLabel);
+
+  TableCaption = new QLabel(this);
+  TableCaption->setObjectName(QStringLiteral("TableCaption"));
+  KeepLines(TableCaption, 1);
+  layout->addWidget(TableCaption);
+
+  TableView = new QTableWidget(this);
+  TableView->setObjectName(QStringLiteral("ExamTable"));
+  TableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TableView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  TableView->verticalHeader()->setVisible(false);
+  TableView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  layout->addWidget(TableView, 3);
+  RegionNotesLabel = new QLabel(this);
+  RegionNotesLabel->setObjectName(QStringLiteral("RegionNotesLabel"));
+  RegionNotesLabel->setWordWrap(true);
+  layout->addWidget(RegionNotesLabel);
+
+  AnswerCaption = new QLabel(
+      QStringLiteral("Заполните таблицу для программы задания и нажмите «Проверить таблицу»:"),
+      this);
+  AnswerCaption->setWordWrap(true);
+  layout->addWidget(AnswerCaption);
+  AnswerView = new QTableWidget(this);
+  AnswerView->setObjectName(QStringLiteral("AnswerTable"));
+  AnswerView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  AnswerView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  AnswerView->verticalHeader()->setVisible(false);
+  AnswerView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
+  layout->addWidget(AnswerView, 3);
+  auto* answerRow = new QHBoxLayout;
+  CheckTableBtn = new QPushButton(QStringLiteral("Проверить таблицу"), this);
+  CheckTableBtn->setToolTip(QStringLiteral("Каждая клетка: зелёная — верно, красная — неверно"));
+  answerRow->addWidget(CheckTableBtn);
+  ShowTableBtn = new QPushButton(QStringLiteral("Показать таблицу"), this);
+  ShowTableBtn->setCheckable(true);
+  ShowTableBtn->setToolTip(QStringLiteral("Таблица, заполненная программой"));
+  answerRow->addWidget(ShowTableBtn);
+  TableScoreLabel = new QLabel(this);
+  TableScoreLabel->setObjectName(QStringLiteral("TableScoreLabel"));
+  answerRow->addWidget(TableScoreLabel, 1);
+  layout->addLayout(answerRow);
+
+  auto* copyRow = new QHBoxLayout;
+  CopyBtn = new QPushButton(QStringLiteral("Копировать таблицу"), this);
+  CopyBtn->setToolTip(
+      QStringLiteral("Текстом (через табуляцию) и таблицей для текстового редактора"));
+  copyRow->addWidget(CopyBtn);
+  LegendLabel = new QLabel(this);
+  QString legend;
+  for (int c = 0; c < 5; ++c) {
+    legend += ColourSquare(exam::kMapColours[c]) + QStringLiteral("&nbsp;") +
+              QString::fromUtf8(exam::OutputClassName(static_cast<exam::OutputClass>(c))) +
+              QStringLiteral("&nbsp;&nbsp; ");
+  }
+  LegendLabel->setText(legend);
+  LegendLabel->setWordWrap(true);
+  copyRow->addWidget(LegendLabel, 1);
+  layout->addLayout(copyRow);
+  MapLabel = new QLabel(this);
+  MapLabel->setObjectName(QStringLiteral("MapLabel"));
+  KeepLines(MapLabel, 2);
+  layout->addWidget(MapLabel);
+
+  auto* pointRow = new QHBoxLayout;
+  pointRow->addWidget(new QLabel(QStringLiteral("Точка, где программа ошибается: x ="), this));
+  PointX = new QLineEdit(this);
+  PointX->setObjectName(QStringLiteral("PointX"));
+  PointY = new QLineEdit(this);
+  PointY->setObjectName(QStringLiteral("PointY"));
+  PointX->setMaximumWidth(80);
+  PointY->setMaximumWidth(80);
+  pointRow->addWidget(PointX);
+  pointRow->addWidget(new QLabel(QStringLiteral("y ="), this));
+  pointRow->addWidget(PointY);
+  PointBtn = new QPushButton(QStringLiteral("Проверить точку"), this);
+  pointRow->addWidget(PointBtn);
+  pointRow->addStretch(1);
+  layout->addLayout(pointRow);
+  PointLabel = new QLabel(this);
+  PointLabel->setObjectName(QStringLiteral("PointLabel"));
+  KeepLines(PointLabel, 2);
+  layout->addWidget(PointLabel);
+
+  auto* judgeRow = new QHBoxLayout;
+  JudgeBtn = new QPushButton(QStringLiteral("Проверить программу"), this);
+  JudgeBtn->setToolTip(QStringLiteral("Верна ли программа во всём квадрате, границы тоже"));
+  judgeRow->addWidget(JudgeBtn);
+  judgeRow->addStretch(1);
+  layout->addLayout(judgeRow);
+  JudgeLabel = new QLabel(this);
+  JudgeLabel->setObjectName(QStringLiteral("JudgeLabel"));
+  JudgeLabel->setWordWrap(true);
+  JudgeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  JudgeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A verdict of any length scrolls in a room of its own.
+  auto* judgeRoom = new QScrollArea(this);
+  judgeRoom->setObjectName(QStringLiteral("JudgeRoom"));
+  judgeRoom->setWidgetResizable(true);
+  judgeRoom->setFrameShape(QFrame::NoFrame);
+  judgeRoom->setWidget(JudgeLabel);
+  judgeRoom->setFixedHeight(5 * fontMetrics().lineSpacing() + 6);
+  layout->addWidget(judgeRoom);
+
+  typingPause_.setSingleShot(true);
+  typingPause_.setInterval(400);
+  connect(&typingPause_, &QTimer::timeout, this, &TExamWindow::Recompile);
+  connect(Editor, &QPlainTextEdit::textChanged, this, [this] {
+    JudgeLabel->clear();
+    PointLabel->clear();
+    typingPause_.start();
+  });
+  connect(CopyBtn, &QPushButton::clicked, this, &TExamWindow::CopyTable);
+  connect(PointBtn, &QPushButton::clicked, this, &TExamWindow::CheckProposedPoint);
+  connect(PointX, &QLineEdit::returnPressed, this, &TExamWindow::CheckProposedPoint);
+  connect(PointY, &QLineEdit::returnPressed, this, &TExamWindow::CheckProposedPoint);
+  connect(JudgeBtn, &QPushButton::clicked, this, &TExamWindow::JudgeWholeProgram);
+  connect(CheckTableBtn, &QPushButton::clicked, this, [this] { CheckAnswerTable(); });
+  connect(ShowTableBtn, &QPushButton::toggled, this, [this] {
+    ShowPosedState();
+    emit Changed();  // the map shows the outputs now
+  });
+  Recompile();
+  ShowPosedState();
+}
+
+void TExamWindow::PoseProgram(const QString& text) {
+  posedText_ = text;
+  if (text.isEmpty()) {
+    posedProgram_.reset();
+    posedTable_ = {};
+    AnswerView->setRowCount(0);
+    ShowPosedState();
+    emit Changed();
+    return;
+  }
+  Editor->setPlainText(text);
+  Recompile();
+  posedProgram_ = program_;
+  tableChecked_ = false;
+  ShowTableBtn->setChecked(false);
+  AnswerView->setRowCount(0);  // a new question starts with an empty table
+  RefreshAnswerTable();
+  ShowPosedState();
+  emit Changed();  // the map of a posed question waits for the table
+}
+
+void TExamWindow::ShowPosedState() {
+  const bool posed = Posed();
+  AnswerCaption->setVisible(posed);
+  AnswerView->setVisible(posed);
+  CheckTableBtn->setVisible(posed);
+  ShowTableBtn->setVisible(posed);
+  TableScoreLabel->setVisible(posed);
+  TableView->setVisible(!posed || ShowTableBtn->isChecked());
+  // the copy is of the program's table: while the question is posed it would give the answers
+  CopyBtn->setVisible(TableView->isVisibleTo(this));
+  ShowTableBtn->setText(ShowTableBtn->isChecked() ? QStringLiteral("Скрыть таблицу")
+                                                  : QStringLiteral("Показать таблицу"));
+  // Say which program the table and the map are about: the one the task gives stays the
+  // question while the editor holds the student's fix.
+  const bool edited = posed && Editor->toPlainText() != posedText_;
+  if (!posed) {
+    TableCaption->setText(QStringLiteral("Таблица программы в редакторе:"));
+  } else if (ShowTableBtn->isChecked()) {
+    TableCaption->setText(edited ? QStringLiteral("Таблица программы задания (не вашей "
+                                                  "исправленной программы):")
+                                 : QStringLiteral("Таблица программы задания:"));
+  } else {
+    TableCaption->clear();
+  }
+  AnswerCaption->setText(
+      QStringLiteral("Заполните таблицу для программы задания%1 и нажмите "
+                     "«Проверить таблицу»:")
+          .arg(edited ? QStringLiteral(" (как она дана, до исправления)") : QString()));
+  if (OutputsHidden()) {
+    MapLabel->setText(
+        QStringLiteral("Карта: области и буквы. Что выводит программа, карта "
+                       "покажет после «Проверить таблицу» или «Показать таблицу»."));
+  } else {
+    MapLabel->setText(edited || !posed ? QStringLiteral("Карта: что выводит программа в редакторе.")
+                                       : QStringLiteral("Карта: что выводит программа задания."));
+  }
+  FillTableView();
+}
+
+QComboBox* TExamWindow::AnswerCell(int row, int column) const {
+  return qobject_cast<QComboBox*>(AnswerView->cellWidget(row, column));
+}
+
+// The student's table has the posed table's shape: the letters given, every other cell a choice
+// that starts empty. Choices already made survive a rebuild of the same shape (a new pass of the
+// main window rebuilds it).
+void TExamWindow::RefreshAnswerTable() {
+  if (!posedProgram_ || !regions_) {
+    posedTable_ = {};
+    AnswerView->setRowCount(0);
+    AnswerView->setColumnCount(0);
+    return;
+  }
+  std::vector<QStringList> kept;
+  const QString oldLetters = [this] {
+    QString s;
+    for (int r = 0; r < AnswerView->rowCount(); ++r)
+      s += (AnswerView->item(r, 0) ? AnswerView->item(r, 0)->text() : QString()) + ' ';
+    return s;
+  }();
+  const int oldColumns = AnswerView->columnCount();
+  for (int r = 0; r < AnswerView->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 1; c < oldColumns; ++c)
+      row << (AnswerCell(r, c) ? AnswerCell(r, c)->currentText() : QString());
+    kept.push_back(row);
+  }
+
+  posedTable_ = exam::MakeTable(*posedProgram_, *regions_, target_.get());
+  const std::size_t nc = posedProgram_->Conditions().size();
+  QStringList headings{QStringLiteral("Область")};
+  for (const std::string& c : posedTable_.columns) {
+    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
+                    .replace(QStringLiteral("Программа выведет"),
+                             QStringLiteral("Программа\nвыведет"))
+                    .replace(QStringLiteral("Область обрабатывается верно"),
+                             QStringLiteral("Обрабатывается\nверно"));
+  }
+  // The choices: the exam's four marks, the outputs a program of this form writes, and whatever
+  // else this program writes somewhere (an error, other text), so every right answer is offered.
+  QStringList conditionChoices{QString(), QStringLiteral("да"), QStringLiteral("нет"),
+                               QStringLiteral("—"), QStringLiteral("не изв.")};
+  QStringList outputChoices{QString(), QStringLiteral("принадлежит"),
+                            QStringLiteral("не принадлежит"), QStringLiteral("—"),
+                            QStringLiteral("не изв.")};
+  for (const exam::TableRow& row : posedTable_.rows) {
+    for (const std::string& c : row.cells)
+      if (!conditionChoices.contains(Q(c))) conditionChoices << Q(c);
+    if (!outputChoices.contains(Q(row.output))) outputChoices << Q(row.output);
+  }
+  const QStringList correctChoices{QString(), QStringLiteral("да"), QStringLiteral("нет")};
+
+  const int rows = static_cast<int>(posedTable_.rows.size());
+  QString newLetters;
+  for (const exam::TableRow& row : posedTable_.rows) newLetters += Q(row.letter) + ' ';
+  const bool keep = newLetters == oldLetters && headings.size() == oldColumns;
+  AnswerView->clear();
+  AnswerView->setColumnCount(headings.size());
+  AnswerView->setHorizontalHeaderLabels(headings);
+  AnswerView->setRowCount(rows);
+  for (int r = 0; r < rows; ++r) {
+    auto* letter = new QTableWidgetItem(Q(posedTable_.rows[static_cast<std::size_t>(r)].letter));
+    letter->setTextAlignment(Qt::AlignCenter);
+    AnswerView->setItem(r, 0, letter);
+    for (int c = 1; c < headings.size(); ++c) {
+      const auto index = static_cast<std::size_t>(c - 1);
+      auto* box = new QComboBox(AnswerView);
+      box->addItems(index < nc ? conditionChoices : index == nc ? outputChoices : correctChoices);
+      if (keep) box->setCurrentText(kept[static_cast<std::size_t>(r)][c - 1]);
+      AnswerView->setItem(r, c, new QTableWidgetItem);
+      AnswerView->setCellWidget(r, c, box);
+      // a changed choice loses its old mark
+      connect(box, &QComboBox::currentIndexChanged, this, [box] { box->setStyleSheet({}); });
+    }
+  }
+  TableScoreLabel->clear();
+  FillTableView();
+}
+
+std::pair<int, int> TExamWindow::CheckAnswerTable() {
+  int right = 0, all = 0, empty = 0;
+  for (int r = 0; r < AnswerView->rowCount() && r < static_cast<int>(posedTable_.rows.size());
+       ++r) {
+    const exam::TableRow& row = posedTable_.rows[static_cast<std::size_t>(r)];
+    QStringList expected;
+    for (const std::string& c : row.cells) expected << Q(c);
+    expected << Q(row.output);
+    if (row.correct) expected << (*row.correct ? QStringLiteral("да") : QStringLiteral("нет"));
+    for (int c = 1; c <= expected.size() && c < AnswerView->columnCount(); ++c) {
+      QComboBox* box = AnswerCell(r, c);
+      if (box == nullptr) continue;
+      const bool ok = box->currentText() == expected[c - 1];
+      ++all;
+      right += ok ? 1 : 0;
+      empty += box->currentText().isEmpty() ? 1 : 0;
+      const QColor colour = ok ? QColor(0xC8, 0xF0, 0xC8) : QColor(0xFF, 0xB8, 0xB8);
+      AnswerView->item(r, c)->setBackground(colour);
+      box->setStyleSheet(
+          QStringLiteral(
+              "QComboBox { background-color: %1; border: 1px solid #909090; padding: 1px 4px; }")
+              .arg(colour.name()));
+      box->setProperty("right", ok);
+    }
+  }
+  tableChecked_ = true;
+  ShowPosedState();
+  emit Changed();  // the map shows the outputs now
+  QString text = right == all
+                     ? QStringLiteral("<b style=\"color:#006000\">Всё верно: %1 из %2.</b>")
+                           .arg(right)
+                           .arg(all)
+                     : QStringLiteral("Верно %1 из %2").arg(right).arg(all);
+  if (empty > 0 && right != all) text += QStringLiteral(", не заполнено %1").arg(empty);
+  if (right != all) text += QLatin1Char('.');
+  TableScoreLabel->setText(text);
+  return {right, all};
+}
+
+void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double range,
+                          const std::string& target, const std::vector<exam::LetterPlace>& places) {
+  const auto samePlaces = [&] {
+    if (places.size() != places_.size()) return false;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      if (places[i].letter != places_[i].letter || places[i].x != places_[i].x ||
+          places[i].y != places_[i].y)
+        return false;
+    }
+    return true;
+  };
+  if (!regions_ || funcLines != funcLines_ || range != range_ || !samePlaces()) {
+    funcLines_ = funcLines;
+    range_ = range;
+    places_ = places;
+    dragged_.clear();
+    regions_ = std::make_unique<exam::RegionMap>(funcLines_, range_, 1000, places_);
+  }
+  target_.reset();
+  targetProblem_.clear();
+  if (QString::fromStdString(target).trimmed().isEmpty()) {
+    targetProblem_ = QStringLiteral("условие в главном окне пусто: не с чем сравнивать");
+  } else {
+    const pascal::CompileResult compiled = pascal::CompileCondition(target);
+    if (compiled.expression) {
+      target_ = compiled.expression;
+    } else {
+      targetProblem_ = QStringLiteral("условие в главном окне не читается как Паскаль: ") +
+                       Q(compiled.error->message);
+    }
+  }
+  JudgeLabel->clear();
+  PointLabel->clear();
+  RefreshTable();
+  RefreshAnswerTable();
+  emit Changed();
+}
+
+bool TExamWindow::PlaceLetter(const std::string& letter, double x, double y) {
+  if (!regions_) return false;
+  const int target = regions_->RegionNear(x, y);
+  if (target < 0) return false;
+  const std::vector<exam::Region>& regions = regions_->Regions();
+  std::vector<exam::LetterPlace> places;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    exam::LetterPlace place{regions[i].letter, regions[i].labelX, regions[i].labelY};
+    if (static_cast<int>(i) == target) {
+      place = {letter, x, y};
+    } else if (regions[i].letter == letter) {
+      place.letter = regions[static_cast<std::size_t>(target)].letter;
+    }
+    places.push_back(place);
+  }
+  dragged_ = std::move(places);
+  regions_->PlaceLetters(dragged_);
+  RefreshTable();
+  RefreshAnswerTable();
+  emit Changed();
+  return true;
+}
+
+void TExamWindow::Recompile() {
+  typingPause_.stop();
+  const exam::ProgramResult result = exam::CompileProgram(Editor->toPlainText().toStdString());
+  program_ = result.program;
+  fault_ = result.error;
+  if (fault_) {
+    FaultLabel->setText(
+        QStringLiteral("<span style=\"color:#c00000\">Строка %1, позиция %2: %3</span>")
+            .arg(fault_->line)
+            .arg(fault_->column)
+            .arg(Q(fault_->message).toHtmlEscaped()));
+    Editor->MarkFault(std::pair{fault_->line, fault_->column});
+  } else {
+    FaultLabel->setText(
+        QStringLiteral("Программа компилируется: условий %1.").arg(program_->Conditions().size()));
+    Editor->MarkFault(std::nullopt);
+  }
+  RefreshTable();
+  ShowPosedState();
+  emit Changed();
+}
+
+bool TExamWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FaultLabel && event->type() == QEvent::MouseButtonRelease && fault_) {
+    Editor->GoTo(fault_->line, fault_->column);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TExamWindow::RefreshTable() {
+  table_ = {};
+  if (program_ && regions_) table_ = exam::MakeTable(*program_, *regions_, target_.get());
+  QString notes = kLettersHint;
+  for (const std::string& note : table_.notes)
+    notes += QStringLiteral("<br>Примечание: ") + Q(note).toHtmlEscaped();
+  RegionNotesLabel->setText(notes);
+  FillTableView();
+}
+
+void TExamWindow::FillTableView() {
+  TableView->clear();
+  const exam::Table& table = ShownTable();
+  if (table.columns.empty()) {
+    TableView->setRowCount(0);
+    TableView->setColumnCount(0);
+    return;
+  }
+  QStringList headings{QStringLiteral("Область")};
+  for (const std::string& c : table.columns) {
+    // the condition under its number, so the columns stay narrow
+    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
+                    .replace(QStringLiteral("Программа выведет"),
+                             QStringLiteral("Программа\nвыведет"))
+                    .replace(QStringLiteral("Область обрабатывается верно"),
+                             QStringLiteral("Обрабатывается\nверно"));
+  }
+  TableView->setColumnCount(headings.size());
+  TableView->setHorizontalHeaderLabels(headings);
+  TableView->setRowCount(static_cast<int>(table.rows.size()));
+  for (int r = 0; r < static_cast<int>(table.rows.size()); ++r) {
+    const exam::TableRow& row = table.rows[static_cast<std::size_t>(r)];
+    QStringList cells{Q(row.letter)};
+    for (const std::string& c : row.cells) cells << Q(c);
+    cells << Q(row.output);
+    if (row.correct) cells << (*row.correct ? QStringLiteral("да") : QStringLiteral("нет"));
+    for (int c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      item->setTextAlignment(Qt::AlignCenter);
+      if (row.correct && !*row.correct) item->setBackground(QColor(0xFF, 0xE0, 0xE0));
+      TableView->setItem(r, c, item);
+    }
+  }
+}
+
+void TExamWindow::CopyTable() const {
+  auto* data = new QMimeData;
+  data->setText(Q(exam::TableText(ShownTable())));
+  data->setHtml(QStringLiteral("<html><body>") + Q(exam::TableHtml(ShownTable())) +
+                QStringLiteral("</body></html>"));
+  QApplication::clipboard()->setMimeData(data);
+}
+
+void TExamWindow::CheckProposedPoint() {
+  if (!program_) {
+    PointLabel->setText(QStringLiteral("Сначала исправьте ошибку в программе."));
+    return;
+  }
+  if (!target_) {
+    PointLabel->setText(targetProblem_);
+    return;
+  }
+  const auto x = exam::ReadTypedNumber(PointX->text().toStdString());
+  const auto y = exam::ReadTypedNumber(PointY->text().toStdString());
+  if (!x || !y) {
+    PointLabel->setText(QStringLiteral("Введите два числа: x и y."));
+    (x ? PointY : PointX)->setFocus();
+    return;
+  }
+  const exam::PointCheck check = exam::CheckPoint(*program_, *target_, *x, *y);
+  QString message = Q(check.message);
+  const exam::Outcome outcome = program_->Run(exact::ToDouble(*x), exact::ToDouble(*y));
+  if (exam::Classify(outcome) == exam::OutputClass::Other) {
+    message += QStringLiteral("; ") + MisspeltOutput(exam::TrimmedText(outcome.text));
+  }
+  PointLabel->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
+                          .arg(check.fails ? QStringLiteral("#006000") : QStringLiteral("#c00000"),
+                               message.toHtmlEscaped()));
+}
+
+void TExamWindow::JudgeWholeProgram() {
+  if (!program_) {
+    JudgeLabel->setText(QStringLiteral("Программа не компилируется: ") + FaultLabel->text());
+    return;
+  }
+  if (!target_ || !regions_) {
+    JudgeLabel->setText(targetProblem_);
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const exam::Verdict verdict = exam::JudgeProgram(*program_, *target_, *regions_, funcLines_);
+  QApplication::restoreOverrideCursor();
+  if (verdict.correct) {
+    JudgeLabel->setText(
+        QStringLiteral("<b style=\"color:#006000\">Программа верна</b>: во всём квадрате, "
+                       "границы тоже, она выводит 'принадлежит' ровно в области."));
+    return;
+  }
+  QString text = QStringLiteral("<b style=\"color:#c00000\">Программа неверна.</b>");
+  // A text printed that is neither answer is a slip of its own, named before any point.
+  QStringList misspelt;
+  for (const exam::TableRow& row : table_.rows) {
+    const bool known = ExpectedOutput(row.output) || row.output == "—" || row.output == "не изв." ||
+                       row.output.starts_with("ошибка");
+    if (!known && !misspelt.contains(Q(row.output))) misspelt << Q(row.output);
+  }
+  for (const QString& output : misspelt) {
+    text += QStringLiteral(" ") + MisspeltOutput(output.toStdString()).toHtmlEscaped() +
+            QStringLiteral(".");
+  }
+  text += QStringLiteral(" Например:");
+  const exact::Evaluator answer = drill::ExactReading(*target_);
+  for (const exam::Counterexample& ce : verdict.counterexamples) {
+    const exam::Outcome outcome = program_->Run(ce.x, ce.y);
+    const QString point =
+        QStringLiteral("(%1; %2)")
+            .arg(Q(drill::RussianDecimal(ce.xText)), Q(drill::RussianDecimal(ce.yText)));
+    // In exact arithmetic, with the point's decimals as written.
+    const bool inside =
+        answer.At(exact::Point::Of(*exact::ParseDecimal(ce.xText), *exact::ParseDecimal(ce.yText)))
+            .kind == exact::Result::Kind::Yes;
+    const QString belongs = inside ? QStringLiteral("точка принадлежит области")
+                                   : QStringLiteral("точка не принадлежит области");
+    text +=
+        QStringLiteral("<br>• ") + point + QStringLiteral(": программа ") +
+        Q(exam::DescribeOutcome(outcome)).toHtmlEscaped() +
+        (ce.kind == exam::Counterexample::Kind::Runtime ? QString()
+                                                        : QStringLiteral(", а ") + belongs) +
+        (exam::Classify(outcome) == exam::OutputClass::Other ? QStringLiteral(" — в тексте ошибка")
+                                                             : QString());
+  }
+  JudgeLabel->setText(text);
+}
+
+}  // namespace oblast

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QAction>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include "ui/frame/feature_parts.h"
+#include "ui/frame/status_strip.h"
+#include "ui/frame/tool_strip.h"
+#include "ui/window/main_form.h"
+
+namespace oblast {
+
+class TBesidePicture;
+
+// The frame the features hang on, attached to the main window from outside (the window stays
+// as it is): the strip under the picture, the buttons in the top strip, the picture's context
+// menu, the room beside the picture, and the parts the features offer one another. Each feature
+// is a child of this object with files of its own; TMainExtras lists them.
+class TFeatureFrame : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TFeatureFrame(TMainForm* form);
+
+  TMainForm* Form() const { return form_; }
+  TStatusStrip* Strip() const { return strip_; }
+  TToolStrip* Tools() const { return tools_; }
+  // The free room right of the picture: the range, and a panel a feature puts there.
+  TBesidePicture* Beside() const { return beside_; }
+
+  // A button in the top strip; the action is also in the window (its shortcut works anywhere in
+  // it) and, with onPicture, in the picture's context menu.
+  void AddToolAction(QAction* action, bool onPicture = true);
+  // An entry of the picture's context menu only (a null action adds a separator).
+  void AddPictureAction(QAction* action);
+
+  // The parts features offer one another: offered by the feature that implements it (the owner),
+  // asked for by the others; null while no feature offers it or once its owner is gone.
+  void Offer(TPascalAnswers* part, QObject* owner) { pascalAnswers_ = {part, owner}; }
+  void Offer(TExamMapAnswers* part, QObject* owner) { examMap_ = {part, owner}; }
+  void Offer(TTaskUnderWay* part, QObject* owner) { task_ = {part, owner}; }
+  void Offer(TLiveSwitch* part, QObject* owner) { liveSwitch_ = {part, owner}; }
+  TPascalAnswers* PascalAnswers() const { return pascalAnswers_.Get(); }
+  TExamMapAnswers* ExamMap() const { return examMap_.Get(); }
+  TTaskUnderWay* TaskUnderWay() const { return task_.Get(); }
+  TLiveSwitch* LiveSwitch() const { return liveSwitch_.Get(); }
+
+ private:
+  template <class Part>
+  struct TOffered {
+    Part* part = nullptr;
+    QPointer<QObject> owner;
+    Part* Get() const { return owner ? part : nullptr; }
+  };
+
+  void ShowPictureMenu(const QPoint& position);
+
+  TMainForm* form_;
+  TStatusStrip* strip_;
+  TToolStrip* tools_;
+  TBesidePicture* beside_;
+  QList<QAction*> pictureActions_;
+  TOffered<TPascalAnswers> pascalAnswers_;
+  TOffered<TExamMapAnswers> examMap_;
+  TOffered<TTaskUnderWay> task_;
+  TOffered<TLiveSwitch> liveSwitch_;
+};
+
+}  // namespace oblast

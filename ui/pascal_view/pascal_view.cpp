@@ -1,0 +1,477 @@
+#include "ui/pascal_view/pascal_view.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QKeySequence>
+#include <QTextBlock>
+#include <QTimer>
+#include <algorithm>
+#include <span>
+
+#include "core/core.h"
+#include "engine/errors.h"
+#include "plot/pass_stop.h"
+#include "plot/region_fill.h"
+#include "ui/frame/feature_frame.h"
+#include "ui/window/main_form.h"
+
+namespace oblast {
+
+namespace {
+
+using Kind = pascal::Answer::Kind;
+
+// A first slice of evaluation runs at once, so that an ordinary picture is ready with the pass;
+// what is left runs in slices between the window's events.
+constexpr int kFirstBudgetMs = 60;
+constexpr int kSliceBudgetMs = 15;
+// The program's own fill is read again beside Pascal's; past this it is taken from the picture.
+constexpr int kOwnFillBudgetMs = 300;
+// The overlay's key, and the marked pixels that get a ring in it.
+constexpr int kRingsOverlay = 100;
+constexpr int kMaxRings = 400;
+constexpr int kRingRadius = 5;
+// Over everything else on the picture: the notice that Pascal refuses the condition.
+constexpr int kNoticeOverlay = 900;
+
+// "в 1 точке", "в 3 точках", "в 11 точках", "в 21 точке".
+QString InPoints(int count) {
+  const bool one = count % 10 == 1 && count % 100 != 11;
+  return QStringLiteral("в %1 %2").arg(count).arg(one ? QStringLiteral("точке")
+                                                      : QStringLiteral("точках"));
+}
+
+QString PlaceText(TTextPlace place) {
+  return QStringLiteral("строка %1, столбец %2").arg(place.line).arg(place.column);
+}
+
+// Hosts the program's own fill of a copy of the picture, out of sight: no box, no progress, and
+// a stop once it has taken longer than the window may wait.
+class QuietHost : public BuildHost {
+ public:
+  explicit QuietHost(int budgetMs) : budgetMs_(budgetMs) { timer_.start(); }
+  bool ProcessEvents() override { return timer_.elapsed() < budgetMs_; }
+  void PaintBoxPaint() override {}
+  void SetProgressVisible(bool) override {}
+  void SetProgress(int) override {}
+  void ErrorBox(const std::string&) override {}
+
+ private:
+  QElapsedTimer timer_;
+  int budgetMs_;
+};
+
+// The program's own reading of the condition over the built picture, the fill taken away: the
+// same pixels as the pass fills when the function list is sound, and the fill that the pass
+// skips after a faulty function line. Null when it takes too long.
+std::optional<Picture> OwnFill(const PlotState& state, const QString& condition) {
+  PlotState own = state;
+  Picture& picture = own.PicBmp;
+  for (int i = 0; i < picture.Height(); ++i) {
+    std::uint32_t* row = picture.Row(i);
+    for (int j = 0; j < picture.Width(); ++j) {
+      if (row[j] == kFillGrey) row[j] = kWhite;
+    }
+  }
+  QuietHost host(kOwnFillBudgetMs);
+  try {
+    // The text as the pass reads the condition field: lines joined with CR LF.
+    FillCondition(own, ConditionFromField(condition.toStdString()), host);
+  } catch (const EError&) {
+    // A condition the program cannot read fills nothing, as in the pass.
+  } catch (const PassStopped&) {
+    return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return picture;
+}
+
+QString ShortcutText(const QAction* action) {
+  return action->shortcut().toString(QKeySequence::NativeText);
+}
+
+}  // namespace
+
+void PutCaret(QPlainTextEdit* edit, TTextPlace place) {
+  QTextDocument* document = edit->document();
+  QTextBlock block = document->findBlockByNumber(std::max(0, place.line - 1));
+  if (!block.isValid()) block = document->lastBlock();
+  const QString text = block.text();
+  // Walk the column in characters: a character outside the basic plane is two UTF-16 units.
+  qsizetype offset = 0;
+  for (int column = 1; column < place.column && offset < text.size(); ++column) {
+    offset += text[offset].isHighSurrogate() && offset + 1 < text.size() ? 2 : 1;
+  }
+  QTextCursor cursor(document);
+  cursor.setPosition(block.position() + static_cast<int>(offset));
+  edit->setTextCursor(cursor);
+  edit->ensureCursorVisible();
+  edit->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+std::vector<TFunctionFault> Shown(const std::vector<core::FunctionFault>& found) {
+  std::vector<TFunctionFault> faults;
+  for (const core::FunctionFault& fault : found) {
+    faults.push_back({fault.line, QString::fromStdString(fault.text), {fault.line, fault.column},
+                      QString::fromStdString(fault.message)});
+  }
+  return faults;
+}
+
+}  // namespace
+
+std::vector<TFunctionFault> CheckFunctionLines(const QString& functionList) {
+  return Shown(core::FunctionFaults(functionList.toStdString()));
+}
+
+TPascalView::TPascalView(TFeatureFrame* extras)
+    : QObject(extras), extras_(extras), form_(extras->Form()), paintBox_(form_->PaintBox) {
+  setObjectName(QStringLiteral("PascalView"));
+  extras->Offer(static_cast<TPascalAnswers*>(this), this);
+
+  showAction_ = new QAction(QStringLiteral("Ответ Паскаля на рисунке"), this);
+  showAction_->setIconText(QStringLiteral("Паскаль"));
+  showAction_->setObjectName(QStringLiteral("PascalShowAction"));
+  showAction_->setCheckable(true);
+  showAction_->setShortcut(QKeySequence(Qt::Key_F6));
+  showAction_->setToolTip(
+      QStringLiteral("Показать, что ответит Паскаль (%1): серое — "
+                     "«принадлежит», красное — Паскаль остановится с ошибкой, синее и "
+                     "зелёное — там, где ответ не совпадает с рисунком")
+          .arg(ShortcutText(showAction_)));
+  connect(showAction_, &QAction::toggled, this, &TPascalView::ShowToggled);
+  extras_->AddToolAction(showAction_);
+
+  faultAction_ = new QAction(QStringLiteral("К ошибке Паскаля"), this);
+  faultAction_->setObjectName(QStringLiteral("PascalFaultAction"));
+  faultAction_->setShortcut(QKeySequence(Qt::Key_F8));
+  faultAction_->setShortcutContext(Qt::WindowShortcut);
+  faultAction_->setEnabled(false);
+  connect(faultAction_, &QAction::triggered, this, &TPascalView::GoToFault);
+  form_->addAction(faultAction_);
+
+  connect(form_, &TMainForm::PassFinished, this, &TPascalView::PassFinished);
+  paintBox_->installEventFilter(this);
+}
+
+bool TPascalView::eventFilter(QObject* watched, QEvent* event) {
+  // As soon as a new pass paints, the picture of the previous one gives way to the built one.
+  // Only paint events look at the window: the others arrive while it is being taken down too.
+  if (event->type() == QEvent::Paint && watched == paintBox_ && ShowingOwnPicture() &&
+      form_->PassCount() != pass_) {
+    ShowOwnPicture(false);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TPascalView::PassFinished() {
+  // A stopped pass is followed by the one that stopped it.
+  if (form_->LastPassEnd() != PassEnd::Finished) return;
+  pass_ = form_->PassCount();
+  ready_ = false;
+  ShowOwnPicture(false);
+
+  const QString condition = QString::fromStdString(form_->LastInputs().condition);
+  core::PascalReading reading = core::ReadInPascal(form_->LastInputs());
+  conditionEmpty_ = reading.conditionBlank;
+  compiled_ = std::move(reading.condition);
+  functionFaults_ = Shown(reading.functions);
+  UpdateNotice();
+
+  // Only a condition that compiles is compared with the program's own reading.
+  std::optional<Picture> own;
+  if (compiled_.expression) own = OwnFill(form_->State(), condition);
+  built_ = own ? std::move(*own) : form_->State().PicBmp;
+  answers_.clear();
+  xs_.clear();
+  ys_.clear();
+  nextRow_ = 0;
+  nextColumn_ = 0;
+  if (compiled_.expression) {
+    xs_ = PascalColumns(form_->State());
+    ys_ = PascalRows(form_->State());
+    answers_.assign(xs_.size() * ys_.size(), 0);
+    block_ = std::max(1, static_cast<int>(xs_.size()));
+  }
+  if (EvaluateSome(kFirstBudgetMs)) {
+    Complete();
+  } else {
+    UpdateStrip();
+    ContinueLater();
+  }
+}
+
+bool TPascalView::EvaluateSome(int budgetMs) {
+  if (!compiled_.expression) return true;
+  const int width = static_cast<int>(xs_.size());
+  const int height = static_cast<int>(ys_.size());
+  const std::span<const double> xs(xs_);
+  const std::span<const double> ys(ys_);
+  const std::span<std::uint8_t> answers(answers_);
+  QElapsedTimer total;
+  total.start();
+  while (nextRow_ < height) {
+    QElapsedTimer call;
+    call.start();
+    if (nextColumn_ == 0 && block_ >= width) {
+      const int rows = std::min(block_ / width, height - nextRow_);
+      pascal::EvaluateGrid(*compiled_.expression, xs, ys.subspan(nextRow_, rows),
+                           answers.subspan(static_cast<std::size_t>(nextRow_) * width,
+                                           static_cast<std::size_t>(rows) * width));
+      nextRow_ += rows;
+    } else {
+      const int count = std::min(block_, width - nextColumn_);
+      pascal::EvaluateGrid(
+          *compiled_.expression, xs.subspan(nextColumn_, count), ys.subspan(nextRow_, 1),
+          answers.subspan(static_cast<std::size_t>(nextRow_) * width + nextColumn_, count));
+      nextColumn_ += count;
+      if (nextColumn_ == width) {
+        nextColumn_ = 0;
+        ++nextRow_;
+      }
+    }
+    // A long condition costs much a pixel: smaller calls keep the window answering.
+    const qint64 spent = call.nsecsElapsed();
+    if (spent < 2'000'000) {
+      block_ = std::min(block_ * 2, std::max(1, width * height));
+    } else if (spent > 8'000'000) {
+      block_ = std::max(1, block_ / 2);
+    }
+    if (block_ > width) block_ -= block_ % width;
+    if (total.elapsed() >= budgetMs) break;
+  }
+  return nextRow_ >= height;
+}
+
+void TPascalView::ContinueLater() {
+  if (continuing_) return;
+  continuing_ = true;
+  QTimer::singleShot(0, this, [this] {
+    continuing_ = false;
+    // A newer pass has started: its own PassFinished begins again.
+    if (ready_ || form_->PassCount() != pass_) return;
+    if (EvaluateSome(kSliceBudgetMs)) {
+      Complete();
+    } else {
+      ContinueLater();
+    }
+  });
+}
+
+void TPascalView::Complete() {
+  comparison_ =
+      ComposePascalPicture(built_, answers_.empty() ? nullptr : answers_.data(), picture_);
+  firstRuntime_ = pascal::RuntimeError::None;
+  if (comparison_.runtime > 0) {
+    firstRuntime_ = pascal::Evaluate(*compiled_.expression, xs_[comparison_.firstRuntimeColumn],
+                                     ys_[comparison_.firstRuntimeRow])
+                        .error;
+  }
+  // A few marked pixels alone are easy to miss: each gets a ring around it.
+  rings_.clear();
+  if (comparison_.pascalOnly + comparison_.pictureOnly <= kMaxRings) {
+    for (int i = 0; i < picture_.Height(); ++i) {
+      const std::uint32_t* row = picture_.Row(i);
+      for (int j = 0; j < picture_.Width(); ++j) {
+        if (row[j] == kPascalOnlyBlue || row[j] == kPictureOnlyGreen) rings_.emplace_back(j, i);
+      }
+    }
+  }
+  ready_ = true;
+  UpdateStrip();
+  if (showAction_->isChecked()) ShowOwnPicture(true);
+}
+
+std::optional<pascal::Answer::Kind> TPascalView::AnswerAt(QPoint pixel) const {
+  if (!ready_ || answers_.empty() || form_->PassCount() != pass_) return std::nullopt;
+  const int width = static_cast<int>(xs_.size());
+  const int height = static_cast<int>(ys_.size());
+  if (pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= width || pixel.y() >= height) {
+    return std::nullopt;
+  }
+  return static_cast<Kind>(answers_[static_cast<std::size_t>(pixel.y()) * width + pixel.x()]);
+}
+
+void TPascalView::ShowToggled(bool on) {
+  ShowOwnPicture(on && ready_ && form_->PassCount() == pass_);
+  UpdateStrip();
+}
+
+void TPascalView::ShowOwnPicture(bool on) {
+  if (on && picture_.Width() == form_->State().PicBmp.Width() &&
+      picture_.Height() == form_->State().PicBmp.Height()) {
+    form_->PaintBox->SetShownPicture(&picture_);
+    form_->PaintBox->SetOverlay(
+        kRingsOverlay,
+        rings_.empty() ? TPaintBox::TOverlay() : [this](QPainter& painter) { DrawRings(painter); });
+  } else if (ShowingOwnPicture()) {
+    form_->PaintBox->SetShownPicture(nullptr);
+    form_->PaintBox->SetOverlay(kRingsOverlay, {});
+  }
+}
+
+void TPascalView::DrawRings(QPainter& painter) const {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  for (const QPoint& point : rings_) {
+    painter.setPen(QPen(QColor::fromRgb(picture_.Pixel(point.x(), point.y())), 2));
+    painter.drawEllipse(point, kRingRadius, kRingRadius);
+  }
+}
+
+void TPascalView::UpdateNotice() {
+  notice_.clear();
+  if (compiled_.error) {
+    notice_ = QStringLiteral("Паскаль не примет это условие, рисунок ничего не значит.\n%1: %2")
+                  .arg(PlaceText({compiled_.error->line, compiled_.error->column}),
+                       QString::fromStdString(compiled_.error->message));
+  }
+  paintBox_->SetOverlay(
+      kNoticeOverlay, notice_.isEmpty() ? TPaintBox::TOverlay()
+                                        : [this](QPainter& painter) { DrawNotice(painter); });
+}
+
+// The built picture fades behind a box with Pascal's words: a picture of a condition that no
+// Pascal program accepts must not pass for an answer.
+void TPascalView::DrawNotice(QPainter& painter) const {
+  // Only over the pictures of the condition (the exam's map is another matter).
+  const Picture* shown = &paintBox_->ShownPicture();
+  if (shown != &form_->State().PicBmp && shown != &picture_) return;
+  const int size = std::min(shown->Width(), shown->Height());
+  if (size <= 0) return;
+  painter.fillRect(QRect(0, 0, shown->Width(), shown->Height()), QColor(255, 255, 255, 200));
+  const int margin = std::max(4, size / 25);
+  const int padding = 4;
+  const QRect room(margin + padding, margin + padding, size - 2 * (margin + padding),
+                   size - 2 * (margin + padding));
+  const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+  // The largest readable font that takes the whole text; on a small picture a short text that
+  // sends the student to the strip, where a click shows it all.
+  QString text = notice_;
+  QFont font = painter.font();
+  QRect needed;
+  for (int pixels = 13;; --pixels) {
+    font.setPixelSize(pixels);
+    needed = QFontMetrics(font).boundingRect(room, flags, text);
+    if (needed.height() <= room.height() && needed.width() <= room.width()) break;
+    if (pixels == 9) {
+      if (text != notice_) break;
+      text = QStringLiteral(
+                 "Паскаль не примет это условие (%1). Подробно — в строке под "
+                 "рисунком.")
+                 .arg(PlaceText({compiled_.error->line, compiled_.error->column}));
+      pixels = 14;
+    }
+  }
+  const QRect box(margin, margin + std::max(0, (room.height() - needed.height()) / 2),
+                  size - 2 * margin, std::min(room.height(), needed.height()) + 2 * padding);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(QColor(0xB0, 0x00, 0x00), 1));
+  painter.setBrush(QColor(0xFF, 0xF4, 0xF0));
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.setFont(font);
+  painter.setPen(QColor(0x60, 0x00, 0x00));
+  painter.drawText(box.adjusted(padding, padding, -padding, -padding), flags, text);
+}
+
+bool TPascalView::ShowingOwnPicture() const {
+  return &form_->PaintBox->ShownPicture() == &picture_;
+}
+
+QString TPascalView::Verdict() const {
+  if (compiled_.error) {
+    return QStringLiteral("Паскаль: ошибка, %1: %2 (%3 — к ошибке)")
+        .arg(PlaceText({compiled_.error->line, compiled_.error->column}),
+             QString::fromStdString(compiled_.error->message), ShortcutText(faultAction_));
+  }
+  const QString start = QStringLiteral("Паскаль: условие компилируется");
+  if (!ready_) return start + QStringLiteral(", ответ Паскаля проверяется…");
+  if (comparison_.Agree()) {
+    return start + QStringLiteral(", и Паскаль отвечает так же, как рисунок.");
+  }
+  QStringList parts;
+  const int differ = comparison_.pascalOnly + comparison_.pictureOnly;
+  if (differ > 0) {
+    parts << QStringLiteral("%1 Паскаль отвечает не так, как рисунок").arg(InPoints(differ));
+  }
+  if (comparison_.runtime > 0) {
+    parts << InPoints(comparison_.runtime) +
+                 (differ > 0 ? QStringLiteral(" остановится: ")
+                             : QStringLiteral(" Паскаль остановится: ")) +
+                 QString::fromStdString(pascal::RuntimeMessage(firstRuntime_));
+  }
+  QString text = start + QStringLiteral(", но ") + parts.join(QStringLiteral(", а ")) +
+                 QStringLiteral(" (%1 — показать).").arg(ShortcutText(showAction_));
+  // Where the two readings part, the first place that explains it.
+  if (differ > 0 && !compiled_.notes.empty()) {
+    const pascal::Note& note = compiled_.notes.front();
+    text += QStringLiteral(" Почему: %1 — %2.")
+                .arg(PlaceText({note.line, note.column}), QString::fromStdString(note.message));
+  }
+  return text;
+}
+
+QString TPascalView::Legend() const {
+  if (pass_ < 0) return QStringLiteral("Ответ Паскаля появится после построения (F9).");
+  if (compiled_.error) return Verdict();
+  if (conditionEmpty_) return QStringLiteral("Ответ Паскаля: условие пустое, закрашивать нечего.");
+  if (!ready_) return QStringLiteral("Ответ Паскаля проверяется…");
+  QStringList parts;
+  parts << QStringLiteral("серое — принадлежит");
+  if (comparison_.pascalOnly > 0) {
+    parts
+        << QStringLiteral("синее — принадлежит только в Паскале (%1)").arg(comparison_.pascalOnly);
+  }
+  if (comparison_.pictureOnly > 0) {
+    parts << QStringLiteral("зелёное — только на рисунке (%1)").arg(comparison_.pictureOnly);
+  }
+  if (comparison_.runtime > 0) {
+    parts << QStringLiteral("красное — Паскаль остановится (%1)")
+                 .arg(QString::fromStdString(pascal::RuntimeMessage(firstRuntime_)));
+  }
+  QString text = QStringLiteral("Ответ Паскаля: ") + parts.join(QStringLiteral(", "));
+  if (comparison_.Agree()) text += QStringLiteral("; совпадает с рисунком");
+  return text + QLatin1Char('.');
+}
+
+void TPascalView::UpdateStrip() {
+  QStringList parts;
+  const bool fault = compiled_.error.has_value() || !functionFaults_.empty();
+  faultAction_->setEnabled(pass_ >= 0 && fault);
+  if (showAction_->isChecked()) {
+    parts << Legend();
+  } else if (pass_ >= 0 && (!conditionEmpty_ || compiled_.error)) {
+    parts << Verdict();
+  }
+  if (pass_ >= 0 && !functionFaults_.empty()) {
+    const TFunctionFault& first = functionFaults_.front();
+    QString text = QStringLiteral("Паскаль: функция «%1» (список функций, %2): %3")
+                       .arg(first.text, PlaceText(first.place), first.message);
+    if (functionFaults_.size() > 1) {
+      text += QStringLiteral(" Ещё функций с ошибкой: %1.").arg(functionFaults_.size() - 1);
+    }
+    // A fault comes before a verdict that only says all is well.
+    if (compiled_.error || showAction_->isChecked()) {
+      parts << text;
+    } else {
+      parts.prepend(text);
+    }
+  }
+  parts.removeAll(QString());
+  extras_->Strip()->SetMessage(
+      TStatusStrip::TSlot::Pascal, parts.join(QStringLiteral("  •  ")),
+      fault ? std::function<void()>([this] { GoToFault(); }) : std::function<void()>());
+}
+
+void TPascalView::GoToFault() {
+  if (compiled_.error) {
+    PutCaret(form_->LogEdit, {compiled_.error->line, compiled_.error->column});
+  } else if (!functionFaults_.empty()) {
+    PutCaret(form_->FuncMemo, functionFaults_.front().place);
+  }
+}
+
+}  // namespace oblast

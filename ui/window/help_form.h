@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+#include "ui/window/vz_hide_rich_edit.h"
+
+namespace oblast {
+
+// The help window: the user guide in a caret-less read-only view. Made once and then only
+// shown and hidden, so the view keeps its scroll position between showings.
+class THelpForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit THelpForm(QWidget* parent = nullptr);
+
+  TvzHideRichEdit* vzHideRichEdit1;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void FormCreate();
+  bool centred_ = false;
+};
+
+}  // namespace oblast

@@ -15,35 +15,16 @@ constexpr int kExponentBias = 129;
 
 }  // namespace
 
-// Every value the program computes passes through here, millions of times per region fill,
-// so the rounding works on the bits of the extended value instead of library calls.
 Real6 Real6::FromExtended(Extended v) {
-  const std::uint64_t mantissa = ext::Mantissa(v);  // explicit integer bit at the top
-  const std::uint16_t signAndExponent = ext::SignExponent(v);
-  const bool negative = (signAndExponent & 0x8000) != 0;
-  const int biased = signAndExponent & 0x7fff;
-  if (biased == 0x7fff) {
-    if ((mantissa << 1) == 0) throw EOverflowError(kOverflowText);
-    throw EInvalidOpError(kInvalidOpText);
-  }
-  // Zeros and denormals, and every magnitude below 2^-128, are lost without an error, judged
-  // before rounding: the format has no room for them, not even as its smallest step.
-  int e = biased - 16383;  // the value lies in [2^e, 2^(e+1))
-  if (biased == 0 || e < -128) return Real6();
-  if ((mantissa >> 63) == 0) throw EInvalidOpError(kInvalidOpText);  // an unnormal
-
-  // Keep 40 of the 64 mantissa bits; a dropped part of exactly one half goes away from zero.
-  std::uint64_t kept = (mantissa >> 24) + ((mantissa >> 23) & 1);
-  if (kept == (std::uint64_t{1} << kMantissaBits)) {
-    kept >>= 1;
-    ++e;
-  }
-  if (e >= 127) throw EOverflowError(kOverflowText);
-  const std::uint64_t bits = (std::uint64_t{negative} << 63) |
-                             (static_cast<std::uint64_t>(e + 1023) << 52) |
-                             ((kept & ((std::uint64_t{1} << 39) - 1)) << 13);
   double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
+  switch (RoundToReal6(v, value)) {
+    case Real6Fault::None:
+      break;
+    case Real6Fault::Overflow:
+      throw EOverflowError(kOverflowText);
+    case Real6Fault::InvalidOp:
+      throw EInvalidOpError(kInvalidOpText);
+  }
   return Real6(value);
 }
 

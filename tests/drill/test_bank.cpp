@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,11 +12,10 @@
 
 #include "drill/task.h"
 #include "drill/verdict.h"
+#include "tests/support/fpc_oracle.h"
 
 namespace oblast::drill {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Cases {
   std::vector<std::string> equivalent, wrong, broken;
@@ -36,35 +34,6 @@ Cases CasesOf(const std::string& id) {
   return {c.at("equivalent").get<std::vector<std::string>>(),
           c.at("wrong").get<std::vector<std::string>>(),
           c.at("broken").get<std::vector<std::string>>()};
-}
-
-bool HaveFpc() {
-  return std::system("fpc -iV > /dev/null 2>&1") == 0;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Writes the program when its text changed and compiles it when it has no fresh binary: the
-// fpc runs are cached in the build folder. Returns the compiler's output on failure.
-std::optional<std::string> Compile(const fs::path& source, const std::string& text) {
-  fs::create_directories(source.parent_path());
-  const fs::path binary = fs::path(source).replace_extension();
-  if (!fs::exists(source) || ReadAll(source) != text) {
-    std::ofstream(source, std::ios::binary) << text;
-    fs::remove(binary);
-  }
-  if (fs::exists(binary)) return std::nullopt;
-  const fs::path log = fs::path(source).replace_extension(".log");
-  const std::string command = "fpc -v0 -FU'" + source.parent_path().string() + "' -o'" +
-                              binary.string() + "' '" + source.string() + "' > '" + log.string() +
-                              "' 2>&1";
-  if (std::system(command.c_str()) != 0 || !fs::exists(binary)) return ReadAll(log);
-  return std::nullopt;
 }
 
 std::string Hex(double v) {
@@ -101,22 +70,7 @@ std::string Program(const std::vector<std::string>& conditions, const std::vecto
   return p + "end.\n";
 }
 
-std::vector<std::string> RunProgram(const fs::path& binary) {
-  const fs::path out = fs::path(binary).replace_extension(".out");
-  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of operator+.
-  std::string command = "'";
-  command += binary.string();
-  command += "' > '";
-  command += out.string();
-  command += "' 2>&1";
-  std::system(command.c_str());
-  std::vector<std::string> lines;
-  std::istringstream in(ReadAll(out));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class BankTask : public testing::TestWithParam<std::string> {};
+class BankTask : public ::testing::TestWithParam<std::string> {};
 
 // Some comparison of the condition has (all but) equal sides at the point.
 bool OnABoundary(const std::string& condition, double x, double y) {
@@ -172,12 +126,13 @@ TEST_P(BankTask, AnswersAndTypicalMistakes) {
   }
   for (const std::string& same : cases.equivalent) conditions.push_back(same);
 
-  if (!HaveFpc()) GTEST_SKIP() << "fpc is not installed: the counterexamples are NOT confirmed";
-  const fs::path dir = OBLAST_FPC_CACHE;
-  const fs::path source = dir / (task.id + ".pas");
-  const auto failed = Compile(source, Program(conditions, asks));
-  ASSERT_FALSE(failed) << "fpc does not compile the task's conditions:\n" << *failed;
-  const std::vector<std::string> answers = RunProgram(fs::path(source).replace_extension());
+  OBLAST_REQUIRE_FPC();
+  const testing::FpcProgram program(Program(conditions, asks));
+  ASSERT_TRUE(program.Verdict().compiled) << "fpc does not compile the task's conditions:\n"
+                                          << program.Verdict().log;
+  std::vector<std::string> answers;
+  std::istringstream out(program.Run().out);
+  for (std::string line; std::getline(out, line);) answers.push_back(line);
   ASSERT_EQ(answers.size(), asks.size());
   for (std::size_t n = 0; n < expected.size(); ++n) {
     const std::string& target = answers[2 * n];
@@ -207,10 +162,10 @@ TEST_P(BankTask, AnswersAndTypicalMistakes) {
 
   // A condition that does not compile is refused by Free Pascal too.
   for (std::size_t b = 0; b < cases.broken.size(); ++b) {
-    const fs::path broken = dir / (task.id + "-broken" + std::to_string(b) + ".pas");
     const std::string text = "program broken;\nvar x, y: real;\nbegin\n  readln(x, y);\n  if " +
                              cases.broken[b] + " then writeln('yes');\nend.\n";
-    EXPECT_TRUE(Compile(broken, text)) << cases.broken[b] << " compiles in fpc";
+    EXPECT_FALSE(testing::FpcProgram(text, testing::FpcProgram::Build::Verdict).Verdict().compiled)
+        << cases.broken[b] << " compiles in fpc";
   }
 }
 
@@ -220,8 +175,8 @@ std::vector<std::string> BankIds() {
   return ids;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bank, BankTask, testing::ValuesIn(BankIds()),
-                         [](const testing::TestParamInfo<std::string>& info) {
+INSTANTIATE_TEST_SUITE_P(Bank, BankTask, ::testing::ValuesIn(BankIds()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
                            for (char& c : name) {
                              if (c == '-') c = '_';

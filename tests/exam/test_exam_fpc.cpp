@@ -11,7 +11,7 @@
 #include "exam/program.h"
 #include "exam/regions.h"
 #include "exam/table.h"
-#include "exam_fpc.h"
+#include "tests/exam/traced_run.h"
 
 namespace oblast::exam {
 namespace {
@@ -110,14 +110,14 @@ const std::vector<Fixture>& Fixtures() {
 }
 
 TEST(ExamFpc, OutputsTableCellsAndCounterexamplesAgreeWithFpc) {
-  REQUIRE_FPC();
+  OBLAST_REQUIRE_FPC();
   for (const Fixture& f : Fixtures()) {
     SCOPED_TRACE(f.name);
     const ProgramResult compiled = CompileProgram(f.source);
     ASSERT_TRUE(compiled.program) << compiled.error->message;
     const Program& program = *compiled.program;
     const FpcProgram traced(Traced(f.source, program));
-    ASSERT_TRUE(traced.Compile().ok) << traced.Compile().log;
+    ASSERT_TRUE(traced.Verdict().compiled) << traced.Verdict().log;
 
     const RegionMap map(f.funcs, 5);
     const pascal::CompileResult target = pascal::CompileCondition(f.target);
@@ -168,7 +168,7 @@ TEST(ExamFpc, OutputsTableCellsAndCounterexamplesAgreeWithFpc) {
     const FpcProgram plain(program.CompilableSource());
     const FpcProgram answer(std::string("var x, y: real;\nbegin\n  readln(x, y);\n  if ") +
                             f.target + " then write('1') else write('0')\nend.\n");
-    ASSERT_TRUE(answer.Compile().ok) << answer.Compile().log;
+    ASSERT_TRUE(answer.Verdict().compiled) << answer.Verdict().log;
     const Verdict verdict = JudgeProgram(program, *target.expression, map, f.funcs);
     EXPECT_FALSE(verdict.correct);
     ASSERT_GE(verdict.counterexamples.size(), 1u);
@@ -176,8 +176,8 @@ TEST(ExamFpc, OutputsTableCellsAndCounterexamplesAgreeWithFpc) {
     for (const Counterexample& ce : verdict.counterexamples) {
       const std::string input = Num(ce.x) + " " + Num(ce.y);
       SCOPED_TRACE("counterexample " + input);
-      const testing::FpcRun got = plain.Run(input);
-      const testing::FpcRun belongs = answer.Run(input);
+      const testing::FpcRun got = plain.Run({input});
+      const testing::FpcRun belongs = answer.Run({input});
       ASSERT_EQ(belongs.status, 0);
       if (ce.kind == Counterexample::Kind::Runtime) {
         EXPECT_EQ(got.status, static_cast<int>(ce.error));
@@ -247,7 +247,7 @@ TEST(ExamFpc, IssueProgramTableIsTheAnswerKey) {
 }
 
 TEST(ExamFpc, FaultsAtFpcsPlace) {
-  REQUIRE_FPC();
+  OBLAST_REQUIRE_FPC();
   const char* bodies[] = {
       "if y<=x+1 then write('a'); else write('b')",
       "if y<=x+1 write('a')",
@@ -264,12 +264,12 @@ TEST(ExamFpc, FaultsAtFpcsPlace) {
   for (const std::string& source : sources) {
     SCOPED_TRACE(source);
     const FpcProgram fpc(source);
-    ASSERT_FALSE(fpc.Compile().ok);
+    ASSERT_FALSE(fpc.Verdict().compiled);
     const ProgramResult ours = CompileProgram(source);
     ASSERT_FALSE(ours.program);
-    EXPECT_EQ(ours.error->line, fpc.Compile().line);
-    EXPECT_EQ(ours.error->column, fpc.Compile().column) << ours.error->message << "\n"
-                                                        << fpc.Compile().log;
+    EXPECT_EQ(ours.error->line, fpc.Verdict().line);
+    EXPECT_EQ(ours.error->column, fpc.Verdict().column) << ours.error->message << "\n"
+                                                        << fpc.Verdict().log;
   }
 }
 

@@ -10,7 +10,6 @@
 #include "exam/program.h"
 #include "exam/regions.h"
 #include "exam/table.h"
-#include "fpc_oracle.h"
 
 namespace oblast::exam {
 namespace {

@@ -19,7 +19,7 @@
 #include "exam/program.h"
 #include "exam/regions.h"
 #include "exam/table.h"
-#include "exam_fpc.h"
+#include "tests/exam/traced_run.h"
 
 namespace oblast::exam {
 namespace {
@@ -320,7 +320,7 @@ TEST(ExamRegions, ShapesCutAsTheReferenceCutsThem) {
 }
 
 TEST(ExamRegions, ShapesTableCellsAgreeWithFpc) {
-  REQUIRE_FPC();
+  OBLAST_REQUIRE_FPC();
   for (const Shape& shape : Shapes()) {
     SCOPED_TRACE(shape.name);
     const std::string source = Whole(shape.program);
@@ -328,7 +328,7 @@ TEST(ExamRegions, ShapesTableCellsAgreeWithFpc) {
     ASSERT_TRUE(compiled.program) << compiled.error->message;
     const Program& program = *compiled.program;
     const testing::FpcProgram traced(testing::Traced(source, program));
-    ASSERT_TRUE(traced.Compile().ok) << traced.Compile().log;
+    ASSERT_TRUE(traced.Verdict().compiled) << traced.Verdict().log;
     const RegionMap map(shape.funcs, shape.range);
     const Table table = MakeTable(program, map);
     for (const TableRow& row : table.rows) {

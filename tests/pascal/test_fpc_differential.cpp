@@ -5,8 +5,8 @@
 //
 // Every condition is compiled on its own in the program the exam's students write
 // (`var x, y: real;`, `if ... then`); the ones that compile are then run together in one
-// program that catches each run-time error and goes on. Compiles and runs are cached in the
-// build folder, keyed by the program's text.
+// program that catches each run-time error and goes on. Compiles are cached in the build folder,
+// keyed by the program's text.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
@@ -22,15 +21,20 @@
 
 #include "pascal/compiled.h"
 #include "pascal/pascal.h"
-#include "tests/pascal/condition_generator.h"
-#include "tests/pascal/fpc_oracle.h"
+#include "tests/support/condition_generator.h"
+#include "tests/support/fpc_oracle.h"
 
 namespace oblast::pascal {
 namespace {
 
-using testing::CompileAndRun;
 using testing::FpcInstalled;
-using testing::FpcResult;
+using testing::FpcProgram;
+using testing::FpcVerdict;
+
+// Whether fpc compiles the program (no run needed).
+FpcVerdict FpcSays(const std::string& program) {
+  return FpcProgram(program, FpcProgram::Build::Verdict).Verdict();
+}
 
 // What students type, right and wrong.
 const std::vector<std::string> kTypical = {
@@ -242,10 +246,17 @@ std::string BatchProgram(const std::vector<std::string>& conditions,
       "program batch;\n{$modeswitch exceptions}\nuses sysutils;\nvar x, y: real;\n"
       "  xb: int64 absolute x;\n  yb: int64 absolute y;\n  i, k: longint;\n  cw0: word;\n  mx0: "
       "dword;\n";
+  // The commas appended on their own: GCC 12 at -O3 warns falsely (-Wrestrict) on "," + Bits().
   p += "const px: array[0.." + std::to_string(points.size() - 1) + "] of int64 = (";
-  for (std::size_t i = 0; i < points.size(); ++i) p += (i ? "," : "") + Bits(points[i].first);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i) p += ',';
+    p += Bits(points[i].first);
+  }
   p += ");\n  py: array[0.." + std::to_string(points.size() - 1) + "] of int64 = (";
-  for (std::size_t i = 0; i < points.size(); ++i) p += (i ? "," : "") + Bits(points[i].second);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i) p += ',';
+    p += Bits(points[i].second);
+  }
   p += ");\n";
   for (std::size_t c = 0; c < conditions.size(); ++c) {
     p += "procedure c" + std::to_string(c) + ";\nbegin\n  if " + conditions[c] +
@@ -273,26 +284,16 @@ std::string BatchProgram(const std::vector<std::string>& conditions,
 }
 
 TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
-  if (!FpcInstalled()) {
-    std::cerr << "\n*** fpc (Free Pascal, Debian package fp-compiler) is not installed: the Pascal "
-                 "reading is NOT checked against the compiler. Run scripts/setup.sh. ***\n\n";
-    GTEST_SKIP() << "fpc is not installed";
-  }
-  const std::filesystem::path cache = std::filesystem::path(OBLAST_FPC_CACHE_DIR);
-  std::filesystem::create_directories(cache);
-
+  OBLAST_REQUIRE_FPC();
   std::vector<std::string> conditions = kTypical;
-  testing::ConditionGenerator shallow(20261217);
+  testing::ConditionGenerator shallow(testing::PascalConditions(), 20261217);
   for (int i = 0; i < 320; ++i) conditions.push_back(shallow.Condition(2));
-  testing::ConditionGenerator deep(777);
+  testing::ConditionGenerator deep(testing::PascalConditions(), 777);
   for (int i = 0; i < 400; ++i) conditions.push_back(deep.Condition(3));
 
-  std::vector<char> fpcCompiles(conditions.size());
-  std::vector<std::string> fpcLog(conditions.size());
+  std::vector<FpcVerdict> fpcSays(conditions.size());
   testing::ForEachParallel(conditions.size(), [&](std::size_t i) {
-    const auto r = CompileAndRun(cache, SingleProgram(conditions[i]), false);
-    fpcCompiles[i] = r.compiled;
-    fpcLog[i] = r.log;
+    fpcSays[i] = FpcSays(SingleProgram(conditions[i]));
   });
 
   std::vector<std::string> compiling;
@@ -304,20 +305,19 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
   for (std::size_t i = 0; i < conditions.size(); ++i) {
     const CompileResult r = CompileCondition(conditions[i]);
     const bool weCompile = r.expression != nullptr;
-    if (weCompile != static_cast<bool>(fpcCompiles[i])) {
+    if (weCompile != fpcSays[i].compiled) {
       ++verdictMismatches;
       ADD_FAILURE() << "compile verdict differs for «" << conditions[i] << "»: fpc "
-                    << (fpcCompiles[i] ? "compiles" : "refuses") << ", we "
+                    << (fpcSays[i].compiled ? "compiles" : "refuses") << ", we "
                     << (weCompile ? "compile" : "refuse: " + r.error->message) << "\n"
-                    << fpcLog[i];
+                    << fpcSays[i].log;
     }
     // Where both refuse a one-line ASCII text, compare the places (the compiler counts bytes
     // from the start of its line `  if CONDITION then`). Not held to it: our message sometimes
     // points at a better place (the second comparison of -1<=x<=2, not the first).
-    if (!weCompile && !fpcCompiles[i] && conditions[i].find('\n') == std::string::npos) {
-      const std::size_t at = fpcLog[i].find("p.pas(5,");
-      if (at != std::string::npos) {
-        const int fpcColumn = std::atoi(fpcLog[i].c_str() + at + 8) - 5;
+    if (!weCompile && !fpcSays[i].compiled && conditions[i].find('\n') == std::string::npos) {
+      if (fpcSays[i].line == 5) {
+        const int fpcColumn = fpcSays[i].column - 5;
         ++placesCompared;
         if (fpcColumn == r.error->column) {
           ++samePlace;
@@ -327,16 +327,17 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
         }
       }
     }
-    if (weCompile && fpcCompiles[i]) {
+    if (weCompile && fpcSays[i].compiled) {
       compiling.push_back(conditions[i]);
       ours.push_back(r.expression);
     }
   }
 
   const auto points = Points();
-  const auto run = CompileAndRun(cache, BatchProgram(compiling, points), true);
-  ASSERT_TRUE(run.compiled) << run.log;
-  std::istringstream lines(run.output);
+  const FpcProgram batch(BatchProgram(compiling, points));
+  ASSERT_TRUE(batch.Verdict().compiled) << batch.Verdict().log;
+  const testing::FpcRun run = batch.Run();
+  std::istringstream lines(run.out);
   std::string line;
   std::size_t pointIndex = 0;
   int answerMismatches = 0;
@@ -365,7 +366,7 @@ TEST(FpcDifferential, SameVerdictAndAnswersAsFreePascal) {
     }
     ++pointIndex;
   }
-  EXPECT_EQ(pointIndex, points.size()) << run.output.substr(0, 2000);
+  EXPECT_EQ(pointIndex, points.size()) << run.out.substr(0, 2000);
   EXPECT_EQ(answerMismatches, 0);
   std::cout << "fpc differential: " << conditions.size() << " conditions (" << compiling.size()
             << " compile), " << points.size() << " points, " << compiling.size() * points.size()
@@ -406,8 +407,6 @@ TEST(FpcDifferential, UnbracketedLogicQuotesTheStudentsText) {
   };
   const bool fpc = FpcInstalled();
   if (!fpc) std::cerr << "\n*** fpc is not installed: the fixes are NOT compiled ***\n\n";
-  const std::filesystem::path cache = std::filesystem::path(OBLAST_FPC_CACHE_DIR);
-  std::filesystem::create_directories(cache);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const CompileResult r = CompileCondition(c.text);
@@ -440,15 +439,14 @@ TEST(FpcDifferential, UnbracketedLogicQuotesTheStudentsText) {
     }
     EXPECT_TRUE(CompileCondition(text).expression) << text;
     if (fpc) {
-      EXPECT_TRUE(CompileAndRun(cache, SingleProgram(text), false).compiled) << text;
+      EXPECT_TRUE(FpcSays(SingleProgram(text)).compiled) << text;
     }
     if (!fpc) continue;
-    const FpcResult refused = CompileAndRun(cache, SingleProgram(c.text), false);
+    const FpcVerdict refused = FpcSays(SingleProgram(c.text));
     EXPECT_FALSE(refused.compiled);
-    const std::size_t place = refused.log.find("p.pas(5,");
     if (std::string(c.text).find('\n') == std::string::npos) {
-      ASSERT_NE(place, std::string::npos) << refused.log;
-      EXPECT_EQ(std::atoi(refused.log.c_str() + place + 8) - 5, c.column) << refused.log;
+      ASSERT_EQ(refused.line, 5) << refused.log;
+      EXPECT_EQ(refused.column - 5, c.column) << refused.log;
     }
   }
 }
@@ -474,8 +472,6 @@ TEST(FpcDifferential, NotAndChainedComparisonFixesCompile) {
        "(0 <= y) and (y <= x*x)"},
   };
   const bool fpc = FpcInstalled();
-  const std::filesystem::path cache = std::filesystem::path(OBLAST_FPC_CACHE_DIR);
-  std::filesystem::create_directories(cache);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const CompileResult r = CompileCondition(c.text);
@@ -484,8 +480,8 @@ TEST(FpcDifferential, NotAndChainedComparisonFixesCompile) {
     EXPECT_NE(r.error->message.find(c.fix), std::string::npos) << r.error->message;
     EXPECT_TRUE(CompileCondition(c.fixed).expression);
     if (!fpc) continue;
-    EXPECT_FALSE(CompileAndRun(cache, SingleProgram(c.text), false).compiled);
-    EXPECT_TRUE(CompileAndRun(cache, SingleProgram(c.fixed), false).compiled);
+    EXPECT_FALSE(FpcSays(SingleProgram(c.text)).compiled);
+    EXPECT_TRUE(FpcSays(SingleProgram(c.fixed)).compiled);
   }
 }
 

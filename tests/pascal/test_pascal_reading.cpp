@@ -14,7 +14,7 @@
 #include "pascal/lexer.h"
 #include "pascal/pascal.h"
 #include "plot/defaults.h"
-#include "tests/pascal/condition_generator.h"
+#include "tests/support/condition_generator.h"
 
 namespace oblast::pascal {
 namespace {
@@ -198,7 +198,7 @@ TEST(PascalReading, GridAgreesWithEvaluateAtEveryPoint) {
   for (int i = -20; i <= 20; ++i) xs.push_back(i / 4.0);
   for (int i = 20; i >= -20; --i) ys.push_back(i / 10.0);
   xs.push_back(1e200);  // faults in a lane of its own
-  testing::ConditionGenerator gen(5);
+  testing::ConditionGenerator gen(testing::PascalConditions(), 5);
   std::vector<std::string> conditions = {std::string(kDefaultCondition),
                                          "x/y>1",
                                          "(x<>0) and (y/x>1)",

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <random>
 
-#include "condition_generator.h"
 #include "engine/arithmetic.h"
 #include "engine/errors.h"
 #include "plot/lane_ops.h"
@@ -14,6 +13,7 @@
 #include "plot/prepared_condition.h"
 #include "plot/region_fill.h"
 #include "recording_host.h"
+#include "tests/support/condition_generator.h"
 
 namespace oblast {
 namespace {
@@ -181,7 +181,7 @@ FillOutcome RunFill(const PlotState& start, const std::string& condition, FillEv
 }
 
 TEST(FillAgreementTest, PreparedFillGivesThePlainFillsPixelsMessagesAndErrors) {
-  testing::ConditionGenerator generator(1217);
+  testing::ConditionGenerator generator(testing::PlotConditions(), 1217);
   PlotState start = MakeState(0, 0);  // 100 x 100, range -5..5
   RecordingHost quiet;
   testing::Build(start, {"y=x*x-3"}, "", quiet);  // grid, axes, arrows and a graph to skip

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <random>
 
-#include "condition_generator.h"
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
 #include "plot/lane_ops.h"
 #include "plot/pixel_round.h"
 #include "plot/prepared_tree.h"
+#include "tests/support/condition_generator.h"
 
 namespace oblast {
 namespace {
@@ -54,7 +54,7 @@ void ExpectTreeAgreement(const std::string& text) {
 }
 
 TEST(PreparedTreeTest, AgreesWithEvalTreeOnGeneratedExpressions) {
-  testing::ConditionGenerator generator(2026);
+  testing::ConditionGenerator generator(testing::PlotConditions(), 2026);
   for (int n = 0; n < 300; ++n) {
     ExpectTreeAgreement(n % 2 ? generator.Expr(4) : generator.Condition(2));
     if (HasFatalFailure()) return;

@@ -1,4 +1,4 @@
-#include "exam_fpc.h"
+#include "tests/exam/traced_run.h"
 
 #include <regex>
 
@@ -28,7 +28,7 @@ std::string Traced(const std::string& source, const Program& program) {
 }
 
 TracedRun RunTraced(const FpcProgram& fpc, double x, double y) {
-  const testing::FpcRun run = fpc.Run(Num(x) + " " + Num(y));
+  const FpcRun run = fpc.Run({Num(x) + " " + Num(y)});
   TracedRun out;
   out.status = run.status;
   static const std::regex marker("#(\\d+)=([01]);");

@@ -1,7 +1,7 @@
 #pragma once
 
-// The exam's programs under Free Pascal: each condition reported as it is checked, the region
-// points the oracle is asked about.
+// The exam's programs under Free Pascal (tests/support/fpc_oracle.h): each condition reported as
+// it is checked, the region points the compiled program is asked about.
 
 #include <cstdio>
 #include <map>
@@ -11,15 +11,12 @@
 
 #include "exam/program.h"
 #include "exam/regions.h"
-#include "fpc_oracle.h"
+#include "tests/support/fpc_oracle.h"
 
 namespace oblast::exam::testing {
 
-#define REQUIRE_FPC()                                                                   \
-  if (!::oblast::exam::testing::HaveFpc()) {                                            \
-    std::fprintf(stderr, "\n*** fpc is missing: the oracle tests are SKIPPED ***\n\n"); \
-    GTEST_SKIP() << "fpc not installed";                                                \
-  }
+using oblast::testing::FpcProgram;
+using oblast::testing::FpcRun;
 
 std::string Num(double v);
 

@@ -1,6 +1,5 @@
 #include "core/core.h"
 
-#include <stdexcept>
 #include <utility>
 
 #include "core/fill_recolour.h"
@@ -122,18 +121,8 @@ PointExplained ExplainPoint(std::string_view condition, double x, double y) {
 }
 
 drill::Verdict JudgeDrill(std::string_view condition, const drill::Task& task) {
-  const pascal::CompileResult student = pascal::CompileCondition(std::string(condition));
-  if (!student.expression) {
-    drill::Verdict verdict;
-    verdict.kind = drill::Verdict::Kind::CompileError;
-    verdict.error = student.error.value_or(pascal::CompileError{});
-    return verdict;
-  }
-  const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
-  if (!answer.expression) throw std::invalid_argument("the task's answer does not compile");
-  return drill::CompareRegions(drill::TConditionMembership(answer.expression),
-                               drill::TConditionMembership(student.expression),
-                               {task.range, task.funcs, {}});
+  return drill::CompareConditions(task.answer, std::string(condition),
+                                  {task.range, task.funcs, {}});
 }
 
 exam::RegionMap ExamRegions(const Inputs& inputs, const std::vector<exam::LetterPlace>& letters) {

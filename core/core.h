@@ -80,8 +80,10 @@ PointExplained ExplainPoint(std::string_view condition, Real6 x, Real6 y, double
                             double pascalY);
 PointExplained ExplainPoint(std::string_view condition, double x, double y);
 
-// The drill's verdict on a condition against a task's answer, over the task's square and graphs:
-// a compile error, right, or wrong with its counterexamples. The condition must not be blank.
+// The drill's verdict on a condition against a task's answer, over the task's square and graphs
+// and through the numbers either condition writes: a compile error, right, or wrong with its
+// counterexamples. A blank condition does not compile; a task whose answer does not compile
+// throws std::invalid_argument.
 drill::Verdict JudgeDrill(std::string_view condition, const drill::Task& task);
 
 // The exam's regions: the inputs' square cut by their function lines, lettered.

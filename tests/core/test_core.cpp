@@ -55,6 +55,14 @@ TEST(CoreTest, PointExplainedAndDrillVerdict) {
   ASSERT_EQ(wrong.kind, drill::Verdict::Kind::Wrong);
   EXPECT_EQ(wrong.examples.front().kind, drill::Counterexample::Kind::Missing);
   EXPECT_EQ(JudgeDrill("y>=", task).kind, drill::Verdict::Kind::CompileError);
+
+  // A region that differs only on lines through the numbers written: the verdict probes them.
+  drill::Task lines;
+  lines.range = 5;
+  for (const char* answer : {"abs(x) <> 0.3", "not ((x = 0.3) and (y = 0.7))"}) {
+    lines.answer = answer;
+    EXPECT_EQ(JudgeDrill("x = x", lines).kind, drill::Verdict::Kind::Wrong) << answer;
+  }
 }
 
 TEST(CoreTest, RegionsAndWorksheetReadTheSameLines) {

@@ -7,8 +7,10 @@
 // negative number) is marked and answered again by the plain evaluation at that point, with
 // Pascal's short-circuit and run-time errors; everywhere else nothing faulted, so skipping an
 // operand could not change the answer. Parts that depend on x alone are computed once for the
-// whole grid, parts that depend on y alone once a row. Other conditions (Extended constants such
-// as 0.1, functions computed in Extended, integers) go point by point through Evaluate.
+// whole grid, parts that depend on y alone once a row. A Double compared with an Extended
+// constant (x >= 0.3) is decided in lanes too, against the constant's neighbouring doubles. Other
+// conditions (Extended constants in arithmetic such as 0.1*x, functions computed in Extended,
+// integers) go point by point through Evaluate.
 
 #include <algorithm>
 #include <bit>
@@ -65,6 +67,75 @@ bool LaneOp(NodeOp op) {
   }
 }
 
+int Lower(const Tree& tree, int i, GridProgram& program);
+
+// Appends a node unless the same operation on the same operands is there already (x, y and x*x
+// come up often); its index.
+int Append(const GridNode& g, GridProgram& program) {
+  for (std::size_t k = 0; k < program.nodes.size(); ++k) {
+    const GridNode& o = program.nodes[k];
+    if (o.op == g.op && o.a == g.a && o.b == g.b && o.boolean == g.boolean &&
+        o.dependence == g.dependence && o.constantTruth == g.constantTruth &&
+        (g.op != NodeOp::Const ||
+         std::bit_cast<std::uint64_t>(o.constant) == std::bit_cast<std::uint64_t>(g.constant))) {
+      return static_cast<int>(k);
+    }
+  }
+  program.nodes.push_back(g);
+  return static_cast<int>(program.nodes.size() - 1);
+}
+
+// A number computed in Double compared with an Extended constant (x*x+y*y < 2.89, x >= 0.3): the
+// double is widened exactly, so the comparison is decided in doubles against the constant's
+// neighbours. With lo < c < hi the doubles on either side of a constant c that no double holds,
+// d < c and d <= c are d <= lo, d > c and d >= c are d >= hi. -1 for any other shape.
+int LowerExtendedComparison(const Tree& tree, const Node& n, GridProgram& program) {
+  const Node& left = tree.nodes[static_cast<std::size_t>(n.left)];
+  const Node& right = tree.nodes[static_cast<std::size_t>(n.right)];
+  const bool constantRight = right.op == NodeOp::Const;
+  const Node& widened = constantRight ? left : right;
+  const Node& constant = constantRight ? right : left;
+  if (constant.op != NodeOp::Const || constant.type != ValueType::Extended ||
+      widened.op != NodeOp::Convert || widened.operandType != ValueType::Double) {
+    return -1;
+  }
+  NodeOp op = n.op;  // as "d op c"
+  if (!constantRight) {
+    op = op == NodeOp::Less           ? NodeOp::Greater
+         : op == NodeOp::Greater      ? NodeOp::Less
+         : op == NodeOp::LessEqual    ? NodeOp::GreaterEqual
+         : op == NodeOp::GreaterEqual ? NodeOp::LessEqual
+                                      : op;
+  }
+  const Extended c = constant.constant.real;
+  const double nearest = static_cast<double>(c);
+  if (!std::isfinite(nearest)) return -1;
+  double bound = nearest;
+  if (Extended(nearest) != c) {
+    if (op == NodeOp::Equal || op == NodeOp::NotEqual) return -1;
+    const bool below = op == NodeOp::Less || op == NodeOp::LessEqual;
+    const bool nearestAbove = Extended(nearest) > c;
+    if (below) {
+      bound = nearestAbove ? std::nextafter(nearest, -DBL_MAX) : nearest;
+      op = NodeOp::LessEqual;
+    } else {
+      bound = nearestAbove ? nearest : std::nextafter(nearest, DBL_MAX);
+      op = NodeOp::GreaterEqual;
+    }
+    if (!std::isfinite(bound)) return -1;
+  }
+  GridNode k;
+  k.constant = bound;
+  GridNode g;
+  g.op = op;
+  g.boolean = true;
+  g.a = Lower(tree, widened.left, program);
+  if (g.a < 0) return -1;
+  g.b = Append(k, program);
+  g.dependence = program.nodes[static_cast<std::size_t>(g.a)].dependence;
+  return Append(g, program);
+}
+
 // Appends node i and its operands; -1 where the lanes cannot take it.
 int Lower(const Tree& tree, int i, GridProgram& program) {
   const Node& n = tree.nodes[static_cast<std::size_t>(i)];
@@ -84,10 +155,10 @@ int Lower(const Tree& tree, int i, GridProgram& program) {
   } else if (n.op == NodeOp::Variable) {
     g.dependence = n.slot == 0 ? kX : kY;
   } else {
-    const bool comparison = n.op == NodeOp::Equal || n.op == NodeOp::NotEqual ||
-                            n.op == NodeOp::Less || n.op == NodeOp::Greater ||
-                            n.op == NodeOp::LessEqual || n.op == NodeOp::GreaterEqual;
-    if (comparison && n.operandType != ValueType::Double) return -1;
+    if (IsComparison(n.op) && n.operandType == ValueType::Extended) {
+      return LowerExtendedComparison(tree, n, program);
+    }
+    if (IsComparison(n.op) && n.operandType != ValueType::Double) return -1;
     g.a = Lower(tree, n.left, program);
     if (g.a < 0) return -1;
     g.dependence = program.nodes[static_cast<std::size_t>(g.a)].dependence;
@@ -97,18 +168,7 @@ int Lower(const Tree& tree, int i, GridProgram& program) {
       g.dependence |= program.nodes[static_cast<std::size_t>(g.b)].dependence;
     }
   }
-  // The same operation on the same operands is computed once (x, y and x*x come up often).
-  for (std::size_t k = 0; k < program.nodes.size(); ++k) {
-    const GridNode& o = program.nodes[k];
-    if (o.op == g.op && o.a == g.a && o.b == g.b && o.boolean == g.boolean &&
-        o.dependence == g.dependence && o.constantTruth == g.constantTruth &&
-        (g.op != NodeOp::Const ||
-         std::bit_cast<std::uint64_t>(o.constant) == std::bit_cast<std::uint64_t>(g.constant))) {
-      return static_cast<int>(k);
-    }
-  }
-  program.nodes.push_back(g);
-  return static_cast<int>(program.nodes.size() - 1);
+  return Append(g, program);
 }
 
 constexpr double kMax = DBL_MAX;

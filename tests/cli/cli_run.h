@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/cli/cli.h"
 
@@ -22,6 +26,43 @@ inline CliRun RunWith(const Args& args) {
   std::ostringstream err;
   const int status = RunCli(args, out, err);
   return {status, out.str(), err.str()};
+}
+
+// A row of a table of command lines: its name in the test listing, the command line and what it
+// prints on standard output.
+struct CliCase {
+  const char* name;
+  Args args;
+  std::string out;
+};
+
+// Test listings show the row by its name.
+inline void PrintTo(const CliCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+inline std::string CaseName(const ::testing::TestParamInfo<CliCase>& info) {
+  return info.param.name;
+}
+
+// The pixel words (0xRRGGBB) of a square binary PPM written by render; size is its side.
+inline std::vector<std::uint32_t> ReadPpm(const std::string& file, int& size) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  EXPECT_EQ(magic, "P6");
+  EXPECT_EQ(w, h);
+  EXPECT_EQ(max, 255);
+  size = w;
+  std::vector<std::uint32_t> words;
+  for (int i = 0; i < w * h; ++i) {
+    const int r = in.get(), g = in.get(), b = in.get();
+    words.push_back(static_cast<std::uint32_t>(r << 16 | g << 8 | b));
+  }
+  EXPECT_TRUE(in.good());
+  return words;
 }
 
 // A usage fault as the user sees it: status 2, nothing on standard output, and on standard error

@@ -11,18 +11,7 @@
 namespace oblast::cli {
 namespace {
 
-struct CommandCase {
-  const char* name;
-  Args args;
-  std::string out;
-};
-
-// Test listings show the row by its name.
-void PrintTo(const CommandCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class EngineCommand : public ::testing::TestWithParam<CommandCase> {};
+class EngineCommand : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(EngineCommand, PrintsExactRecords) {
   const CliRun run = RunWith(GetParam().args);
@@ -34,47 +23,41 @@ TEST_P(EngineCommand, PrintsExactRecords) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EngineCommand,
     ::testing::Values(
-        CommandCase{"EvalParabola", {"eval", "2-x*x", "0.5", "0"}, "value\t810000000060\t1.75\n"},
-        CommandCase{
-            "EvalPi", {"eval", "pi", "0", "0"}, "value\t8221a2da0f49\t3.1415926535883045\n"},
-        CommandCase{"EvalZero", {"eval", "x", "-0", "0"}, "value\t000000000000\t0\n"},
-        CommandCase{
-            "EvalNegativeCoordinate", {"eval", "x", "-1", "2"}, "value\t810000000080\t-1\n"},
-        CommandCase{"EvalSmallCoordinate",
-                    {"eval", "x", "1E-3", "0"},
-                    "value\t778d976e1203\t0.00099999999999944578\n"},
-        CommandCase{"EvalOverflow",
-                    {"eval", "1e30*1e30", "0", "0"},
-                    "error\toverflow\tпереполнение при операции с плавающей точкой\n"},
-        CommandCase{"EvalEmptyLeftChild",
-                    {"eval", "foo(x)+1", "0", "0"},
-                    "error\tsyntax\tневерное выражение '+'\n"},
-        CommandCase{
+        CliCase{"EvalParabola", {"eval", "2-x*x", "0.5", "0"}, "value\t810000000060\t1.75\n"},
+        CliCase{"EvalPi", {"eval", "pi", "0", "0"}, "value\t8221a2da0f49\t3.1415926535883045\n"},
+        CliCase{"EvalZero", {"eval", "x", "-0", "0"}, "value\t000000000000\t0\n"},
+        CliCase{"EvalNegativeCoordinate", {"eval", "x", "-1", "2"}, "value\t810000000080\t-1\n"},
+        CliCase{"EvalSmallCoordinate",
+                {"eval", "x", "1E-3", "0"},
+                "value\t778d976e1203\t0.00099999999999944578\n"},
+        CliCase{"EvalOverflow",
+                {"eval", "1e30*1e30", "0", "0"},
+                "error\toverflow\tпереполнение при операции с плавающей точкой\n"},
+        CliCase{"EvalEmptyLeftChild",
+                {"eval", "foo(x)+1", "0", "0"},
+                "error\tsyntax\tневерное выражение '+'\n"},
+        CliCase{
             "EvalLeafQuoted", {"eval", "2x", "0", "0"}, "error\tsyntax\tневерное выражение '2x'\n"},
-        CommandCase{
-            "EvalDomainHasEmptyMessage", {"eval", "sqrt(x)", "-1", "0"}, "error\tdomain\t\n"},
-        CommandCase{
+        CliCase{"EvalDomainHasEmptyMessage", {"eval", "sqrt(x)", "-1", "0"}, "error\tdomain\t\n"},
+        CliCase{
             "EvalZeroDivide", {"eval", "1/x", "0", "0"}, "error\tzero-divide\tделение на ноль\n"},
-        CommandCase{"EvalInvalidOp",
-                    {"eval", "x/y", "0", "0"},
-                    "error\tinvalid-op\tнедопустимая операция с плавающей точкой\n"},
-        CommandCase{"EvalLeafWithControlsEscaped",
-                    {"eval", "a\x01\tb\\c\rd\ne", "0", "0"},
-                    "error\tsyntax\tневерное выражение 'a\\x01\\tb\\\\c\\rd\\ne'\n"},
-        CommandCase{
-            "TreeParabola", {"tree", "2-x*x"}, "1\t-\n2\t2\n3\t*\n6\tx\n7\tx\nMaxIndex\t7\n"},
-        CommandCase{"TreeEmpty", {"tree", "foo(x)"}, "MaxIndex\t0\n"},
-        CommandCase{
-            "TreeOptionLikeArgument", {"tree", "--x"}, "error\tsyntax\tневерное выражение\n"},
-        CommandCase{"TreeElevenTerms",
-                    {"tree", "x+x+x+x+x+x+x+x+x+x+x"},
-                    "error\trange\tиндекс узла вне диапазона 1..1000\n"},
-        CommandCase{"TreeLeafKeepsInnerTab", {"tree", "a\tb"}, "1\ta\\tb\nMaxIndex\t1\n"},
-        CommandCase{
-            "PostfixUnknownCall", {"postfix", "(x<foo(1))"}, "entry\tx\nentry\t<\ncount\t2\n"},
-        CommandCase{"PostfixEmpty", {"postfix", "foo(x)"}, "count\t0\n"},
-        CommandCase{"PostfixError", {"postfix", "x+"}, "error\tsyntax\tневерное выражение\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        CliCase{"EvalInvalidOp",
+                {"eval", "x/y", "0", "0"},
+                "error\tinvalid-op\tнедопустимая операция с плавающей точкой\n"},
+        CliCase{"EvalLeafWithControlsEscaped",
+                {"eval", "a\x01\tb\\c\rd\ne", "0", "0"},
+                "error\tsyntax\tневерное выражение 'a\\x01\\tb\\\\c\\rd\\ne'\n"},
+        CliCase{"TreeParabola", {"tree", "2-x*x"}, "1\t-\n2\t2\n3\t*\n6\tx\n7\tx\nMaxIndex\t7\n"},
+        CliCase{"TreeEmpty", {"tree", "foo(x)"}, "MaxIndex\t0\n"},
+        CliCase{"TreeOptionLikeArgument", {"tree", "--x"}, "error\tsyntax\tневерное выражение\n"},
+        CliCase{"TreeElevenTerms",
+                {"tree", "x+x+x+x+x+x+x+x+x+x+x"},
+                "error\trange\tиндекс узла вне диапазона 1..1000\n"},
+        CliCase{"TreeLeafKeepsInnerTab", {"tree", "a\tb"}, "1\ta\\tb\nMaxIndex\t1\n"},
+        CliCase{"PostfixUnknownCall", {"postfix", "(x<foo(1))"}, "entry\tx\nentry\t<\ncount\t2\n"},
+        CliCase{"PostfixEmpty", {"postfix", "foo(x)"}, "count\t0\n"},
+        CliCase{"PostfixError", {"postfix", "x+"}, "error\tsyntax\tневерное выражение\n"}),
+    CaseName);
 
 TEST(EngineCommand, TangentNearThePole) {
   const CliRun run = RunWith({"eval", "tan(pi/2)", "0", "0"});

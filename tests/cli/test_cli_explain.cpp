@@ -11,13 +11,7 @@
 namespace oblast::cli {
 namespace {
 
-struct ExplainCase {
-  const char* name;
-  Args args;
-  const char* out;
-};
-
-class CliExplainTest : public ::testing::TestWithParam<ExplainCase> {};
+class CliExplainTest : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(CliExplainTest, PrintsItsRecords) {
   Args args = {"explain"};
@@ -33,84 +27,84 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The program reads <= as < and evaluates every part; the tree's parts in the order
         // they finish, each with its depth, its two sides and its truth.
-        ExplainCase{"OwnReadingOfTheWorkedExample",
-                    {"-1", "0.5"},
-                    "reading\town\n"
-                    "step\t1\t3\t<\tx < 0\t-1\t0\ttrue\n"
-                    "step\t2\t3\t<\ty < 2-x*x\t0.5\t1\ttrue\n"
-                    "step\t3\t2\tand\t(x < 0) and (y < 2-x*x)\ttrue\ttrue\ttrue\n"
-                    "step\t4\t2\t>\ty > x\t0.5\t-1\ttrue\n"
-                    "step\t5\t1\tand\t(x < 0) and (y < 2-x*x) and (y > x)\ttrue\ttrue\ttrue\n"
-                    "step\t6\t4\t>\tx > 0\t-1\t0\tfalse\n"
-                    "step\t7\t4\t>\ty > 0\t0.5\t0\ttrue\n"
-                    "step\t8\t3\tand\t(x > 0) and (y > 0)\tfalse\ttrue\tfalse\n"
-                    "step\t9\t3\t<\ty < 2-x*x\t0.5\t1\ttrue\n"
-                    "step\t10\t2\tand\t(x > 0) and (y > 0) and (y < 2-x*x)\tfalse\ttrue\tfalse\n"
-                    "step\t11\t2\t<\tx < 0.5-y\t-1\t0\ttrue\n"
-                    "step\t12\t1\tand\t(x > 0) and (y > 0) and (y < 2-x*x) and (x < 0.5-y)"
-                    "\tfalse\ttrue\tfalse\n"
-                    "step\t13\t0\tor\t(x < 0) and (y < 2-x*x) and (y > x) or (x > 0) and (y > 0)"
-                    " and (y < 2-x*x) and (x < 0.5-y)\ttrue\tfalse\ttrue\n"
-                    "answer\tпринадлежит\n"},
+        CliCase{"OwnReadingOfTheWorkedExample",
+                {"-1", "0.5"},
+                "reading\town\n"
+                "step\t1\t3\t<\tx < 0\t-1\t0\ttrue\n"
+                "step\t2\t3\t<\ty < 2-x*x\t0.5\t1\ttrue\n"
+                "step\t3\t2\tand\t(x < 0) and (y < 2-x*x)\ttrue\ttrue\ttrue\n"
+                "step\t4\t2\t>\ty > x\t0.5\t-1\ttrue\n"
+                "step\t5\t1\tand\t(x < 0) and (y < 2-x*x) and (y > x)\ttrue\ttrue\ttrue\n"
+                "step\t6\t4\t>\tx > 0\t-1\t0\tfalse\n"
+                "step\t7\t4\t>\ty > 0\t0.5\t0\ttrue\n"
+                "step\t8\t3\tand\t(x > 0) and (y > 0)\tfalse\ttrue\tfalse\n"
+                "step\t9\t3\t<\ty < 2-x*x\t0.5\t1\ttrue\n"
+                "step\t10\t2\tand\t(x > 0) and (y > 0) and (y < 2-x*x)\tfalse\ttrue\tfalse\n"
+                "step\t11\t2\t<\tx < 0.5-y\t-1\t0\ttrue\n"
+                "step\t12\t1\tand\t(x > 0) and (y > 0) and (y < 2-x*x) and (x < 0.5-y)"
+                "\tfalse\ttrue\tfalse\n"
+                "step\t13\t0\tor\t(x < 0) and (y < 2-x*x) and (y > x) or (x > 0) and (y > 0)"
+                " and (y < 2-x*x) and (x < 0.5-y)\ttrue\tfalse\ttrue\n"
+                "answer\tпринадлежит\n"},
         // Short-circuit: Pascal skips what the program computes; where the program fails on
         // it, that is the first difference, and the answers differ too.
-        ExplainCase{"PascalSkipsWhatTheProgramFailsOn",
-                    {"--pascal", "--cond", "(x<0)or(sqrt(x)>1)", "-1", "0"},
-                    "reading\town\n"
-                    "step\t1\t1\t<\tx < 0\t-1\t0\ttrue\n"
-                    "step\t2\t1\t>\tsqrt(x) > 1\t\t1\terror\n"
-                    "step\t3\t0\tor\t(x < 0) or (sqrt(x) > 1)\ttrue\t\terror\n"
-                    "answer\tне принадлежит\n"
-                    "reading\tpascal\n"
-                    "compiles\n"
-                    "step\t1\t1\t<\t(x<0)\t-1\t0\ttrue\n"
-                    "step\t2\t1\t>\t(sqrt(x)>1)\t\t\tskipped\n"
-                    "step\t3\t0\tor\t(x<0)or(sqrt(x)>1)\ttrue\t\ttrue\n"
-                    "answer\tпринадлежит\n"
-                    "differ\t2\t2\n"},
+        CliCase{"PascalSkipsWhatTheProgramFailsOn",
+                {"--pascal", "--cond", "(x<0)or(sqrt(x)>1)", "-1", "0"},
+                "reading\town\n"
+                "step\t1\t1\t<\tx < 0\t-1\t0\ttrue\n"
+                "step\t2\t1\t>\tsqrt(x) > 1\t\t1\terror\n"
+                "step\t3\t0\tor\t(x < 0) or (sqrt(x) > 1)\ttrue\t\terror\n"
+                "answer\tне принадлежит\n"
+                "reading\tpascal\n"
+                "compiles\n"
+                "step\t1\t1\t<\t(x<0)\t-1\t0\ttrue\n"
+                "step\t2\t1\t>\t(sqrt(x)>1)\t\t\tskipped\n"
+                "step\t3\t0\tor\t(x<0)or(sqrt(x)>1)\ttrue\t\ttrue\n"
+                "answer\tпринадлежит\n"
+                "differ\t2\t2\n"},
         // On the boundary x = 0 the program's x>0 and Pascal's x>=0 part.
-        ExplainCase{"BoundaryDiffers",
-                    {"--cond", "(x>=0)and(y>=0)", "--pascal", "0", "1"},
-                    "reading\town\n"
-                    "step\t1\t1\t>\tx > 0\t0\t0\tfalse\n"
-                    "step\t2\t1\t>\ty > 0\t1\t0\ttrue\n"
-                    "step\t3\t0\tand\t(x > 0) and (y > 0)\tfalse\ttrue\tfalse\n"
-                    "answer\tне принадлежит\n"
-                    "reading\tpascal\n"
-                    "compiles\n"
-                    "step\t1\t1\t>=\t(x>=0)\t0\t0\ttrue\n"
-                    "step\t2\t1\t>=\t(y>=0)\t1\t0\ttrue\n"
-                    "step\t3\t0\tand\t(x>=0)and(y>=0)\ttrue\ttrue\ttrue\n"
-                    "answer\tпринадлежит\n"
-                    "differ\t1\t1\n"},
-        ExplainCase{"NotAndAgreement",
-                    {"--pascal", "--cond", "not (x<0)", "1", "1"},
-                    "reading\town\n"
-                    "step\t1\t1\t<\tx < 0\t1\t0\tfalse\n"
-                    "step\t2\t0\tnot\tnot (x < 0)\t\tfalse\ttrue\n"
-                    "answer\tпринадлежит\n"
-                    "reading\tpascal\n"
-                    "compiles\n"
-                    "step\t1\t1\t<\t(x<0)\t1\t0\tfalse\n"
-                    "step\t2\t0\tnot\tnot (x<0)\t\tfalse\ttrue\n"
-                    "answer\tпринадлежит\n"
-                    "same\n"},
+        CliCase{"BoundaryDiffers",
+                {"--cond", "(x>=0)and(y>=0)", "--pascal", "0", "1"},
+                "reading\town\n"
+                "step\t1\t1\t>\tx > 0\t0\t0\tfalse\n"
+                "step\t2\t1\t>\ty > 0\t1\t0\ttrue\n"
+                "step\t3\t0\tand\t(x > 0) and (y > 0)\tfalse\ttrue\tfalse\n"
+                "answer\tне принадлежит\n"
+                "reading\tpascal\n"
+                "compiles\n"
+                "step\t1\t1\t>=\t(x>=0)\t0\t0\ttrue\n"
+                "step\t2\t1\t>=\t(y>=0)\t1\t0\ttrue\n"
+                "step\t3\t0\tand\t(x>=0)and(y>=0)\ttrue\ttrue\ttrue\n"
+                "answer\tпринадлежит\n"
+                "differ\t1\t1\n"},
+        CliCase{"NotAndAgreement",
+                {"--pascal", "--cond", "not (x<0)", "1", "1"},
+                "reading\town\n"
+                "step\t1\t1\t<\tx < 0\t1\t0\tfalse\n"
+                "step\t2\t0\tnot\tnot (x < 0)\t\tfalse\ttrue\n"
+                "answer\tпринадлежит\n"
+                "reading\tpascal\n"
+                "compiles\n"
+                "step\t1\t1\t<\t(x<0)\t1\t0\tfalse\n"
+                "step\t2\t0\tnot\tnot (x<0)\t\tfalse\ttrue\n"
+                "answer\tпринадлежит\n"
+                "same\n"},
         // A TAB in a part's text is escaped, so that a record stays one line.
-        ExplainCase{"TextEscaped",
-                    {"--pascal", "--cond", "(x<1)\tor(y>0)", "2", "1"},
-                    "reading\town\n"
-                    "step\t1\t1\t<\tx < 1\t2\t1\tfalse\n"
-                    "step\t2\t1\t>\ty > 0\t1\t0\ttrue\n"
-                    "step\t3\t0\tor\t(x < 1) or (y > 0)\tfalse\ttrue\ttrue\n"
-                    "answer\tпринадлежит\n"
-                    "reading\tpascal\n"
-                    "compiles\n"
-                    "step\t1\t1\t<\t(x<1)\t2\t1\tfalse\n"
-                    "step\t2\t1\t>\t(y>0)\t1\t0\ttrue\n"
-                    "step\t3\t0\tor\t(x<1)\\tor(y>0)\tfalse\ttrue\ttrue\n"
-                    "answer\tпринадлежит\n"
-                    "same\n"}),
-    [](const auto& info) { return info.param.name; });
+        CliCase{"TextEscaped",
+                {"--pascal", "--cond", "(x<1)\tor(y>0)", "2", "1"},
+                "reading\town\n"
+                "step\t1\t1\t<\tx < 1\t2\t1\tfalse\n"
+                "step\t2\t1\t>\ty > 0\t1\t0\ttrue\n"
+                "step\t3\t0\tor\t(x < 1) or (y > 0)\tfalse\ttrue\ttrue\n"
+                "answer\tпринадлежит\n"
+                "reading\tpascal\n"
+                "compiles\n"
+                "step\t1\t1\t<\t(x<1)\t2\t1\tfalse\n"
+                "step\t2\t1\t>\t(y>0)\t1\t0\ttrue\n"
+                "step\t3\t0\tor\t(x<1)\\tor(y>0)\tfalse\ttrue\ttrue\n"
+                "answer\tпринадлежит\n"
+                "same\n"}),
+    CaseName);
 
 // A condition neither reading can take: both error records, and no difference to show.
 TEST(CliExplain, BothReadingsFault) {

@@ -12,13 +12,7 @@
 namespace oblast::cli {
 namespace {
 
-struct PascalCase {
-  const char* name;
-  Args args;
-  const char* out;
-};
-
-class CliPascalTest : public ::testing::TestWithParam<PascalCase> {};
+class CliPascalTest : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(CliPascalTest, PrintsItsRecords) {
   const CliRun run = RunWith(GetParam().args);
@@ -30,56 +24,55 @@ TEST_P(CliPascalTest, PrintsItsRecords) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CliPascalTest,
     ::testing::Values(
-        PascalCase{"PrecedenceTrap",
-                   {"pascal", "--cond", "x>0 and y>0"},
-                   "error\t1\t5\tand связывает сильнее сравнения, поэтому «x>0 and y>0» читается "
-                   "как x>(0 and y)>0: возьмите каждое сравнение в скобки — (x>0) and (y>0)\n"},
-        PascalCase{"PrecedenceTrapInTheStudentsWords",
-                   {"pascal", "--cond", "y>=x*x-2 and y<=x"},
-                   "error\t1\t10\tand связывает сильнее сравнения, поэтому «y>=x*x-2 and y<=x» "
-                   "читается как y>=x*x-(2 and y)<=x: возьмите каждое сравнение в скобки — "
-                   "(y>=x*x-2) and (y<=x)\n"},
-        PascalCase{"CompilesWithoutNotes", {"pascal", "--cond", "(x>0) and (y>0)"}, "compiles\n"},
-        PascalCase{"NoteOnBoundary",
-                   {"pascal", "--cond", "y>=x"},
-                   "compiles\nnote\t1\t2\t«>=» картинка рисует как «>»: точки на границе она не "
-                   "закрашивает, а программа на Паскале для них отвечает «принадлежит»\n"},
-        PascalCase{"ColumnInCharactersOnSecondLine",
-                   {"pascal", "--cond", "(x>0) and\n(\xd1\x83>0)"},
-                   "error\t2\t2\tбуква «у» набрана по-русски: переключите раскладку и наберите "
-                   "латинскую y\n"},
-        PascalCase{"CondValueIsNeverAnOption",
-                   {"pascal", "--cond", "--pascal"},
-                   "error\t1\t3\tнеизвестное имя «pascal»: переменные программы — x, y\n"},
-        PascalCase{"BoundaryBelongs",
-                   {"check", "--pascal", "--cond", "x*x+y*y<=9", "3", "0"},
-                   "принадлежит\n"},
-        PascalCase{"PictureSaysOtherwise",
-                   {"check", "--cond", "x*x+y*y<=9", "3", "0"},
-                   "не принадлежит\n"},
-        PascalCase{
-            "FlagAnywhere", {"check", "--cond", "y>=x", "1", "1", "--pascal"}, "принадлежит\n"},
-        PascalCase{"ExtendedConstant",
-                   {"check", "--pascal", "--cond", "y<=0.1", "1", "0.1"},
-                   "не принадлежит\n"},
-        PascalCase{"RuntimeError",
-                   {"check", "--pascal", "--cond", "sqrt(x)<=1", "-1", "0"},
-                   "runtime\t207\tошибка 207: недопустимая операция (корень или логарифм "
-                   "отрицательного числа, 0/0)\n"},
-        PascalCase{"DivisionByZero",
-                   {"check", "--pascal", "--cond", "x/y>0", "1", "0"},
-                   "runtime\t208\tошибка 208: деление на ноль\n"},
-        PascalCase{"ShortCircuit",
-                   {"check", "--pascal", "--cond", "(x<0) or (sqrt(x)<=1)", "-1", "0"},
-                   "принадлежит\n"},
-        PascalCase{"DoesNotCompile",
-                   {"check", "--pascal", "--cond", "x=>0", "1", "1"},
-                   "error\t1\t2\tзнак «=>» пишется наоборот: >=\n"},
-        PascalCase{"DefaultCondition", {"check", "--pascal", "-0.5", "0.5"}, "принадлежит\n"},
-        PascalCase{"EmptyCondition",
-                   {"check", "--pascal", "--cond", "", "0", "0"},
-                   "error\t1\t1\tусловие пустое: напишите, например, x>0\n"}),
-    [](const auto& info) { return info.param.name; });
+        CliCase{"PrecedenceTrap",
+                {"pascal", "--cond", "x>0 and y>0"},
+                "error\t1\t5\tand связывает сильнее сравнения, поэтому «x>0 and y>0» читается "
+                "как x>(0 and y)>0: возьмите каждое сравнение в скобки — (x>0) and (y>0)\n"},
+        CliCase{"PrecedenceTrapInTheStudentsWords",
+                {"pascal", "--cond", "y>=x*x-2 and y<=x"},
+                "error\t1\t10\tand связывает сильнее сравнения, поэтому «y>=x*x-2 and y<=x» "
+                "читается как y>=x*x-(2 and y)<=x: возьмите каждое сравнение в скобки — "
+                "(y>=x*x-2) and (y<=x)\n"},
+        CliCase{"CompilesWithoutNotes", {"pascal", "--cond", "(x>0) and (y>0)"}, "compiles\n"},
+        CliCase{"NoteOnBoundary",
+                {"pascal", "--cond", "y>=x"},
+                "compiles\nnote\t1\t2\t«>=» картинка рисует как «>»: точки на границе она не "
+                "закрашивает, а программа на Паскале для них отвечает «принадлежит»\n"},
+        CliCase{"ColumnInCharactersOnSecondLine",
+                {"pascal", "--cond", "(x>0) and\n(\xd1\x83>0)"},
+                "error\t2\t2\tбуква «у» набрана по-русски: переключите раскладку и наберите "
+                "латинскую y\n"},
+        CliCase{"CondValueIsNeverAnOption",
+                {"pascal", "--cond", "--pascal"},
+                "error\t1\t3\tнеизвестное имя «pascal»: переменные программы — x, y\n"},
+        CliCase{"BoundaryBelongs",
+                {"check", "--pascal", "--cond", "x*x+y*y<=9", "3", "0"},
+                "принадлежит\n"},
+        CliCase{"PictureSaysOtherwise",
+                {"check", "--cond", "x*x+y*y<=9", "3", "0"},
+                "не принадлежит\n"},
+        CliCase{"FlagAnywhere", {"check", "--cond", "y>=x", "1", "1", "--pascal"}, "принадлежит\n"},
+        CliCase{"ExtendedConstant",
+                {"check", "--pascal", "--cond", "y<=0.1", "1", "0.1"},
+                "не принадлежит\n"},
+        CliCase{"RuntimeError",
+                {"check", "--pascal", "--cond", "sqrt(x)<=1", "-1", "0"},
+                "runtime\t207\tошибка 207: недопустимая операция (корень или логарифм "
+                "отрицательного числа, 0/0)\n"},
+        CliCase{"DivisionByZero",
+                {"check", "--pascal", "--cond", "x/y>0", "1", "0"},
+                "runtime\t208\tошибка 208: деление на ноль\n"},
+        CliCase{"ShortCircuit",
+                {"check", "--pascal", "--cond", "(x<0) or (sqrt(x)<=1)", "-1", "0"},
+                "принадлежит\n"},
+        CliCase{"DoesNotCompile",
+                {"check", "--pascal", "--cond", "x=>0", "1", "1"},
+                "error\t1\t2\tзнак «=>» пишется наоборот: >=\n"},
+        CliCase{"DefaultCondition", {"check", "--pascal", "-0.5", "0.5"}, "принадлежит\n"},
+        CliCase{"EmptyCondition",
+                {"check", "--pascal", "--cond", "", "0", "0"},
+                "error\t1\t1\tусловие пустое: напишите, например, x>0\n"}),
+    CaseName);
 
 class CliPascalUsageTest : public ::testing::TestWithParam<Args> {};
 
@@ -94,23 +87,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, CliPascalUsageTest,
                                            Args{"check", "--pascal", "1e999", "0"},
                                            Args{"check", "--pascal", " 1", "0"},
                                            Args{"render", "--pascal", "--cond", "x>0"}));
-
-// The pixel words of a binary PPM.
-std::vector<std::uint32_t> ReadPpm(const std::string& file, int& size) {
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  in >> magic >> w >> h >> max;
-  in.get();
-  size = w;
-  std::vector<std::uint32_t> words;
-  for (int i = 0; i < w * h; ++i) {
-    const int r = in.get(), g = in.get(), b = in.get();
-    words.push_back(static_cast<std::uint32_t>(r << 16 | g << 8 | b));
-  }
-  EXPECT_TRUE(in.good());
-  return words;
-}
 
 TEST(CliPascalRender, FillsAsTheProgramAnswersBoundaryAndStopsIncluded) {
   const std::string file = ::testing::TempDir() + "pascal.ppm";

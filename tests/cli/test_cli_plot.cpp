@@ -15,12 +15,6 @@
 namespace oblast::cli {
 namespace {
 
-struct CliCase {
-  const char* name;
-  Args args;
-  const char* out;
-};
-
 class CliPlotTest : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(CliPlotTest, PrintsItsRecords) {
@@ -74,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"CheckZeroDivide",
                 {"check", "--cond", "1/x>0", "0", "1"},
                 "error\tzero-divide\tделение на ноль\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 class CliUsageTest : public ::testing::TestWithParam<CliCase> {};
 
@@ -100,30 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"RenderOtherFormat", {"render", "--out", "a.bmp"}, ""},
         CliCase{"RenderHatchToPng", {"render", "--hatch", "--out", "a.png"}, ""},
         CliCase{"RenderLabelsToPpm", {"render", "--out", "a.ppm", "--labels"}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 std::string TempFile(const std::string& name) {
   return ::testing::TempDir() + name;
-}
-
-// The pixel words of a binary PPM written by render.
-std::vector<std::uint32_t> ReadPpm(const std::string& file, int& size) {
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  in >> magic >> w >> h >> max;
-  in.get();
-  EXPECT_EQ(magic, "P6");
-  EXPECT_EQ(w, h);
-  EXPECT_EQ(max, 255);
-  size = w;
-  std::vector<std::uint32_t> words;
-  for (int i = 0; i < w * h; ++i) {
-    const int r = in.get(), g = in.get(), b = in.get();
-    words.push_back(static_cast<std::uint32_t>(r << 16 | g << 8 | b));
-  }
-  EXPECT_TRUE(in.good());
-  return words;
 }
 
 TEST(CliRenderTest, DefaultTaskAsPpm) {

@@ -206,7 +206,16 @@ TEST(PascalReading, GridAgreesWithEvaluateAtEveryPoint) {
                                          "y>=0",
                                          "x*x+y*y<=9",
                                          "true",
-                                         "(x>0)=(y>0)"};
+                                         "(x>0)=(y>0)",
+                                         // a Double against an Extended constant, both ways
+                                         // round, on the points 1.7 and 0.3 themselves
+                                         "x*x+y*y<2.89",
+                                         "y*y>=2.89",
+                                         "0.3<y",
+                                         "0.3>=y",
+                                         "(y<=0.3) or (y>1e300)",
+                                         "y=0.3",
+                                         "y<>1.7"};
   for (int i = 0; i < 400; ++i) conditions.push_back(gen.Condition(2));
   std::vector<std::uint8_t> grid(xs.size() * ys.size());
   int compiled = 0;

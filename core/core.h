@@ -97,5 +97,9 @@ Picture ExamMap(const Picture& built, const std::vector<exam::OutputClass>& clas
 
 // The worksheet picture's geometry (graphs, the region's outline) at the inputs' size and range.
 Worksheet WorksheetOf(const Inputs& inputs, const WorksheetDetail& detail = {});
+// The worksheet geometry of a drill task (size 0: the task's own): the graphs of its function
+// lines as a Build draws them, and its region as Pascal reads the answer, the region that
+// RenderWorksheet (core/task_worksheet.h) hatches.
+Worksheet WorksheetOf(const drill::Task& task, int size = 0);
 
 }  // namespace oblast::core

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/core.h"
 #include "drill/verdict.h"
 #include "plot/build_pass.h"
 #include "plot/defaults.h"
@@ -52,7 +53,7 @@ Picture RenderWorksheet(const drill::Task& task, int size) {
   return std::move(state.PicBmp);
 }
 
-Worksheet TaskWorksheetOf(const drill::Task& task, int size) {
+Worksheet WorksheetOf(const drill::Task& task, int size) {
   BuildInputs inputs;
   inputs.funcLines = task.funcs;
   Worksheet sheet = PrepareWorksheet(TaskPlotState(task, size), inputs);

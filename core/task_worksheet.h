@@ -1,7 +1,7 @@
 #pragma once
 
 // A drill task's worksheet picture: the task's graphs drawn by the build pass with its region
-// hatched, as pixels or as geometry for the vector forms. It lives in the core because it needs both the picture (plot/) and the task's answer
+// hatched (its geometry for the vector forms is core.h's WorksheetOf(task)). It lives in the core because it needs both the picture (plot/) and the task's answer
 // (drill/); the drill itself links no picture.
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include "drill/task.h"
 #include "plot/picture.h"
 #include "plot/plot_state.h"
-#include "worksheet/worksheet_content.h"
 
 namespace oblast::core {
 
@@ -28,10 +27,6 @@ PlotState TaskPlotState(const drill::Task& task, int size = 0);
 // no condition (grid, axes, graphs), then the region hatched over the white and the grid, so the
 // axes and the graphs stay on top. size 0 takes the task's own.
 Picture RenderWorksheet(const drill::Task& task, int size = 0);
-
-// The worksheet geometry of a task (size 0: the task's own): the graphs of its function lines as
-// a Build draws them, and its region as Pascal reads the answer, the region the pixels hatch.
-Worksheet TaskWorksheetOf(const drill::Task& task, int size = 0);
 
 // The region of a task's answer at the centre of each pixel (true inside), row by row.
 std::vector<bool> TaskRegionMask(const drill::Task& task, int size);

@@ -156,7 +156,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     const drill::Task task = FindTask(options.Positional()[0]);
     if (file.ends_with(".svg") || file.ends_with(".pdf")) {
       EnsureGuiApplication();
-      WriteWorksheetFile(core::TaskWorksheetOf(task, size), style, file);
+      WriteWorksheetFile(core::WorksheetOf(task, size), style, file);
     } else {
       WritePictureFile(core::RenderWorksheet(task, size), file);
     }

@@ -88,31 +88,19 @@ inline std::int32_t RoundToInt32(Extended v) {
 // rounded sine in the last bits of the extended result, which can show after rounding to
 // 6 bytes, and near pi/2 fptan's reduction decides the size of the result. For |v| >= 2^63 the
 // three trigonometric instructions leave their operand as it is.
-inline Extended Sin(Extended v) {
-  long double r;
-  asm("fsin" : "=t"(r) : "0"(v));
-  return r;
-}
-inline Extended Cos(Extended v) {
-  long double r;
-  asm("fcos" : "=t"(r) : "0"(v));
-  return r;
-}
-inline Extended Tan(Extended v) {
-  long double r;
-  asm("fptan\n\tfstp %%st(0)" : "=t"(r) : "0"(v));
-  return r;
-}
-inline Extended Arctan(Extended v) {
-  long double r;
-  asm("fld1\n\tfpatan" : "=t"(r) : "0"(v));
-  return r;
-}
-inline Extended Ln(Extended v) {
-  long double r;
-  asm("fldln2\n\tfxch\n\tfyl2x" : "=t"(r) : "0"(v));
-  return r;
-}
+#define OBLAST_X87_FUNCTION(Name, instructions) \
+  inline Extended Name(Extended v) {            \
+    long double r;                              \
+    asm(instructions : "=t"(r) : "0"(v));       \
+    return r;                                   \
+  }
+OBLAST_X87_FUNCTION(Sin, "fsin")
+OBLAST_X87_FUNCTION(Cos, "fcos")
+OBLAST_X87_FUNCTION(Tan, "fptan\n\tfstp %%st(0)")
+OBLAST_X87_FUNCTION(Arctan, "fld1\n\tfpatan")
+OBLAST_X87_FUNCTION(Ln, "fldln2\n\tfxch\n\tfyl2x")
+#undef OBLAST_X87_FUNCTION
+
 // The C library's expl.
 inline Extended Exp(Extended v) {
   return std::exp(v);

@@ -52,26 +52,17 @@ using ext::IsFinite;
 using ext::IsInf;
 using ext::IsNan;
 using ext::Sqrt;
-template <std::floating_point F>
-F Abs(F v) {
-  return std::fabs(v);
-}
-template <std::floating_point F>
-F Sqrt(F v) {
-  return std::sqrt(v);
-}
-template <std::floating_point F>
-bool IsNan(F v) {
-  return std::isnan(v);
-}
-template <std::floating_point F>
-bool IsInf(F v) {
-  return std::isinf(v);
-}
-template <std::floating_point F>
-bool IsFinite(F v) {
-  return std::isfinite(v);
-}
+#define OBLAST_STANDARD_FUNCTION(Result, Name, function) \
+  template <std::floating_point F>                       \
+  Result Name(F v) {                                     \
+    return std::function(v);                             \
+  }
+OBLAST_STANDARD_FUNCTION(F, Abs, fabs)
+OBLAST_STANDARD_FUNCTION(F, Sqrt, sqrt)
+OBLAST_STANDARD_FUNCTION(bool, IsNan, isnan)
+OBLAST_STANDARD_FUNCTION(bool, IsInf, isinf)
+OBLAST_STANDARD_FUNCTION(bool, IsFinite, isfinite)
+#undef OBLAST_STANDARD_FUNCTION
 
 template <class F>
 RuntimeError Arith(NodeOp op, F a, F b, F& r) {

@@ -68,11 +68,15 @@ PassEnd Build(const Inputs& inputs, PlotState& state, BuildHost& host) {
   return BuildPicture(state, InputsFromFields(inputs.texts), host);
 }
 
+PassEnd Build(const Inputs& inputs, PlotState& state, std::vector<std::string>& messages) {
+  KeepingHost host(messages);
+  return Build(inputs, state, host);
+}
+
 Drawn Draw(const Inputs& inputs) {
   Drawn drawn;
   PlotState state = StateFor(inputs);
-  KeepingHost host(drawn.messages);
-  Build(inputs, state, host);
+  Build(inputs, state, drawn.messages);
   drawn.picture = std::move(state.PicBmp);
   return drawn;
 }

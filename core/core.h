@@ -43,6 +43,9 @@ PlotState StateFor(const Inputs& inputs);
 // paints and shows boxes; the command line prints the boxes' texts).
 PassEnd Build(const Inputs& inputs, PlotState& state, BuildHost& host);
 
+// The Build with nobody to host it, the texts of the boxes it would show kept in `messages`.
+PassEnd Build(const Inputs& inputs, PlotState& state, std::vector<std::string>& messages);
+
 // The Build with nobody to host it: the picture and the texts of the boxes it would show.
 struct Drawn {
   Picture picture;

@@ -25,24 +25,12 @@
 #include "pascal/pascal.h"
 #include "plot/defaults.h"
 #include "plot/plot_state.h"
-#include "plot/quiet_host.h"
 
 namespace oblast::web {
 
 using emscripten::val;
 
 namespace {
-
-// The build pass hosted by the page: nothing to pump (a build runs to its end), every message
-// box kept in order for the page to show.
-class PageHost : public QuietHost {
- public:
-  explicit PageHost(std::vector<std::string>& messages) : messages_(messages) {}
-  void ErrorBox(const std::string& text) override { messages_.push_back(text); }
-
- private:
-  std::vector<std::string>& messages_;
-};
 
 struct Session {
   PlotState state;
@@ -129,8 +117,8 @@ val Build(const std::string& funcs, const std::string& condition, int sizeItem,
   s.inputs.texts = {funcs, condition};
   s.inputs.sizeItem = std::clamp(sizeItem, 0, 3);
   s.inputs.scalePosition = std::clamp(scalePosition, -4, 4);
-  PageHost host(s.messages);
-  core::Build(s.inputs, s.state, host);
+  // Nothing to pump (a build runs to its end); every message box kept in order for the page.
+  core::Build(s.inputs, s.state, s.messages);
   ToRgba(s.state.PicBmp, s.rgba);
   ReadAsPascal(s);
   s.overlayRgba.clear();
@@ -146,10 +134,9 @@ double MedianBuildMs(int count) {
   std::vector<double> times;
   for (int i = 0; i < std::max(1, count); ++i) {
     std::vector<std::string> messages;
-    PageHost host(messages);
     PlotState state = s.state;
     const auto start = std::chrono::steady_clock::now();
-    core::Build(s.inputs, state, host);
+    core::Build(s.inputs, state, messages);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                               start)
                         .count());

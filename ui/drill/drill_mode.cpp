@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/core.h"
 #include "core/task_worksheet.h"
 #include "plot/defaults.h"
 #include "plot/view_choices.h"
@@ -221,13 +222,11 @@ void TDrillMode::Judge() {
     wrongSeen_ = true;
     return;
   }
+  // The verdict is the core's, as every front end's; the regions here only put it into words and
+  // tint the picture.
+  verdict_ = core::JudgeDrill(condition, *task_);
   const drill::TConditionMembership studentRegion(student.expression);
   const drill::TConditionMembership answerRegion(answer.expression);
-  drill::TProbeShape shape{task_->range, task_->funcs, {}};
-  for (const std::string* text : {static_cast<const std::string*>(&task_->answer), &condition}) {
-    for (std::string& v : drill::NumbersIn(*text)) shape.numbers.push_back(std::move(v));
-  }
-  verdict_ = drill::CompareRegions(answerRegion, studentRegion, shape);
   if (verdict_->kind == drill::Verdict::Kind::Correct) {
     strip->SetMessage(TStatusStrip::TSlot::Drill, QStringLiteral("Верно!"));
     return;

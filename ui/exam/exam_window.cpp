@@ -58,6 +58,20 @@ QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+// A table's column headings: the region, then each column's heading on two lines (the condition
+// under its number), so the columns stay narrow.
+QStringList Headings(const exam::Table& table) {
+  QStringList headings{QStringLiteral("Область")};
+  for (const std::string& c : table.columns) {
+    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
+                    .replace(QStringLiteral("Программа выведет"),
+                             QStringLiteral("Программа\nвыведет"))
+                    .replace(QStringLiteral("Область обрабатывается верно"),
+                             QStringLiteral("Обрабатывается\nверно"));
+  }
+  return headings;
+}
+
 // A label of the given lines at the foot of the layout's window, keeping its height whatever it
 // says, so the rows under it stay where they are.
 QLabel* AddKeptLines(QVBoxLayout* layout, const QString& name, int lines) {
@@ -395,14 +409,7 @@ void TExamWindow::RefreshAnswerTable() {
 
   posedTable_ = exam::MakeTable(*posedProgram_, *regions_, target_.get());
   const std::size_t nc = posedProgram_->Conditions().size();
-  QStringList headings{QStringLiteral("Область")};
-  for (const std::string& c : posedTable_.columns) {
-    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
-                    .replace(QStringLiteral("Программа выведет"),
-                             QStringLiteral("Программа\nвыведет"))
-                    .replace(QStringLiteral("Область обрабатывается верно"),
-                             QStringLiteral("Обрабатывается\nверно"));
-  }
+  const QStringList headings = Headings(posedTable_);
   // The choices: the exam's four marks, the outputs a program of this form writes, and whatever
   // else this program writes somewhere (an error, other text), so every right answer is offered.
   QStringList conditionChoices{QString(), QStringLiteral("да"), QStringLiteral("нет"),
@@ -592,15 +599,7 @@ void TExamWindow::FillTableView() {
     TableView->setColumnCount(0);
     return;
   }
-  QStringList headings{QStringLiteral("Область")};
-  for (const std::string& c : table.columns) {
-    // the condition under its number, so the columns stay narrow
-    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
-                    .replace(QStringLiteral("Программа выведет"),
-                             QStringLiteral("Программа\nвыведет"))
-                    .replace(QStringLiteral("Область обрабатывается верно"),
-                             QStringLiteral("Обрабатывается\nверно"));
-  }
+  const QStringList headings = Headings(table);
   TableView->setColumnCount(headings.size());
   TableView->setHorizontalHeaderLabels(headings);
   TableView->setRowCount(static_cast<int>(table.rows.size()));

@@ -89,7 +89,7 @@ TExportActions::TExportActions(TFeatureFrame* extras)
   shape_.FieldSize = form_->State().FieldSize;
   shape_.XMin = form_->State().XMin;
 
-  extras->AddPictureAction(nullptr);
+  extras->AddPictureSeparator();
   save_ = extras->MakeAction(
       this,
       {.name = QStringLiteral("SaveAction"),

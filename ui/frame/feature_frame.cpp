@@ -26,19 +26,6 @@ TFeatureFrame::TFeatureFrame(TMainForm* form) : QObject(form), form_(form) {
   beside_ = new TBesidePicture(this);
 }
 
-void TFeatureFrame::AddToolAction(QAction* action, bool onPicture) {
-  action->setShortcutContext(Qt::WindowShortcut);
-  form_->addAction(action);
-  tools_->AddAction(action);
-  tools_->resize(tools_->sizeHint().width(), form_->Panel6->height());
-  Realign(tools_);
-  if (onPicture) AddPictureAction(action);
-}
-
-void TFeatureFrame::AddPictureAction(QAction* action) {
-  pictureActions_.append(action);
-}
-
 QAction* TFeatureFrame::MakeAction(QObject* owner, const TFeatureAction& spec) {
   auto* action = new QAction(spec.icon, spec.text, owner);
   action->setObjectName(spec.name);
@@ -46,22 +33,17 @@ QAction* TFeatureFrame::MakeAction(QObject* owner, const TFeatureAction& spec) {
   action->setToolTip(spec.toolTip);
   action->setShortcut(spec.shortcut);
   action->setCheckable(spec.checkable);
-  switch (spec.place) {
-    case TFeatureAction::TPlace::Tools:
-      AddToolAction(action);
-      break;
-    case TFeatureAction::TPlace::Picture:
-      if (!spec.shortcut.isEmpty()) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        form_->addAction(action);
-      }
-      AddPictureAction(action);
-      break;
-    case TFeatureAction::TPlace::Window:
-      action->setShortcutContext(Qt::WindowShortcut);
-      form_->addAction(action);
-      break;
+  // In the window, its shortcut works wherever the caret is.
+  if (spec.place != TFeatureAction::TPlace::Picture || !spec.shortcut.isEmpty()) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    form_->addAction(action);
   }
+  if (spec.place == TFeatureAction::TPlace::Tools) {
+    tools_->AddAction(action);
+    tools_->resize(tools_->sizeHint().width(), form_->Panel6->height());
+    Realign(tools_);
+  }
+  if (spec.place != TFeatureAction::TPlace::Window) pictureActions_.append(action);
   return action;
 }
 

@@ -49,11 +49,8 @@ class TFeatureFrame : public QObject {
   // The free room right of the picture: the range, and a panel a feature puts there.
   TBesidePicture* Beside() const { return beside_; }
 
-  // A button in the top strip; the action is also in the window (its shortcut works anywhere in
-  // it) and, with onPicture, in the picture's context menu.
-  void AddToolAction(QAction* action, bool onPicture = true);
-  // An entry of the picture's context menu only (a null action adds a separator).
-  void AddPictureAction(QAction* action);
+  // A line between one feature's entries of the picture's context menu and the next one's.
+  void AddPictureSeparator() { pictureActions_.append(nullptr); }
   // A feature's action, a child of owner, put in its place; a shortcut works anywhere in the
   // window.
   QAction* MakeAction(QObject* owner, const TFeatureAction& spec);
@@ -94,7 +91,7 @@ class TFeatureFrame : public QObject {
   TStatusStrip* strip_;
   TToolStrip* tools_;
   TBesidePicture* beside_;
-  QList<QAction*> pictureActions_;
+  QList<QAction*> pictureActions_;  // null: a separator
   TOffered<TPascalAnswers> pascalAnswers_;
   TOffered<TExamMapAnswers> examMap_;
   TOffered<TTaskUnderWay> task_;

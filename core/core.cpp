@@ -1,9 +1,10 @@
 #include "core/core.h"
 
-#include <stdexcept>
 #include <utility>
 
+#include "core/fill_recolour.h"
 #include "engine/calc_tree.h"
+#include "exam/table.h"
 #include "plot/defaults.h"
 #include "plot/function_line.h"
 #include "plot/quiet_host.h"
@@ -67,11 +68,15 @@ PassEnd Build(const Inputs& inputs, PlotState& state, BuildHost& host) {
   return BuildPicture(state, InputsFromFields(inputs.texts), host);
 }
 
+PassEnd Build(const Inputs& inputs, PlotState& state, std::vector<std::string>& messages) {
+  KeepingHost host(messages);
+  return Build(inputs, state, host);
+}
+
 Drawn Draw(const Inputs& inputs) {
   Drawn drawn;
   PlotState state = StateFor(inputs);
-  KeepingHost host(drawn.messages);
-  Build(inputs, state, host);
+  Build(inputs, state, drawn.messages);
   drawn.picture = std::move(state.PicBmp);
   return drawn;
 }
@@ -120,22 +125,22 @@ PointExplained ExplainPoint(std::string_view condition, double x, double y) {
 }
 
 drill::Verdict JudgeDrill(std::string_view condition, const drill::Task& task) {
-  const pascal::CompileResult student = pascal::CompileCondition(std::string(condition));
-  if (!student.expression) {
-    drill::Verdict verdict;
-    verdict.kind = drill::Verdict::Kind::CompileError;
-    verdict.error = student.error.value_or(pascal::CompileError{});
-    return verdict;
-  }
-  const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
-  if (!answer.expression) throw std::invalid_argument("the task's answer does not compile");
-  return drill::CompareRegions(drill::TConditionMembership(answer.expression),
-                               drill::TConditionMembership(student.expression),
-                               {task.range, task.funcs, {}});
+  return drill::CompareConditions(task.answer, std::string(condition),
+                                  {task.range, task.funcs, {}});
 }
 
 exam::RegionMap ExamRegions(const Inputs& inputs, const std::vector<exam::LetterPlace>& letters) {
   return exam::RegionMap(InputsFromFields(inputs.texts).funcLines, inputs.Range(), 1000, letters);
+}
+
+Picture ExamMap(const Picture& built, const std::vector<exam::OutputClass>& classes) {
+  const auto width = static_cast<std::size_t>(built.Width());
+  Picture map;
+  RecolourFill(built, map, [&](int i, int j, std::uint32_t) {
+    if (classes.empty()) return kWhite;
+    return exam::kMapColours[static_cast<int>(classes.at(i * width + j))];
+  });
+  return map;
 }
 
 Worksheet WorksheetOf(const Inputs& inputs, const WorksheetDetail& detail) {

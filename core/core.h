@@ -12,6 +12,7 @@
 
 #include "drill/task.h"
 #include "drill/verdict.h"
+#include "exam/program.h"
 #include "exam/regions.h"
 #include "explain/point_explain.h"
 #include "pascal/pascal.h"
@@ -41,6 +42,9 @@ PlotState StateFor(const Inputs& inputs);
 // The Build: the pass over the inputs, hosted by a front end (the window pumps its events,
 // paints and shows boxes; the command line prints the boxes' texts).
 PassEnd Build(const Inputs& inputs, PlotState& state, BuildHost& host);
+
+// The Build with nobody to host it, the texts of the boxes it would show kept in `messages`.
+PassEnd Build(const Inputs& inputs, PlotState& state, std::vector<std::string>& messages);
 
 // The Build with nobody to host it: the picture and the texts of the boxes it would show.
 struct Drawn {
@@ -79,14 +83,26 @@ PointExplained ExplainPoint(std::string_view condition, Real6 x, Real6 y, double
                             double pascalY);
 PointExplained ExplainPoint(std::string_view condition, double x, double y);
 
-// The drill's verdict on a condition against a task's answer, over the task's square and graphs:
-// a compile error, right, or wrong with its counterexamples. The condition must not be blank.
+// The drill's verdict on a condition against a task's answer, over the task's square and graphs
+// and through the numbers either condition writes: a compile error, right, or wrong with its
+// counterexamples. A blank condition does not compile; a task whose answer does not compile
+// throws std::invalid_argument.
 drill::Verdict JudgeDrill(std::string_view condition, const drill::Task& task);
 
 // The exam's regions: the inputs' square cut by their function lines, lettered.
 exam::RegionMap ExamRegions(const Inputs& inputs, const std::vector<exam::LetterPlace>& letters = {});
 
+// The exam's map: the built picture with every pixel the fill may touch (white or grey) in the
+// colour of what the program writes there, classes[i * size + j] as exam::MapClasses gives them;
+// grid, axes, arrows and graphs stay as built. No classes (the outputs kept hidden): those
+// pixels white, so the graphs alone cut the square.
+Picture ExamMap(const Picture& built, const std::vector<exam::OutputClass>& classes);
+
 // The worksheet picture's geometry (graphs, the region's outline) at the inputs' size and range.
 Worksheet WorksheetOf(const Inputs& inputs, const WorksheetDetail& detail = {});
+// The worksheet geometry of a drill task (size 0: the task's own): the graphs of its function
+// lines as a Build draws them, and its region as Pascal reads the answer, the region that
+// RenderWorksheet (core/task_worksheet.h) hatches.
+Worksheet WorksheetOf(const drill::Task& task, int size = 0);
 
 }  // namespace oblast::core

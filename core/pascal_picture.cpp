@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/fill_recolour.h"
+
 namespace oblast {
 
 namespace {
@@ -34,41 +36,26 @@ PascalComparison ComposePascalPicture(const Picture& built, const std::uint8_t* 
                                       Picture& out) {
   using Kind = pascal::Answer::Kind;
   const int width = built.Width();
-  const int height = built.Height();
-  out.SetSize(width, height);
   PascalComparison comparison;
-  for (int i = 0; i < height; ++i) {
-    const std::uint32_t* from = built.Row(i);
-    std::uint32_t* to = out.Row(i);
-    for (int j = 0; j < width; ++j) {
-      const std::uint32_t word = from[j];
-      if (word != kWhite && word != kFillGrey) {
-        to[j] = word;  // grid, axes, arrows, graphs: never filled by either reading
-        continue;
+  core::RecolourFill(built, out, [&](int i, int j, std::uint32_t word) -> std::uint32_t {
+    if (answers == nullptr) return kWhite;
+    const auto kind = static_cast<Kind>(answers[static_cast<std::size_t>(i) * width + j]);
+    const bool builtYes = word == kFillGrey;
+    if (kind == Kind::Runtime) {
+      if (comparison.runtime++ == 0) {
+        comparison.firstRuntimeColumn = j;
+        comparison.firstRuntimeRow = i;
       }
-      if (answers == nullptr) {
-        to[j] = kWhite;
-        continue;
-      }
-      const auto kind = static_cast<Kind>(answers[static_cast<std::size_t>(i) * width + j]);
-      const bool builtYes = word == kFillGrey;
-      if (kind == Kind::Runtime) {
-        to[j] = kPascalRuntimeRed;
-        if (comparison.runtime++ == 0) {
-          comparison.firstRuntimeColumn = j;
-          comparison.firstRuntimeRow = i;
-        }
-      } else if ((kind == Kind::Yes) == builtYes) {
-        to[j] = builtYes ? kFillGrey : kWhite;
-      } else if (kind == Kind::Yes) {
-        to[j] = kPascalOnlyBlue;
-        ++comparison.pascalOnly;
-      } else {
-        to[j] = kPictureOnlyGreen;
-        ++comparison.pictureOnly;
-      }
+      return kPascalRuntimeRed;
     }
-  }
+    if ((kind == Kind::Yes) == builtYes) return builtYes ? kFillGrey : kWhite;
+    if (kind == Kind::Yes) {
+      ++comparison.pascalOnly;
+      return kPascalOnlyBlue;
+    }
+    ++comparison.pictureOnly;
+    return kPictureOnlyGreen;
+  });
   return comparison;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/core.h"
 #include "drill/verdict.h"
 #include "plot/build_pass.h"
 #include "plot/defaults.h"
@@ -50,6 +51,25 @@ Picture RenderWorksheet(const drill::Task& task, int size) {
     }
   }
   return std::move(state.PicBmp);
+}
+
+Worksheet WorksheetOf(const drill::Task& task, int size) {
+  BuildInputs inputs;
+  inputs.funcLines = task.funcs;
+  Worksheet sheet = PrepareWorksheet(TaskPlotState(task, size), inputs);
+  const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
+  if (!answer.expression) return sheet;
+  const drill::TConditionMembership region(answer.expression);
+  constexpr auto kYes = static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
+  TraceWorksheetRegion(
+      sheet,
+      [&region](double y, const std::vector<double>& xs, std::vector<std::uint8_t>& inside) {
+        const double ys[] = {y};
+        region.Grid(xs, ys, inside);
+        for (std::uint8_t& answer : inside) answer = answer == kYes ? 1 : 0;
+      },
+      [&region](double x, double y) { return region.At(x, y).kind == pascal::Answer::Kind::Yes; });
+  return sheet;
 }
 
 }  // namespace oblast::core

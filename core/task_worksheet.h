@@ -1,7 +1,7 @@
 #pragma once
 
 // A drill task's worksheet picture: the task's graphs drawn by the build pass with its region
-// hatched. It lives in the core because it needs both the picture (plot/) and the task's answer
+// hatched (its geometry for the vector forms is core.h's WorksheetOf(task)). It lives in the core because it needs both the picture (plot/) and the task's answer
 // (drill/); the drill itself links no picture.
 
 #include <cstdint>

@@ -9,25 +9,22 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/core.h"
+#include "core/pascal_picture.h"
+#include "core/task_worksheet.h"
 #include "drill/task.h"
 #include "drill/verdict.h"
-#include "core/task_worksheet.h"
-#include "engine/errors.h"
-#include "exam/bank_programs.h"
+#include "engine/calc_tree.h"
 #include "exam/program.h"
 #include "exam/regions.h"
 #include "exam/table.h"
 #include "exam/task_exam.h"
-#include "explain/point_explain.h"
 #include "pascal/pascal.h"
-#include "plot/build_pass.h"
 #include "plot/defaults.h"
 #include "plot/plot_state.h"
-#include "core/pascal_picture.h"
 
 namespace oblast::web {
 
@@ -35,25 +32,9 @@ using emscripten::val;
 
 namespace {
 
-// The build pass hosted by the page: nothing to pump (a build runs to its end), every message
-// box kept in order for the page to show.
-class PageHost : public BuildHost {
- public:
-  explicit PageHost(std::vector<std::string>& messages) : messages_(messages) {}
-  bool ProcessEvents() override { return true; }
-  void PaintBoxPaint() override {}
-  void SetProgressVisible(bool) override {}
-  void SetProgress(int) override {}
-  void ErrorBox(const std::string& text) override { messages_.push_back(text); }
-
- private:
-  std::vector<std::string>& messages_;
-};
-
 struct Session {
   PlotState state;
-  BuildInputs inputs;
-  std::string condition;  // as typed, lines joined with LF
+  core::Inputs inputs;  // the last build's, the fields' texts as typed (lines joined with LF)
   std::vector<std::string> messages;
   std::vector<std::uint8_t> rgba;        // the built picture
   std::vector<std::uint8_t> pascalRgba;  // the picture of Pascal's answer
@@ -69,17 +50,6 @@ Session& TheSession() {
   return session;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 void ToRgba(const Picture& picture, std::vector<std::uint8_t>& out) {
   out.resize(static_cast<std::size_t>(picture.Width()) * picture.Height() * 4);
   std::size_t k = 0;
@@ -92,16 +62,6 @@ void ToRgba(const Picture& picture, std::vector<std::uint8_t>& out) {
       out[k++] = 255;
     }
   }
-}
-
-// A line break typed into the condition field reaches the pass as CR LF.
-std::string AsTypedInField(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
 }
 
 val Bytes(const std::vector<std::uint8_t>& bytes) {
@@ -123,15 +83,10 @@ std::string PlaceText(int line, int column) {
   return "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
 }
 
-bool Blank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) <= 32; });
-}
-
 // Pascal's reading of the last build: compiled, evaluated at every pixel, composed into its
 // picture and compared with the built one.
 void ReadAsPascal(Session& s) {
-  s.compiled = Blank(s.condition) ? pascal::CompileResult{} : pascal::CompileCondition(s.condition);
+  s.compiled = core::ReadInPascal(s.inputs.texts).condition;
   s.firstRuntime = pascal::RuntimeError::None;
   std::vector<std::uint8_t> answers;
   std::vector<double> xs, ys;
@@ -159,14 +114,11 @@ val Build(const std::string& funcs, const std::string& condition, int sizeItem,
           int scalePosition) {
   Session& s = TheSession();
   s.messages.clear();
-  ApplyFieldSize(s.state, std::clamp(sizeItem, 0, 3));
-  s.state.XMin = ScaleBoundForPosition(std::clamp(scalePosition, -4, 4));
-  s.state.YMin = s.state.XMin;
-  s.inputs.funcLines = SplitLines(funcs);
-  s.condition = condition;
-  s.inputs.condition = AsTypedInField(condition);
-  PageHost host(s.messages);
-  BuildPicture(s.state, s.inputs, host);
+  s.inputs.texts = {funcs, condition};
+  s.inputs.sizeItem = std::clamp(sizeItem, 0, 3);
+  s.inputs.scalePosition = std::clamp(scalePosition, -4, 4);
+  // Nothing to pump (a build runs to its end); every message box kept in order for the page.
+  core::Build(s.inputs, s.state, s.messages);
   ToRgba(s.state.PicBmp, s.rgba);
   ReadAsPascal(s);
   s.overlayRgba.clear();
@@ -182,10 +134,9 @@ double MedianBuildMs(int count) {
   std::vector<double> times;
   for (int i = 0; i < std::max(1, count); ++i) {
     std::vector<std::string> messages;
-    PageHost host(messages);
     PlotState state = s.state;
     const auto start = std::chrono::steady_clock::now();
-    BuildPicture(state, s.inputs, host);
+    core::Build(s.inputs, state, messages);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                               start)
                         .count());
@@ -336,12 +287,10 @@ val ExplainPixel(int column, int row) {
   out.set("xText", drill::RussianNumber(x));
   out.set("yText", drill::RussianNumber(y));
   try {
-    const Reading own =
-        ExplainOwn(s.condition, Real6::FromExtended(x), Real6::FromExtended(y));
-    const Reading pas = ExplainPascal(s.condition, x, y);
-    out.set("own", ReadingValue(own));
-    out.set("pascal", ReadingValue(pas));
-    const std::optional<Difference> d = FirstDifference(own, pas);
+    const core::PointExplained at = core::ExplainPoint(s.inputs.texts.condition, x, y);
+    out.set("own", ReadingValue(at.own));
+    out.set("pascal", ReadingValue(at.pascal));
+    const std::optional<Difference>& d = at.difference;
     out.set("differOwn", d ? d->ownStep : -1);
     out.set("differPascal", d ? d->pascalStep : -1);
   } catch (const std::exception& e) {
@@ -395,23 +344,21 @@ val JudgeTask(const std::string& id) {
   };
   // The verdict, and after a wrong answer the tints of the missing and the extra parts.
   const auto judge = [&]() -> val {
-    if (Blank(s.condition)) {
+    const std::string& condition = s.inputs.texts.condition;
+    if (TrimText(condition).empty()) {
       out.set("kind", std::string("empty"));
       out.set("text", std::string("Запишите условие и нажмите «Построить»"));
       return out;
     }
-    const pascal::CompileResult student = pascal::CompileCondition(s.condition);
-    if (!student.expression) {
-      const pascal::CompileError error = student.error.value_or(pascal::CompileError{});
+    const drill::Verdict verdict = core::JudgeDrill(condition, *task);
+    if (verdict.kind == drill::Verdict::Kind::CompileError) {
+      const pascal::CompileError error = verdict.error.value_or(pascal::CompileError{});
       out.set("kind", std::string("error"));
       out.set("text", "Неверно: условие не компилируется (" + PlaceText(error.line, error.column) +
                           "): " + error.message);
       out.set("answer", task->answer);
       return out;
     }
-    const drill::TConditionMembership studentRegion(student.expression);
-    const drill::Verdict verdict = drill::CompareRegions(
-        drill::TConditionMembership(answer.expression), studentRegion, {task->range, task->funcs, {}});
     if (verdict.kind == drill::Verdict::Kind::Correct) {
       out.set("kind", std::string("correct"));
       out.set("text", std::string("Верно!"));
@@ -425,6 +372,7 @@ val JudgeTask(const std::string& id) {
     out.set("markY", s.state.OriginY - e.y * k + 0.5);
     out.set("answer", task->answer);
     if (target.empty()) return out;
+    const drill::TConditionMembership studentRegion(pascal::CompileCondition(condition).expression);
     const std::vector<std::uint8_t> mine = drill::AnswerRaster(studentRegion, size, range);
     for (std::size_t k2 = 0; k2 < mine.size(); ++k2) {
       const bool inTask = target[k2] == kYes;
@@ -496,22 +444,9 @@ val Exam(const std::string& source) {
   const Picture& built = s.state.PicBmp;
   const int size = built.Width();
   const double range = -s.state.XMin.Value();
-  const std::vector<exam::OutputClass> classes = exam::MapClasses(program, size, range);
-  Picture map;
-  map.SetSize(size, size);
-  for (int i = 0; i < size; ++i) {
-    const std::uint32_t* from = built.Row(i);
-    std::uint32_t* to = map.Row(i);
-    for (int j = 0; j < size; ++j) {
-      const std::uint32_t word = from[j];
-      to[j] = word == kWhite || word == kFillGrey
-                  ? exam::kMapColours[static_cast<int>(classes[static_cast<std::size_t>(i) * size + j])]
-                  : word;
-    }
-  }
-  ToRgba(map, ExamRgba());
+  ToRgba(core::ExamMap(built, exam::MapClasses(program, size, range)), ExamRgba());
 
-  const exam::RegionMap regions(s.inputs.funcLines, range, 1000, s.examLetters);
+  const exam::RegionMap regions = core::ExamRegions(s.inputs, s.examLetters);
   val letters = val::array();
   const double k = size / (2 * range);
   for (const exam::Region& r : regions.Regions()) {

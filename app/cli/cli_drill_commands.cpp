@@ -12,11 +12,10 @@
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_exam.h"
 #include "app/cli/cli_output.h"
+#include "core/core.h"
+#include "core/task_worksheet.h"
 #include "drill/task.h"
 #include "drill/verdict.h"
-#include "core/task_worksheet.h"
-#include "plot/defaults.h"
-#include "worksheet/worksheet_content.h"
 #include "worksheet/worksheet_paint.h"
 
 namespace oblast::cli {
@@ -72,10 +71,6 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict) {
   for (const std::string& note : verdict.notes) out << "note\t" << Escape(note) << '\n';
 }
 
-drill::Verdict Judge(const drill::Task& task, const std::string& condition) {
-  return drill::CompareConditions(task.answer, condition, {task.range, task.funcs, {}});
-}
-
 // A built-in task's id, or a task file (its first task; FILE#ID picks one of a list).
 drill::Task FindTask(const std::string& name) {
   if (const drill::Task* task = drill::FindBankTask(name)) return *task;
@@ -103,28 +98,6 @@ drill::Task FindTask(const std::string& name) {
     if (task.id == id) return task;
   }
   throw UsageError("в файле «" + Escape(path.string()) + "» нет задачи «" + Escape(id) + "»");
-}
-
-// A task's worksheet in vector form: the graphs of its function lines as a Build draws them,
-// and its region as Pascal reads the answer, the region the bitmap hatches.
-Worksheet TaskWorksheet(const drill::Task& task, int size) {
-  EnsureGuiApplication();
-  BuildInputs inputs;
-  inputs.funcLines = task.funcs;
-  Worksheet sheet = PrepareWorksheet(core::TaskPlotState(task, size), inputs);
-  const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
-  if (!answer.expression) return sheet;
-  const drill::TConditionMembership region(answer.expression);
-  constexpr auto kYes = static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
-  TraceWorksheetRegion(
-      sheet,
-      [&region](double y, const std::vector<double>& xs, std::vector<std::uint8_t>& inside) {
-        const double ys[] = {y};
-        region.Grid(xs, ys, inside);
-        for (std::uint8_t& answer : inside) answer = answer == kYes ? 1 : 0;
-      },
-      [&region](double x, double y) { return region.At(x, y).kind == pascal::Answer::Kind::Yes; });
-  return sheet;
 }
 
 }  // namespace
@@ -182,7 +155,8 @@ void CmdTask(const Args& args, std::ostream& out) {
     const WorksheetStyle style = ReadWorksheetStyle(options, file, "task render");
     const drill::Task task = FindTask(options.Positional()[0]);
     if (file.ends_with(".svg") || file.ends_with(".pdf")) {
-      WriteWorksheetFile(TaskWorksheet(task, size), style, file);
+      EnsureGuiApplication();
+      WriteWorksheetFile(core::WorksheetOf(task, size), style, file);
     } else {
       WritePictureFile(core::RenderWorksheet(task, size), file);
     }
@@ -200,7 +174,7 @@ void CmdTask(const Args& args, std::ostream& out) {
       WriteVerdict(out, JudgeProgramFile(task.answer, *program, {task.range, task.funcs, {}}));
       return;
     }
-    WriteVerdict(out, Judge(task, *condition));
+    WriteVerdict(out, core::JudgeDrill(*condition, task));
   } else {
     throw UsageError("неизвестная команда «task " + Escape(sub) + "»");
   }
@@ -245,7 +219,7 @@ void CmdGrade(const Args& args, std::ostream& out) {
   std::atomic<std::size_t> next = 0;
   auto judgeSome = [&] {
     for (std::size_t k = next++; k < work.size(); k = next++) {
-      const drill::Verdict verdict = Judge(task, work[k]->first);
+      const drill::Verdict verdict = core::JudgeDrill(work[k]->first, task);
       switch (verdict.kind) {
         case drill::Verdict::Kind::Correct:
           work[k]->second = "correct";

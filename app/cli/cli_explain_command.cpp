@@ -4,8 +4,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_output.h"
-#include "explain/point_explain.h"
-#include "plot/defaults.h"
+#include "core/core.h"
 
 namespace oblast::cli {
 
@@ -62,9 +61,13 @@ void CmdExplain(const Args& args, std::ostream& out) {
   const std::string& yText = options.Positional()[1];
   const Real6 x = ReadReal6(xText, "X");
   const Real6 y = ReadReal6(yText, "Y");
+  // Pascal reads the numbers as doubles, the nearest to the text (a number that fits a 6-byte
+  // real fits a double).
+  const core::PointExplained at =
+      core::ExplainPoint(condition, x, y, ReadDouble(xText, "X"), ReadDouble(yText, "Y"));
 
   out << "reading\town\n";
-  const Reading own = ExplainOwn(condition, x, y);
+  const Reading& own = at.own;
   if (own.faulty) {
     out << "error\t" << own.faultKind << '\t' << Escape(own.fault) << '\n';
   } else {
@@ -78,8 +81,7 @@ void CmdExplain(const Args& args, std::ostream& out) {
   if (!pascal) return;
 
   out << "reading\tpascal\n";
-  // Pascal reads the numbers as doubles, the nearest to the text.
-  const Reading theirs = ExplainPascal(condition, ReadDouble(xText, "X"), ReadDouble(yText, "Y"));
+  const Reading& theirs = at.pascal;
   if (theirs.faulty) {
     out << "error\t" << theirs.faultLine << '\t' << theirs.faultColumn << '\t'
         << Escape(theirs.fault) << '\n';
@@ -92,9 +94,8 @@ void CmdExplain(const Args& args, std::ostream& out) {
       out << "answer\t" << Verdict(theirs.belongs) << '\n';
     }
   }
-  const std::optional<Difference> difference = FirstDifference(own, theirs);
-  if (difference) {
-    out << "differ\t" << difference->ownStep << '\t' << difference->pascalStep << '\n';
+  if (at.difference) {
+    out << "differ\t" << at.difference->ownStep << '\t' << at.difference->pascalStep << '\n';
   } else {
     out << "same\n";
   }

@@ -7,6 +7,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_output.h"
+#include "core/pascal_picture.h"
 #include "pascal/pascal.h"
 #include "plot/build_pass.h"
 #include "plot/defaults.h"
@@ -69,12 +70,8 @@ void FillPascal(PlotState& state, const std::string& condition, std::ostream& re
   Picture& pic = state.PicBmp;
   const int w = pic.Width();
   const int h = pic.Height();
-  const double origin = state.OriginX;
-  const double k = origin / -static_cast<double>(state.XMin.Ext());
-  std::vector<double> xs(static_cast<std::size_t>(w));
-  std::vector<double> ys(static_cast<std::size_t>(h));
-  for (int j = 0; j < w; ++j) xs[static_cast<std::size_t>(j)] = (j - origin) / k;
-  for (int i = 0; i < h; ++i) ys[static_cast<std::size_t>(i)] = (origin - i) / k;
+  const std::vector<double> xs = PascalColumns(state);
+  const std::vector<double> ys = PascalRows(state);
   std::vector<std::uint8_t> answers(xs.size() * ys.size());
   pascal::EvaluateGrid(*r.expression, xs, ys, answers);
   for (int i = 0; i < h; ++i) {

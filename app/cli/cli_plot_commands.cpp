@@ -11,6 +11,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_output.h"
+#include "core/core.h"
 #include "drill/task.h"
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
@@ -185,10 +186,10 @@ void CmdRender(const Args& args, std::ostream& out) {
   // The worksheet draws the program's own reading; Pascal's picture is a bitmap.
   if (pascal && vector) throw UsageError("render: с --pascal нужен файл .png или .ppm");
 
-  PlotState state;
-  ApplyFieldSize(state, sizeItem);
-  state.XMin = ScaleBoundForPosition(scalePosition);
-  state.YMin = state.XMin;
+  core::Inputs view;
+  view.sizeItem = sizeItem;
+  view.scalePosition = scalePosition;
+  PlotState state = core::StateFor(view);
   BuildInputs inputs;
   inputs.funcLines = funcs;
   // The Pascal reading fills the region itself, after the pass has drawn everything else.

@@ -55,6 +55,14 @@ TEST(CoreTest, PointExplainedAndDrillVerdict) {
   ASSERT_EQ(wrong.kind, drill::Verdict::Kind::Wrong);
   EXPECT_EQ(wrong.examples.front().kind, drill::Counterexample::Kind::Missing);
   EXPECT_EQ(JudgeDrill("y>=", task).kind, drill::Verdict::Kind::CompileError);
+
+  // A region that differs only on lines through the numbers written: the verdict probes them.
+  drill::Task lines;
+  lines.range = 5;
+  for (const char* answer : {"abs(x) <> 0.3", "not ((x = 0.3) and (y = 0.7))"}) {
+    lines.answer = answer;
+    EXPECT_EQ(JudgeDrill("x = x", lines).kind, drill::Verdict::Kind::Wrong) << answer;
+  }
 }
 
 TEST(CoreTest, RegionsAndWorksheetReadTheSameLines) {
@@ -65,6 +73,27 @@ TEST(CoreTest, RegionsAndWorksheetReadTheSameLines) {
   ASSERT_EQ(sheet.graphs.size(), 2u);
   EXPECT_EQ(sheet.graphs[1].label, "x = 0");
   EXPECT_FALSE(sheet.outline.empty());
+}
+
+TEST(CoreTest, ExamMapColoursOnlyWhatTheFillMayTouch) {
+  using exam::OutputClass;
+  Picture built;
+  built.SetSize(4, 1);  // white, the fill's grey, a graph, the grid
+  built.SetPixel(1, 0, kFillGrey);
+  built.SetPixel(2, 0, kBlack);
+  built.SetPixel(3, 0, kGridGrey);
+  const std::vector<OutputClass> classes = {OutputClass::Runtime, OutputClass::Belongs,
+                                            OutputClass::Belongs, OutputClass::Belongs};
+  const Picture map = ExamMap(built, classes);
+  EXPECT_EQ(map.Pixel(0, 0), 0x00E04040u);  // run-time error: red
+  EXPECT_EQ(map.Pixel(1, 0), 0x0090C8F0u);  // 'принадлежит': blue, over the fill's grey
+  EXPECT_EQ(map.Pixel(2, 0), kBlack);
+  EXPECT_EQ(map.Pixel(3, 0), kGridGrey);
+
+  const Picture hidden = ExamMap(built, {});  // the outputs kept from the student
+  EXPECT_EQ(hidden.Pixel(0, 0), kWhite);
+  EXPECT_EQ(hidden.Pixel(1, 0), kWhite);
+  EXPECT_EQ(hidden.Pixel(2, 0), kBlack);
 }
 
 }  // namespace

@@ -271,17 +271,6 @@ class ExamModeTest : public QObject {
     QVERIFY(drill != nullptr);
     drill->StartTask(*drill::FindBankTask("lines-strip"));
     QTRY_VERIFY(!form.Building() && form.PassCount() > 0);
-    auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
-    mode->Action()->trigger();
-    TExamWindow* window = mode->Window();
-    QVERIFY(window->Posed());
-    QVERIFY(window->Editor->toPlainText().contains(QStringLiteral("if y>=-2 then")));
-    QVERIFY(window->AnswerView->isVisible());
-    QVERIFY(window->AnswerView->rowCount() > 0);
-    QCOMPARE(window->AnswerView->columnCount(), 5);  // letter, two conditions, output, correct
-
-    // The map keeps the outputs to itself until the table is checked or shown: no pixel in the
-    // colour of 'принадлежит' or of nothing written; the letters stay.
     const auto countShown = [&form](std::uint32_t word) {
       const QImage image = form.PaintBox->grab().toImage();
       int n = 0;
@@ -290,6 +279,26 @@ class ExamModeTest : public QObject {
       }
       return n;
     };
+    // A wrong condition rings its counterexample on the picture ...
+    form.LogEdit->setPlainText(QStringLiteral("y>=-2"));
+    form.GoBtnClick();
+    QTRY_VERIFY(!form.Building());
+    QVERIFY(drill->LastVerdict() && drill->LastVerdict()->kind == drill::Verdict::Kind::Wrong);
+    const std::uint32_t ring = TDrillMode::kMarkColour & 0xFFFFFF;
+    QVERIFY(countShown(ring) > 0);
+    auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
+    mode->Action()->trigger();
+    TExamWindow* window = mode->Window();
+    QVERIFY(window->Posed());
+    // ... but never over the exam's map, which speaks of the program, not of the condition.
+    QCOMPARE(countShown(ring), 0);
+    QVERIFY(window->Editor->toPlainText().contains(QStringLiteral("if y>=-2 then")));
+    QVERIFY(window->AnswerView->isVisible());
+    QVERIFY(window->AnswerView->rowCount() > 0);
+    QCOMPARE(window->AnswerView->columnCount(), 5);  // letter, two conditions, output, correct
+
+    // The map keeps the outputs to itself until the table is checked or shown: no pixel in the
+    // colour of 'принадлежит' or of nothing written; the letters stay.
     QCOMPARE(&form.PaintBox->ShownPicture(), &mode->Map());
     QVERIFY(window->OutputsHidden());
     QCOMPARE(countShown(exam::kMapColours[0]), 0);
@@ -303,6 +312,9 @@ class ExamModeTest : public QObject {
     QVERIFY(countShown(exam::kMapColours[0]) > 100);
     QCOMPARE(coords->TextAt(QPoint(100, 110)),
              QStringLiteral("x = 0  y = −0,5   Программа выведет 'принадлежит'"));
+    // The map closed, the picture and its ring are back.
+    mode->Action()->trigger();
+    QTRY_VERIFY(countShown(ring) > 0);
   }
 
   // The student edits the task's program: the question stays about the program as the task gives

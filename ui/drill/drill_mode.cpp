@@ -2,10 +2,12 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <cmath>
 
+#include "core/core.h"
 #include "core/task_worksheet.h"
 #include "plot/defaults.h"
 #include "plot/view_choices.h"
@@ -220,13 +222,11 @@ void TDrillMode::Judge() {
     wrongSeen_ = true;
     return;
   }
+  // The verdict is the core's, as every front end's; the regions here only put it into words and
+  // tint the picture.
+  verdict_ = core::JudgeDrill(condition, *task_);
   const drill::TConditionMembership studentRegion(student.expression);
   const drill::TConditionMembership answerRegion(answer.expression);
-  drill::TProbeShape shape{task_->range, task_->funcs, {}};
-  for (const std::string* text : {static_cast<const std::string*>(&task_->answer), &condition}) {
-    for (std::string& v : drill::NumbersIn(*text)) shape.numbers.push_back(std::move(v));
-  }
-  verdict_ = drill::CompareRegions(answerRegion, studentRegion, shape);
   if (verdict_->kind == drill::Verdict::Kind::Correct) {
     strip->SetMessage(TStatusStrip::TSlot::Drill, QStringLiteral("Верно!"));
     return;
@@ -268,9 +268,15 @@ void TDrillMode::UpdateOverlays() {
   }
   const QImage hatch = hatch_;
   const QImage tint = tint_;
-  box->SetOverlay(
-      kTintKey,
-      tint.isNull() ? TPaintBox::TOverlay{} : [tint](QPainter& p) { p.drawImage(0, 0, tint); });
+  // The tint and the ring speak of the condition; over the exam's map, which is about the
+  // program, they would be read as the program's, so they stay away while the map is on show.
+  const QPointer<TFeatureFrame> frame(extras_);
+  const auto mapOnShow = [frame] {
+    return frame && frame->ExamMap() != nullptr && frame->ExamMap()->MapOnShow();
+  };
+  box->SetOverlay(kTintKey, tint.isNull() ? TPaintBox::TOverlay{} : [tint, mapOnShow](QPainter& p) {
+    if (!mapOnShow()) p.drawImage(0, 0, tint);
+  });
   box->SetOverlay(
       kHatchKey,
       hatch.isNull() ? TPaintBox::TOverlay{} : [hatch](QPainter& p) { p.drawImage(0, 0, hatch); });
@@ -281,7 +287,8 @@ void TDrillMode::UpdateOverlays() {
     const QPointF at(state.OriginX + e.x * k + 0.5, state.OriginY - e.y * k + 0.5);
     const QString caption = FromUtf8(drill::TwoDecimalCaption(e));
     const int size = state.FieldSize;
-    box->SetOverlay(kMarkKey, [at, caption, size](QPainter& p) {
+    box->SetOverlay(kMarkKey, [at, caption, size, mapOnShow](QPainter& p) {
+      if (mapOnShow()) return;
       p.setRenderHint(QPainter::Antialiasing);
       p.setPen(QPen(QColor::fromRgba(kMarkColour), 2));
       p.setBrush(Qt::NoBrush);

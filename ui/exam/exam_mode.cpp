@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/core.h"
 #include "exam/bank_programs.h"
 #include "exam/table.h"
 #include "exam/task_exam.h"
@@ -193,21 +194,7 @@ void TExamMode::RedrawMap() {
   const bool hidden = window_->OutputsHidden();
   const std::vector<exam::OutputClass> classes =
       hidden ? std::vector<exam::OutputClass>() : exam::MapClasses(*program, size, range);
-  map_.SetSize(size, size);
-  for (int i = 0; i < size; ++i) {
-    const std::uint32_t* from = built.Row(i);
-    std::uint32_t* to = map_.Row(i);
-    for (int j = 0; j < size; ++j) {
-      const std::uint32_t word = from[j];
-      if (word != kWhite && word != kFillGrey) {
-        to[j] = word;
-      } else {
-        to[j] = hidden ? kWhite
-                       : exam::kMapColours[static_cast<int>(
-                             classes[static_cast<std::size_t>(i) * size + j])];
-      }
-    }
-  }
+  map_ = core::ExamMap(built, classes);
   box->SetShownPicture(&map_);
   const exam::RegionMap* regions = window_->Regions();
   letters_.clear();

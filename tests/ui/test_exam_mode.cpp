@@ -242,6 +242,21 @@ class ExamModeTest : public QObject {
     QCOMPARE(window.TableView->item(7, 4)->text(), QStringLiteral("принадлежит"));
     QVERIFY(window.CopyBtn->isVisible());
     QCOMPARE(window.ShowTableBtn->text(), QStringLiteral("Скрыть таблицу"));
+    // Both tables head their columns alike: each condition under its number, the long headings
+    // on two lines, so the columns stay narrow.
+    const auto headings = [](const QTableWidget* table) {
+      QStringList texts;
+      for (int c = 0; c < table->columnCount(); ++c) texts << table->horizontalHeaderItem(c)->text();
+      return texts;
+    };
+    const QStringList expected{"Область",
+                               "Условие 1\n(y<=x+1)",
+                               "Условие 2\n(y<=-x+2)",
+                               "Условие 3\n(y>=x*x-1)",
+                               "Программа\nвыведет",
+                               "Обрабатывается\nверно"};
+    QCOMPARE(headings(window.TableView), expected);
+    QCOMPARE(headings(window.AnswerView), expected);
 
     // Every cell as the program fills it: all right, said in green.
     const exam::Table& table = window.PosedTable();

@@ -6,7 +6,9 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "form_helpers.h"
@@ -284,6 +286,56 @@ class WindowLayoutTest : public QObject {
       QVERIFY(!extras->findChild<TExamMode*>()->Active());
       QCOMPARE(&form.PaintBox->ShownPicture(), &form.State().PicBmp);
     }
+  }
+
+  // Every feature's action stands where the student looks for it: the picture's context menu
+  // and the buttons of the top strip in the features' order; the window holds each one that has
+  // a shortcut, so the shortcut works wherever the caret is.
+  void featureActionsInTheMenuAndTheTopStrip() {
+    TMainForm form;
+    new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    QStringList menu;
+    QTimer::singleShot(50, this, [&] {
+      if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* action : popup->actions()) {
+          menu << (action->isSeparator() ? QStringLiteral("—") : action->objectName());
+        }
+        popup->close();
+      }
+    });
+    emit form.PaintBox->customContextMenuRequested(QPoint(50, 50));
+    QCOMPARE(menu, QStringList({"PascalShowAction", "DrillChooseAction", "DrillAnswerAction",
+                                "DrillLeaveAction", "DrillNextAction", "ExamAction", "—",
+                                "SaveAction", "CopyAction", "PrintAction", "HatchAction",
+                                "LabelsAction", "LivePreviewAction", "BackToExampleAction"}));
+
+    QStringList buttons;
+    QList<QToolButton*> strip = form.Panel6->findChildren<QToolButton*>();
+    std::sort(strip.begin(), strip.end(),
+              [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    for (QToolButton* button : strip) {
+      if (button->defaultAction() != nullptr && button->isVisible()) {
+        buttons << button->defaultAction()->objectName() + ":" + button->text();
+      }
+    }
+    QCOMPARE(buttons, QStringList({"PascalShowAction:Паскаль", "DrillChooseAction:Задачи…",
+                                   "ExamAction:Программа", "SaveAction:Сохранить рисунок…",
+                                   "CopyAction:Копировать рисунок", "PrintAction:Печать…",
+                                   "LivePreviewAction:Живой", "BackToExampleAction:Пример"}));
+
+    QStringList shortcuts;
+    for (QAction* action : form.actions()) {
+      if (action->shortcut().isEmpty()) continue;
+      QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+      shortcuts << action->objectName() + ":" + action->shortcut().toString();
+    }
+    shortcuts.sort();
+    QCOMPARE(shortcuts,
+             QStringList({"CopyAction:Ctrl+C", "DrillAnswerAction:Ctrl+Shift+T",
+                          "DrillChooseAction:Ctrl+T", "DrillNextAction:Ctrl+Shift+N",
+                          "ExamAction:Ctrl+E", "PascalFaultAction:F8", "PascalShowAction:F6",
+                          "PrintAction:Ctrl+P", "SaveAction:Ctrl+S"}));
   }
 
   // The range the picture shows is written beside its lower right corner, for every scale and

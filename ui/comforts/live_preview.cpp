@@ -6,14 +6,15 @@ TLivePreview::TLivePreview(TFeatureFrame* extras) : QObject(extras), extras_(ext
   setObjectName(QStringLiteral("LivePreview"));
   extras->Offer(static_cast<TLiveSwitch*>(this), this);
   TMainForm* form = extras->Form();
-  action_ = new QAction(QStringLiteral("Живой"), this);
-  action_->setObjectName(QStringLiteral("LivePreviewAction"));
-  action_->setCheckable(true);
-  action_->setToolTip(QStringLiteral(
-      "Живой просмотр: рисунок перестраивается сам, когда вы на 0,3 с перестаёте печатать; "
-      "ошибки показываются в строке под рисунком"));
-  extras->AddToolAction(action_);
-  connect(action_, &QAction::toggled, this, &TLivePreview::SetOn);
+  action_ = extras->MakeAction(
+      this,
+      {.name = QStringLiteral("LivePreviewAction"),
+       .text = QStringLiteral("Живой"),
+       .toolTip = QStringLiteral(
+           "Живой просмотр: рисунок перестраивается сам, когда вы на 0,3 с перестаёте печатать; "
+           "ошибки показываются в строке под рисунком"),
+       .checkable = true},
+      &TLivePreview::SetOn);
 
   timer_.setSingleShot(true);
   timer_.setInterval(kPauseMs);

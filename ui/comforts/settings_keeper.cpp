@@ -79,12 +79,13 @@ std::unique_ptr<QSettings> TSettingsKeeper::Open() {
 
 TSettingsKeeper::TSettingsKeeper(TFeatureFrame* extras) : QObject(extras), extras_(extras) {
   setObjectName(QStringLiteral("SettingsKeeper"));
-  backAction_ = new QAction(QStringLiteral("Пример"), this);
-  backAction_->setObjectName(QStringLiteral("BackToExampleAction"));
-  backAction_->setToolTip(QStringLiteral(
-      "Вернуться к начальному примеру: его функции, условие, размер поля и масштаб"));
-  extras->AddToolAction(backAction_);
-  connect(backAction_, &QAction::triggered, this, &TSettingsKeeper::BackToExample);
+  backAction_ = extras->MakeAction(
+      this,
+      {.name = QStringLiteral("BackToExampleAction"),
+       .text = QStringLiteral("Пример"),
+       .toolTip = QStringLiteral(
+           "Вернуться к начальному примеру: его функции, условие, размер поля и масштаб")},
+      &TSettingsKeeper::BackToExample);
   extras->Form()->installEventFilter(this);
   Restore();
 }

@@ -34,37 +34,37 @@ TDrillMode::TDrillMode(TFeatureFrame* extras) : QObject(extras), extras_(extras)
   extras->Offer(static_cast<TTaskUnderWay*>(this), this);
   TMainForm* form = extras->Form();
 
-  chooseAction_ = new QAction(QStringLiteral("Задачи…"), this);
-  chooseAction_->setObjectName(QStringLiteral("DrillChooseAction"));
-  chooseAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-  chooseAction_->setToolTip(QStringLiteral("Решать задачу из сборника или из файла (Ctrl+T)"));
-  connect(chooseAction_, &QAction::triggered, this, &TDrillMode::Choose);
-  extras->AddToolAction(chooseAction_);
-
-  answerAction_ = new QAction(QStringLiteral("Показать ответ"), this);
-  answerAction_->setObjectName(QStringLiteral("DrillAnswerAction"));
-  answerAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
-  answerAction_->setShortcutContext(Qt::WindowShortcut);
-  connect(answerAction_, &QAction::triggered, this, &TDrillMode::ShowAnswer);
-  form->addAction(answerAction_);
-  extras->AddPictureAction(answerAction_);
-
-  leaveAction_ = new QAction(QStringLiteral("Выйти из задачи"), this);
-  leaveAction_->setObjectName(QStringLiteral("DrillLeaveAction"));
-  connect(leaveAction_, &QAction::triggered, this, &TDrillMode::Leave);
-  extras->AddPictureAction(leaveAction_);
-
-  nextAction_ = new QAction(QStringLiteral("Следующая задача"), this);
-  nextAction_->setObjectName(QStringLiteral("DrillNextAction"));
-  nextAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-  nextAction_->setShortcutContext(Qt::WindowShortcut);
-  nextAction_->setToolTip(QStringLiteral("Следующая задача из того же списка (Ctrl+Shift+N)"));
-  connect(nextAction_, &QAction::triggered, this, &TDrillMode::Next);
-  form->addAction(nextAction_);
-  extras->AddPictureAction(nextAction_);
-  answerAction_->setToolTip(
-      QStringLiteral("Показать ответ после неверной попытки (Ctrl+Shift+T)"));
-  leaveAction_->setToolTip(QStringLiteral("Вернуться к свободной работе без задачи"));
+  using TPlace = TFeatureAction::TPlace;
+  chooseAction_ = extras->MakeAction(
+      this,
+      {.name = QStringLiteral("DrillChooseAction"),
+       .text = QStringLiteral("Задачи…"),
+       .toolTip = QStringLiteral("Решать задачу из сборника или из файла (Ctrl+T)"),
+       .shortcut = QKeySequence(Qt::CTRL | Qt::Key_T)},
+      &TDrillMode::Choose);
+  answerAction_ = extras->MakeAction(
+      this,
+      {.name = QStringLiteral("DrillAnswerAction"),
+       .text = QStringLiteral("Показать ответ"),
+       .toolTip = QStringLiteral("Показать ответ после неверной попытки (Ctrl+Shift+T)"),
+       .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+       .place = TPlace::Picture},
+      &TDrillMode::ShowAnswer);
+  leaveAction_ = extras->MakeAction(
+      this,
+      {.name = QStringLiteral("DrillLeaveAction"),
+       .text = QStringLiteral("Выйти из задачи"),
+       .toolTip = QStringLiteral("Вернуться к свободной работе без задачи"),
+       .place = TPlace::Picture},
+      &TDrillMode::Leave);
+  nextAction_ = extras->MakeAction(
+      this,
+      {.name = QStringLiteral("DrillNextAction"),
+       .text = QStringLiteral("Следующая задача"),
+       .toolTip = QStringLiteral("Следующая задача из того же списка (Ctrl+Shift+N)"),
+       .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+       .place = TPlace::Picture},
+      &TDrillMode::Next);
 
   // The task under way stays in view beside the picture.
   panel_ = new TTaskPanel;

@@ -22,14 +22,14 @@ TExamMode::TExamMode(TFeatureFrame* extras) : QObject(extras), extras_(extras) {
   setObjectName(QStringLiteral("ExamMode"));
   extras->Offer(static_cast<TExamMapAnswers*>(this), this);
   TMainForm* form = extras->Form();
-  action_ = new QAction(QStringLiteral("Программа"), this);
-  action_->setObjectName(QStringLiteral("ExamAction"));
-  action_->setCheckable(true);
-  action_->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-  action_->setToolTip(
-      QStringLiteral("Программа экзамена: карта, области A, B, C…, таблица (Ctrl+E)"));
-  extras->AddToolAction(action_);
-  connect(action_, &QAction::toggled, this, &TExamMode::SetActive);
+  action_ = extras->MakeAction(
+      this,
+      {.name = QStringLiteral("ExamAction"),
+       .text = QStringLiteral("Программа"),
+       .toolTip = QStringLiteral("Программа экзамена: карта, области A, B, C…, таблица (Ctrl+E)"),
+       .shortcut = QKeySequence(QStringLiteral("Ctrl+E")),
+       .checkable = true},
+      &TExamMode::SetActive);
 
   window_ = new TExamWindow(form);
   window_->installEventFilter(this);

@@ -58,11 +58,44 @@ QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-// A label that keeps its height whatever it says, so the rows under it stay where they are.
-void KeepLines(QLabel* label, int lines) {
+// A table's column headings: the region, then each column's heading on two lines (the condition
+// under its number), so the columns stay narrow.
+QStringList Headings(const exam::Table& table) {
+  QStringList headings{QStringLiteral("Область")};
+  for (const std::string& c : table.columns) {
+    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
+                    .replace(QStringLiteral("Программа выведет"),
+                             QStringLiteral("Программа\nвыведет"))
+                    .replace(QStringLiteral("Область обрабатывается верно"),
+                             QStringLiteral("Обрабатывается\nверно"));
+  }
+  return headings;
+}
+
+// A label of the given lines at the foot of the layout's window, keeping its height whatever it
+// says, so the rows under it stay where they are.
+QLabel* AddKeptLines(QVBoxLayout* layout, const QString& name, int lines) {
+  auto* label = new QLabel(layout->parentWidget());
+  label->setObjectName(name);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setFixedHeight(lines * label->fontMetrics().lineSpacing() + 4);
+  layout->addWidget(label);
+  return label;
+}
+
+// A table the student reads, or fills in by choosing in its cells, never by typing: columns as
+// wide as their texts, no row numbers, rows rowPadding pixels taller than a line.
+QTableWidget* AddTable(QVBoxLayout* layout, const QString& name, int rowPadding) {
+  QWidget* window = layout->parentWidget();
+  auto* table = new QTableWidget(window);
+  table->setObjectName(name);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table->verticalHeader()->setVisible(false);
+  table->verticalHeader()->setDefaultSectionSize(window->fontMetrics().height() + rowPadding);
+  layout->addWidget(table, 3);
+  return table;
 }
 
 // The texts a program of the exam may print; anything else is a slip in the program's text.
@@ -178,26 +211,12 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   Editor = new TProgramEditor(this);
   Editor->setPlainText(QString::fromUtf8(kStartProgram));
   layout->addWidget(Editor, 3);
-  FaultLabel = new QLabel(this);
-  FaultLabel->setObjectName(QStringLiteral("FaultLabel"));
-  FaultLabel->setWordWrap(true);
+  FaultLabel = AddKeptLines(layout, QStringLiteral("FaultLabel"), 2);
   FaultLabel->setCursor(Qt::PointingHandCursor);
   FaultLabel->installEventFilter(this);
-  KeepLines(FaultLabel, 2);
-  layout->addWidget(FaultLabel);
 
-  TableCaption = new QLabel(this);
-  TableCaption->setObjectName(QStringLiteral("TableCaption"));
-  KeepLines(TableCaption, 1);
-  layout->addWidget(TableCaption);
-
-  TableView = new QTableWidget(this);
-  TableView->setObjectName(QStringLiteral("ExamTable"));
-  TableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TableView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  TableView->verticalHeader()->setVisible(false);
-  TableView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-  layout->addWidget(TableView, 3);
+  TableCaption = AddKeptLines(layout, QStringLiteral("TableCaption"), 1);
+  TableView = AddTable(layout, QStringLiteral("ExamTable"), 6);
   RegionNotesLabel = new QLabel(this);
   RegionNotesLabel->setObjectName(QStringLiteral("RegionNotesLabel"));
   RegionNotesLabel->setWordWrap(true);
@@ -208,13 +227,7 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
       this);
   AnswerCaption->setWordWrap(true);
   layout->addWidget(AnswerCaption);
-  AnswerView = new QTableWidget(this);
-  AnswerView->setObjectName(QStringLiteral("AnswerTable"));
-  AnswerView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  AnswerView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  AnswerView->verticalHeader()->setVisible(false);
-  AnswerView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
-  layout->addWidget(AnswerView, 3);
+  AnswerView = AddTable(layout, QStringLiteral("AnswerTable"), 10);
   auto* answerRow = new QHBoxLayout;
   CheckTableBtn = new QPushButton(QStringLiteral("Проверить таблицу"), this);
   CheckTableBtn->setToolTip(QStringLiteral("Каждая клетка: зелёная — верно, красная — неверно"));
@@ -244,10 +257,7 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   LegendLabel->setWordWrap(true);
   copyRow->addWidget(LegendLabel, 1);
   layout->addLayout(copyRow);
-  MapLabel = new QLabel(this);
-  MapLabel->setObjectName(QStringLiteral("MapLabel"));
-  KeepLines(MapLabel, 2);
-  layout->addWidget(MapLabel);
+  MapLabel = AddKeptLines(layout, QStringLiteral("MapLabel"), 2);
 
   auto* pointRow = new QHBoxLayout;
   pointRow->addWidget(new QLabel(QStringLiteral("Точка, где программа ошибается: x ="), this));
@@ -264,10 +274,7 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   pointRow->addWidget(PointBtn);
   pointRow->addStretch(1);
   layout->addLayout(pointRow);
-  PointLabel = new QLabel(this);
-  PointLabel->setObjectName(QStringLiteral("PointLabel"));
-  KeepLines(PointLabel, 2);
-  layout->addWidget(PointLabel);
+  PointLabel = AddKeptLines(layout, QStringLiteral("PointLabel"), 2);
 
   auto* judgeRow = new QHBoxLayout;
   JudgeBtn = new QPushButton(QStringLiteral("Проверить программу"), this);
@@ -402,14 +409,7 @@ void TExamWindow::RefreshAnswerTable() {
 
   posedTable_ = exam::MakeTable(*posedProgram_, *regions_, target_.get());
   const std::size_t nc = posedProgram_->Conditions().size();
-  QStringList headings{QStringLiteral("Область")};
-  for (const std::string& c : posedTable_.columns) {
-    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
-                    .replace(QStringLiteral("Программа выведет"),
-                             QStringLiteral("Программа\nвыведет"))
-                    .replace(QStringLiteral("Область обрабатывается верно"),
-                             QStringLiteral("Обрабатывается\nверно"));
-  }
+  const QStringList headings = Headings(posedTable_);
   // The choices: the exam's four marks, the outputs a program of this form writes, and whatever
   // else this program writes somewhere (an error, other text), so every right answer is offered.
   QStringList conditionChoices{QString(), QStringLiteral("да"), QStringLiteral("нет"),
@@ -599,15 +599,7 @@ void TExamWindow::FillTableView() {
     TableView->setColumnCount(0);
     return;
   }
-  QStringList headings{QStringLiteral("Область")};
-  for (const std::string& c : table.columns) {
-    // the condition under its number, so the columns stay narrow
-    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
-                    .replace(QStringLiteral("Программа выведет"),
-                             QStringLiteral("Программа\nвыведет"))
-                    .replace(QStringLiteral("Область обрабатывается верно"),
-                             QStringLiteral("Обрабатывается\nверно"));
-  }
+  const QStringList headings = Headings(table);
   TableView->setColumnCount(headings.size());
   TableView->setHorizontalHeaderLabels(headings);
   TableView->setRowCount(static_cast<int>(table.rows.size()));

@@ -208,13 +208,10 @@ void TPointExplain::ExplainPixel(QPoint pixel) {
   TMainForm* form = extras_->Form();
   if (!haveCondition_) conditionText_ = QString::fromStdString(form->LastInputs().condition);
   if (panel_ == nullptr) {
-    panel_ = new QWidget(form, Qt::Tool);
-    panel_->setObjectName(QStringLiteral("PointExplainPanel"));
-    panel_->setWindowTitle(QStringLiteral("Точка и условие"));
-    panel_->setAttribute(Qt::WA_DeleteOnClose);
     // The student goes on typing where the caret was.
-    panel_->setAttribute(Qt::WA_ShowWithoutActivating);
-    CloseOnEscape(panel_);
+    panel_ = NewSideWindow<QWidget>(form, QStringLiteral("PointExplainPanel"),
+                                    QStringLiteral("Точка и условие"));
+    panel_->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(4, 4, 4, 4);
     text_ = new QTextBrowser(panel_);

@@ -89,45 +89,48 @@ TExportActions::TExportActions(TFeatureFrame* extras)
   shape_.FieldSize = form_->State().FieldSize;
   shape_.XMin = form_->State().XMin;
 
-  save_ = new QAction(DrawnIcon(TFormat::Png, false), QStringLiteral("Сохранить рисунок…"), this);
-  save_->setObjectName(QStringLiteral("SaveAction"));
-  save_->setShortcut(QKeySequence::Save);
-  save_->setToolTip(
-      QStringLiteral("Сохранить рисунок в файл (Ctrl+S): PNG — как на экране, "
-                     "SVG и PDF — чёткий рисунок для печати"));
-  copy_ = new QAction(DrawnIcon(TFormat::Svg, false), QStringLiteral("Копировать рисунок"), this);
-  copy_->setObjectName(QStringLiteral("CopyAction"));
-  copy_->setShortcut(QKeySequence::Copy);
-  copy_->setToolTip(
-      QStringLiteral("Копировать рисунок в буфер обмена (Ctrl+C вне полей ввода): "
-                     "как на экране и в виде SVG"));
-  print_ = new QAction(DrawnIcon(TFormat::Pdf, true), QStringLiteral("Печать…"), this);
-  print_->setObjectName(QStringLiteral("PrintAction"));
-  print_->setShortcut(QKeySequence::Print);
-  print_->setToolTip(QStringLiteral("Напечатать рисунок (Ctrl+P), с предварительным просмотром"));
-  hatch_ = new QAction(QStringLiteral("Штриховать область (SVG, PDF, печать)"), this);
-  hatch_->setObjectName(QStringLiteral("HatchAction"));
-  hatch_->setCheckable(true);
-  hatch_->setToolTip(
-      QStringLiteral("Область в SVG, PDF и на печати заштрихована, как в "
-                     "экзаменационных заданиях, а не залита серым"));
-  labels_ = new QAction(QStringLiteral("Подписывать графики (SVG, PDF, печать)"), this);
-  labels_->setObjectName(QStringLiteral("LabelsAction"));
-  labels_->setCheckable(true);
-  labels_->setChecked(true);
-  labels_->setToolTip(QStringLiteral("Подписать каждый график его уравнением, где есть место"));
-
-  connect(save_, &QAction::triggered, this, [this] { WhenIdle([this] { Save(); }); });
-  connect(copy_, &QAction::triggered, this, [this] { WhenIdle([this] { Copy(); }); });
-  connect(print_, &QAction::triggered, this, [this] { WhenIdle([this] { Print(); }); });
-  connect(form_, &TMainForm::PassFinished, this, &TExportActions::RememberInputs);
-
   extras->AddPictureAction(nullptr);
-  extras->AddToolAction(save_);
-  extras->AddToolAction(copy_);
-  extras->AddToolAction(print_);
-  extras->AddPictureAction(hatch_);
-  extras->AddPictureAction(labels_);
+  save_ = extras->MakeAction(
+      this,
+      {.name = QStringLiteral("SaveAction"),
+       .text = QStringLiteral("Сохранить рисунок…"),
+       .toolTip = QStringLiteral("Сохранить рисунок в файл (Ctrl+S): PNG — как на экране, "
+                                 "SVG и PDF — чёткий рисунок для печати"),
+       .shortcut = QKeySequence::Save,
+       .icon = DrawnIcon(TFormat::Png, false)},
+      [this] { WhenIdle([this] { Save(); }); });
+  copy_ = extras->MakeAction(
+      this,
+      {.name = QStringLiteral("CopyAction"),
+       .text = QStringLiteral("Копировать рисунок"),
+       .toolTip = QStringLiteral("Копировать рисунок в буфер обмена (Ctrl+C вне полей ввода): "
+                                 "как на экране и в виде SVG"),
+       .shortcut = QKeySequence::Copy,
+       .icon = DrawnIcon(TFormat::Svg, false)},
+      [this] { WhenIdle([this] { Copy(); }); });
+  print_ = extras->MakeAction(
+      this,
+      {.name = QStringLiteral("PrintAction"),
+       .text = QStringLiteral("Печать…"),
+       .toolTip = QStringLiteral("Напечатать рисунок (Ctrl+P), с предварительным просмотром"),
+       .shortcut = QKeySequence::Print,
+       .icon = DrawnIcon(TFormat::Pdf, true)},
+      [this] { WhenIdle([this] { Print(); }); });
+  hatch_ = extras->MakeAction(
+      this, {.name = QStringLiteral("HatchAction"),
+             .text = QStringLiteral("Штриховать область (SVG, PDF, печать)"),
+             .toolTip = QStringLiteral("Область в SVG, PDF и на печати заштрихована, как в "
+                                       "экзаменационных заданиях, а не залита серым"),
+             .place = TFeatureAction::TPlace::Picture,
+             .checkable = true});
+  labels_ = extras->MakeAction(
+      this, {.name = QStringLiteral("LabelsAction"),
+             .text = QStringLiteral("Подписывать графики (SVG, PDF, печать)"),
+             .toolTip = QStringLiteral("Подписать каждый график его уравнением, где есть место"),
+             .place = TFeatureAction::TPlace::Picture,
+             .checkable = true});
+  labels_->setChecked(true);
+  connect(form_, &TMainForm::PassFinished, this, &TExportActions::RememberInputs);
 
   messageBox_ = [this](const QString& text) {
     QMessageBox::warning(form_, QStringLiteral("Рисунок"), text);

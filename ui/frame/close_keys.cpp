@@ -18,4 +18,11 @@ void CloseOnEscape(QWidget* window) {
   }
 }
 
+void SetUpSideWindow(QWidget* window, const QString& name, const QString& title) {
+  window->setObjectName(name);
+  window->setWindowTitle(title);
+  window->setAttribute(Qt::WA_ShowWithoutActivating);
+  CloseOnEscape(window);
+}
+
 }  // namespace oblast

@@ -39,6 +39,32 @@ void TFeatureFrame::AddPictureAction(QAction* action) {
   pictureActions_.append(action);
 }
 
+QAction* TFeatureFrame::MakeAction(QObject* owner, const TFeatureAction& spec) {
+  auto* action = new QAction(spec.icon, spec.text, owner);
+  action->setObjectName(spec.name);
+  if (!spec.iconText.isEmpty()) action->setIconText(spec.iconText);
+  action->setToolTip(spec.toolTip);
+  action->setShortcut(spec.shortcut);
+  action->setCheckable(spec.checkable);
+  switch (spec.place) {
+    case TFeatureAction::TPlace::Tools:
+      AddToolAction(action);
+      break;
+    case TFeatureAction::TPlace::Picture:
+      if (!spec.shortcut.isEmpty()) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        form_->addAction(action);
+      }
+      AddPictureAction(action);
+      break;
+    case TFeatureAction::TPlace::Window:
+      action->setShortcutContext(Qt::WindowShortcut);
+      form_->addAction(action);
+      break;
+  }
+  return action;
+}
+
 void TFeatureFrame::ShowPictureMenu(const QPoint& position) {
   if (pictureActions_.isEmpty()) return;
   QMenu menu(form_);

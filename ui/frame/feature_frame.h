@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAction>
+#include <QIcon>
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -13,6 +15,23 @@
 namespace oblast {
 
 class TBesidePicture;
+
+// A feature's action as the student meets it: made by TFeatureFrame::MakeAction.
+struct TFeatureAction {
+  enum class TPlace {
+    Tools,    // a button in the top strip, the window and the picture's context menu
+    Picture,  // the picture's context menu, and the window when it has a shortcut
+    Window,   // the window alone: its shortcut
+  };
+  QString name = {};  // the object name, by which the tests find it
+  QString text = {};
+  QString iconText = {};  // the button's shorter text, where the text is long
+  QString toolTip = {};
+  QKeySequence shortcut = {};
+  TPlace place = TPlace::Tools;
+  bool checkable = false;
+  QIcon icon = {};
+};
 
 // The frame the features hang on, attached to the main window from outside (the window stays
 // as it is): the strip under the picture, the buttons in the top strip, the picture's context
@@ -35,6 +54,20 @@ class TFeatureFrame : public QObject {
   void AddToolAction(QAction* action, bool onPicture = true);
   // An entry of the picture's context menu only (a null action adds a separator).
   void AddPictureAction(QAction* action);
+  // A feature's action, a child of owner, put in its place; a shortcut works anywhere in the
+  // window.
+  QAction* MakeAction(QObject* owner, const TFeatureAction& spec);
+  // The same, calling slot when the action is triggered (toggled, for a checkable one).
+  template <class Owner, class Slot>
+  QAction* MakeAction(Owner* owner, const TFeatureAction& spec, Slot slot) {
+    QAction* action = MakeAction(static_cast<QObject*>(owner), spec);
+    if (spec.checkable) {
+      connect(action, &QAction::toggled, owner, slot);
+    } else {
+      connect(action, &QAction::triggered, owner, slot);
+    }
+    return action;
+  }
 
   // The parts features offer one another: offered by the feature that implements it (the owner),
   // asked for by the others; null while no feature offers it or once its owner is gone.

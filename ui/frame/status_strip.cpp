@@ -70,10 +70,8 @@ void TStatusStrip::ShowWhole() {
   if (whole_ == nullptr) {
     // A small window of its own beside the strip: it follows the strip's text while it is open,
     // never takes the caret from the field the student types in, and closes with Esc or Ctrl+W.
-    whole_ = new QLabel(this, Qt::Tool);
-    whole_->setObjectName(QStringLiteral("StripWhole"));
-    whole_->setWindowTitle(QStringLiteral("Строка под рисунком"));
-    whole_->setAttribute(Qt::WA_ShowWithoutActivating);
+    whole_ = NewSideWindow<QLabel>(this, QStringLiteral("StripWhole"),
+                                   QStringLiteral("Строка под рисунком"));
     whole_->setTextFormat(Qt::PlainText);
     whole_->setWordWrap(true);
     whole_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -82,7 +80,6 @@ void TStatusStrip::ShowWhole() {
     whole_->setAutoFillBackground(true);
     whole_->setBackgroundRole(QPalette::ToolTipBase);
     whole_->setForegroundRole(QPalette::ToolTipText);
-    CloseOnEscape(whole_);
   }
   whole_->setText(entries_[static_cast<int>(shown)].text);
   const int wide = std::max(width(), 320);

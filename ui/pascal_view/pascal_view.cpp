@@ -132,26 +132,27 @@ TPascalView::TPascalView(TFeatureFrame* extras)
   setObjectName(QStringLiteral("PascalView"));
   extras->Offer(static_cast<TPascalAnswers*>(this), this);
 
-  showAction_ = new QAction(QStringLiteral("Ответ Паскаля на рисунке"), this);
-  showAction_->setIconText(QStringLiteral("Паскаль"));
-  showAction_->setObjectName(QStringLiteral("PascalShowAction"));
-  showAction_->setCheckable(true);
-  showAction_->setShortcut(QKeySequence(Qt::Key_F6));
-  showAction_->setToolTip(
-      QStringLiteral("Показать, что ответит Паскаль (%1): серое — "
-                     "«принадлежит», красное — Паскаль остановится с ошибкой, синее и "
-                     "зелёное — там, где ответ не совпадает с рисунком")
-          .arg(ShortcutText(showAction_)));
-  connect(showAction_, &QAction::toggled, this, &TPascalView::ShowToggled);
-  extras_->AddToolAction(showAction_);
+  const QKeySequence showKey(Qt::Key_F6);
+  showAction_ = extras->MakeAction(
+      this,
+      {.name = QStringLiteral("PascalShowAction"),
+       .text = QStringLiteral("Ответ Паскаля на рисунке"),
+       .iconText = QStringLiteral("Паскаль"),
+       .toolTip = QStringLiteral("Показать, что ответит Паскаль (%1): серое — "
+                                 "«принадлежит», красное — Паскаль остановится с ошибкой, синее и "
+                                 "зелёное — там, где ответ не совпадает с рисунком")
+                      .arg(showKey.toString(QKeySequence::NativeText)),
+       .shortcut = showKey,
+       .checkable = true},
+      &TPascalView::ShowToggled);
 
-  faultAction_ = new QAction(QStringLiteral("К ошибке Паскаля"), this);
-  faultAction_->setObjectName(QStringLiteral("PascalFaultAction"));
-  faultAction_->setShortcut(QKeySequence(Qt::Key_F8));
-  faultAction_->setShortcutContext(Qt::WindowShortcut);
+  faultAction_ = extras->MakeAction(this,
+                                    {.name = QStringLiteral("PascalFaultAction"),
+                                     .text = QStringLiteral("К ошибке Паскаля"),
+                                     .shortcut = QKeySequence(Qt::Key_F8),
+                                     .place = TFeatureAction::TPlace::Window},
+                                    &TPascalView::GoToFault);
   faultAction_->setEnabled(false);
-  connect(faultAction_, &QAction::triggered, this, &TPascalView::GoToFault);
-  form_->addAction(faultAction_);
 
   connect(form_, &TMainForm::PassFinished, this, &TPascalView::PassFinished);
   paintBox_->installEventFilter(this);

@@ -54,19 +54,12 @@ Stripped StripEnclosingPairs(std::string_view text) {
   // prefix depth in the whole text is m. The plain rules stop at the first level that has an
   // operator so placed; FindSplit on that level then picks the operator as they would.
   std::int64_t stop = last;
-  std::int64_t depth = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (depth >= 0 && depth < stop && OpPriority(c) <= 50 &&
-               i >= begin[static_cast<std::size_t>(depth)] &&
-               i < end[static_cast<std::size_t>(depth)]) {
+  ForEachByDepth(text, [&](std::size_t i, std::int64_t depth) {
+    if (depth >= 0 && depth < stop && OpPriority(text[i]) <= 50 &&
+        i >= begin[static_cast<std::size_t>(depth)] && i < end[static_cast<std::size_t>(depth)]) {
       stop = depth;
     }
-  }
+  });
   const auto level = static_cast<std::size_t>(stop);
   const std::string_view result = text.substr(begin[level], end[level] - begin[level]);
   return {result, FindSplit(result)};

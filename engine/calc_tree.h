@@ -27,6 +27,21 @@ using PostfixList = std::vector<std::string>;
 int OpPriority(char c);
 // 1-based position of the split operator, or 0 when there is no operator outside parentheses.
 int FindSplit(std::string_view text);
+// Calls visit(i, depth) for every character of text but the parentheses, depth being the number
+// of "(" before it less the number of ")": the one count of nesting that the splits use.
+template <typename Visit>
+void ForEachByDepth(std::string_view text, Visit visit) {
+  std::int64_t depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') {
+      ++depth;
+    } else if (text[i] == ')') {
+      --depth;
+    } else {
+      visit(i, depth);
+    }
+  }
+}
 // Stores the trimmed token in slot k; ERangeError outside 1..1000.
 void PutNode(std::string_view token, TStrArray& tree, std::int64_t k);
 void BuildTree(std::string_view text, TStrArray& tree, std::int64_t k);

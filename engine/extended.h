@@ -55,30 +55,20 @@ inline std::uint16_t SignExponent(Extended v) {
   return se;
 }
 
-inline bool IsNan(Extended v) {
-  return std::isnan(v);
-}
-inline bool IsInf(Extended v) {
-  return std::isinf(v);
-}
-inline bool SignBit(Extended v) {
-  return std::signbit(v);
-}
-inline Extended Abs(Extended v) {
-  return std::fabs(v);
-}
-inline Extended Sqrt(Extended v) {
-  return std::sqrt(v);
-}
-inline Extended Trunc(Extended v) {
-  return std::trunc(v);
-}
-inline Extended Floor(Extended v) {
-  return std::floor(v);
-}
-inline Extended NearbyInt(Extended v) {
-  return std::nearbyint(v);
-}
+// The C library's functions of long double that are exact, or one x87 instruction.
+#define OBLAST_STD_FUNCTION(Result, Name, function) \
+  inline Result Name(Extended v) {                  \
+    return std::function(v);                        \
+  }
+OBLAST_STD_FUNCTION(bool, IsNan, isnan)
+OBLAST_STD_FUNCTION(bool, IsInf, isinf)
+OBLAST_STD_FUNCTION(bool, SignBit, signbit)
+OBLAST_STD_FUNCTION(Extended, Abs, fabs)
+OBLAST_STD_FUNCTION(Extended, Sqrt, sqrt)
+OBLAST_STD_FUNCTION(Extended, Trunc, trunc)
+OBLAST_STD_FUNCTION(Extended, Floor, floor)
+OBLAST_STD_FUNCTION(Extended, NearbyInt, nearbyint)
+#undef OBLAST_STD_FUNCTION
 // fistp: to nearest, an exact half to even; the caller keeps v within 32 bits.
 inline std::int32_t RoundToInt32(Extended v) {
   return static_cast<std::int32_t>(std::llrint(v));

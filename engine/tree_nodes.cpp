@@ -44,18 +44,12 @@ int OpPriority(char c) {
 int FindSplit(std::string_view text) {
   int best = 50;
   int result = 0;
-  std::int64_t depth = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (depth == 0 && OpPriority(c) <= best) {
-      best = OpPriority(c);
+  ForEachByDepth(text, [&](std::size_t i, std::int64_t depth) {
+    if (depth == 0 && OpPriority(text[i]) <= best) {
+      best = OpPriority(text[i]);
       result = static_cast<int>(i + 1);
     }
-  }
+  });
   return result;
 }
 

@@ -38,18 +38,9 @@ pascal::Answer FromReference(const fuzz::RefValue& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const pascal::CompileResult r = pascal::CompileCondition(text);
+  const pascal::CompileResult r = fuzz::CheckReadTwice(text, pascal::CompileCondition);
   Check(r.error.has_value() != (r.expression != nullptr), "neither or both of fault and code",
         text);
-  const pascal::CompileResult again = pascal::CompileCondition(text);
-  Check(again.error.has_value() == r.error.has_value(), "verdict changed on a second reading",
-        text);
-  if (r.error) {
-    CheckFault(text, *r.error);
-    Check(again.error->line == r.error->line && again.error->column == r.error->column &&
-              again.error->message == r.error->message,
-          "fault changed on a second reading", text);
-  }
 
   const pascal::CompileResult line = pascal::CompileRealExpression(text, 'x');
   if (line.error) CheckFault(text, *line.error);

@@ -19,7 +19,6 @@
 
 using namespace oblast;
 using oblast::fuzz::Check;
-using oblast::fuzz::CheckFault;
 
 namespace {
 
@@ -156,19 +155,10 @@ void CheckConditions(std::string_view text, const pascal::Program& program,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const pascal::ProgramResult r = pascal::CompileProgram(text);
+  const pascal::ProgramResult r = fuzz::CheckReadTwice(text, pascal::CompileProgram);
   Check(r.error.has_value() != (r.program != nullptr), "neither or both of fault and program",
         text);
-  const pascal::ProgramResult again = pascal::CompileProgram(text);
-  Check(again.error.has_value() == r.error.has_value(), "verdict changed on a second reading",
-        text);
-  if (r.error) {
-    CheckFault(text, *r.error);
-    Check(again.error->line == r.error->line && again.error->column == r.error->column &&
-              again.error->code == r.error->code && again.error->message == r.error->message,
-          "fault changed on a second reading", text);
-    return 0;
-  }
+  if (r.error) return 0;
   const pascal::Program& program = *r.program;
   const pascal::Program::Impl& impl = *program.impl();
   CheckConditions(text, program, impl);

@@ -28,6 +28,23 @@ inline void CheckFault(std::string_view text, const pascal::CompileError& e) {
   if (e.line == lines) Check(e.column <= lastLineChars, "fault column past the end", text);
 }
 
+// Reads the text twice with `read` (a compile function of pascal/): the second reading gives the
+// same verdict and the same fault, and a fault is one CheckFault accepts. Returns the first.
+template <typename Read>
+auto CheckReadTwice(std::string_view text, Read read) {
+  auto r = read(text);
+  const auto again = read(text);
+  Check(again.error.has_value() == r.error.has_value(), "verdict changed on a second reading",
+        text);
+  if (r.error) {
+    CheckFault(text, *r.error);
+    Check(again.error->line == r.error->line && again.error->column == r.error->column &&
+              again.error->code == r.error->code && again.error->message == r.error->message,
+          "fault changed on a second reading", text);
+  }
+  return r;
+}
+
 struct RefValue {
   long double real = 0;
   std::int64_t integer = 0;

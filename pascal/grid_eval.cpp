@@ -16,6 +16,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "pascal/compiled.h"
@@ -173,6 +174,23 @@ int Lower(const Tree& tree, int i, GridProgram& program) {
 
 constexpr double kMax = DBL_MAX;
 
+// out[j] = op(a[j], b[j]) over lanes [0, w); an operand marked scalar is read at 0 for every lane.
+template <bool kScalarA, bool kScalarB, typename Out, typename In, typename Op>
+void Lanes(std::size_t w, Out* __restrict out, const In* __restrict a, const In* __restrict b,
+           Op op) {
+  for (std::size_t j = 0; j < w; ++j) out[j] = op(a[kScalarA ? 0 : j], b[kScalarB ? 0 : j]);
+}
+
+// As Lanes for a real result, a lane whose result is not a finite double marked bad.
+template <bool kScalarA, bool kScalarB, typename Op>
+void CheckedLanes(std::size_t w, double* __restrict r, const double* __restrict a,
+                  const double* __restrict b, std::uint8_t* __restrict bad, Op op) {
+  for (std::size_t j = 0; j < w; ++j) {
+    r[j] = op(a[kScalarA ? 0 : j], b[kScalarB ? 0 : j]);
+    bad[j] |= !(std::fabs(r[j]) <= kMax);
+  }
+}
+
 // One node over lanes [0, w): reals in r, truths in t, operands' lanes at ra/rb, ta/tb; an
 // operand marked scalar (it depends on y alone, or on nothing) holds one value for all lanes.
 template <bool kScalarA, bool kScalarB>
@@ -193,11 +211,7 @@ void Run(const GridNode& g, std::size_t w, double* __restrict r, std::uint8_t* _
       for (std::size_t j = 0; j < w; ++j) r[j] = std::fabs(ra[kScalarA ? 0 : j]);
       return;
     case NodeOp::Sqr:
-      for (std::size_t j = 0; j < w; ++j) {
-        r[j] = ra[kScalarA ? 0 : j] * ra[kScalarA ? 0 : j];
-        bad[j] |= !(std::fabs(r[j]) <= kMax);
-      }
-      return;
+      return CheckedLanes<kScalarA, kScalarA>(w, r, ra, ra, bad, std::multiplies<>());
     case NodeOp::Sqrt:
       for (std::size_t j = 0; j < w; ++j) {
         bad[j] |= !(ra[kScalarA ? 0 : j] >= 0);
@@ -205,23 +219,11 @@ void Run(const GridNode& g, std::size_t w, double* __restrict r, std::uint8_t* _
       }
       return;
     case NodeOp::Add:
-      for (std::size_t j = 0; j < w; ++j) {
-        r[j] = ra[kScalarA ? 0 : j] + rb[kScalarB ? 0 : j];
-        bad[j] |= !(std::fabs(r[j]) <= kMax);
-      }
-      return;
+      return CheckedLanes<kScalarA, kScalarB>(w, r, ra, rb, bad, std::plus<>());
     case NodeOp::Subtract:
-      for (std::size_t j = 0; j < w; ++j) {
-        r[j] = ra[kScalarA ? 0 : j] - rb[kScalarB ? 0 : j];
-        bad[j] |= !(std::fabs(r[j]) <= kMax);
-      }
-      return;
+      return CheckedLanes<kScalarA, kScalarB>(w, r, ra, rb, bad, std::minus<>());
     case NodeOp::Multiply:
-      for (std::size_t j = 0; j < w; ++j) {
-        r[j] = ra[kScalarA ? 0 : j] * rb[kScalarB ? 0 : j];
-        bad[j] |= !(std::fabs(r[j]) <= kMax);
-      }
-      return;
+      return CheckedLanes<kScalarA, kScalarB>(w, r, ra, rb, bad, std::multiplies<>());
     case NodeOp::Divide:
       for (std::size_t j = 0; j < w; ++j) {
         const double divisor = rb[kScalarB ? 0 : j];
@@ -242,40 +244,25 @@ void RunTruth(const GridNode& g, std::size_t w, std::uint8_t* __restrict t,
               const std::uint8_t* __restrict ta, const std::uint8_t* __restrict tb) {
   switch (g.op) {
     case NodeOp::Less:
-      for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] < rb[kScalarB ? 0 : j];
-      return;
+      return Lanes<kScalarA, kScalarB>(w, t, ra, rb, std::less<>());
     case NodeOp::Greater:
-      for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] > rb[kScalarB ? 0 : j];
-      return;
+      return Lanes<kScalarA, kScalarB>(w, t, ra, rb, std::greater<>());
     case NodeOp::LessEqual:
-      for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] <= rb[kScalarB ? 0 : j];
-      return;
+      return Lanes<kScalarA, kScalarB>(w, t, ra, rb, std::less_equal<>());
     case NodeOp::GreaterEqual:
-      for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] >= rb[kScalarB ? 0 : j];
-      return;
+      return Lanes<kScalarA, kScalarB>(w, t, ra, rb, std::greater_equal<>());
     case NodeOp::Equal:
-      if (ta) {
-        for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] == tb[kScalarB ? 0 : j];
-      } else {
-        for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] == rb[kScalarB ? 0 : j];
-      }
-      return;
+      if (ta) return Lanes<kScalarA, kScalarB>(w, t, ta, tb, std::equal_to<>());
+      return Lanes<kScalarA, kScalarB>(w, t, ra, rb, std::equal_to<>());
     case NodeOp::NotEqual:
-      if (ta) {
-        for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] != tb[kScalarB ? 0 : j];
-      } else {
-        for (std::size_t j = 0; j < w; ++j) t[j] = ra[kScalarA ? 0 : j] != rb[kScalarB ? 0 : j];
-      }
-      return;
+      if (ta) return Lanes<kScalarA, kScalarB>(w, t, ta, tb, std::not_equal_to<>());
+      return Lanes<kScalarA, kScalarB>(w, t, ra, rb, std::not_equal_to<>());
     case NodeOp::And:
-      for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] & tb[kScalarB ? 0 : j];
-      return;
+      return Lanes<kScalarA, kScalarB>(w, t, ta, tb, std::bit_and<>());
     case NodeOp::Or:
-      for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] | tb[kScalarB ? 0 : j];
-      return;
+      return Lanes<kScalarA, kScalarB>(w, t, ta, tb, std::bit_or<>());
     case NodeOp::Xor:
-      for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] ^ tb[kScalarB ? 0 : j];
-      return;
+      return Lanes<kScalarA, kScalarB>(w, t, ta, tb, std::bit_xor<>());
     case NodeOp::Not:
       for (std::size_t j = 0; j < w; ++j) t[j] = ta[kScalarA ? 0 : j] ^ 1;
       return;

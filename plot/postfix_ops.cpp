@@ -2,43 +2,20 @@
 
 namespace oblast {
 
+namespace {
+// The operator characters in the order of BinaryOp, one a value.
+constexpr std::string_view kOperatorChars = "+-*/<>=&^|!";
+constexpr std::string_view kFunctionNames[] = {"ABS", "SIN", "COS", "SQR", "SQRT", "TAN", "ARCTAN"};
+}  // namespace
+
 BinaryOp BinaryOpFor(char c) {
-  switch (c) {
-    case '+':
-      return BinaryOp::Add;
-    case '-':
-      return BinaryOp::Sub;
-    case '*':
-      return BinaryOp::Mul;
-    case '/':
-      return BinaryOp::Div;
-    case '<':
-      return BinaryOp::Less;
-    case '>':
-      return BinaryOp::Greater;
-    case '=':
-      return BinaryOp::Equal;
-    case '&':
-      return BinaryOp::And;
-    case '^':
-      return BinaryOp::Xor;
-    case '|':
-      return BinaryOp::Or;
-    case '!':
-      return BinaryOp::Not;
-    default:
-      return BinaryOp::Other;
-  }
+  const std::size_t at = kOperatorChars.find(c);
+  return at == std::string_view::npos ? BinaryOp::Other : static_cast<BinaryOp>(at);
 }
 
 char OperatorChar(BinaryOp op) {
-  static constexpr char kChars[] = "+-*/<>=&^|!";
-  return op == BinaryOp::Other ? '\0' : kChars[static_cast<int>(op)];
+  return op == BinaryOp::Other ? '\0' : kOperatorChars[static_cast<std::size_t>(op)];
 }
-
-namespace {
-constexpr std::string_view kFunctionNames[] = {"ABS", "SIN", "COS", "SQR", "SQRT", "TAN", "ARCTAN"};
-}  // namespace
 
 bool FunctionOpFor(std::string_view upper, FunctionOp& op) {
   for (int i = 0; i < 7; ++i) {

@@ -261,6 +261,15 @@ class Run {
     return v.iv;
   }
 
+  // A value known to be zero: an exact 0 in rationals, a point interval at 0 in floats.
+  bool KnownZero(const Value& v) const {
+    if constexpr (kRational) {
+      return v.exact && v.q == 0;
+    } else {
+      return v.iv.IsPoint() && v.iv.lo == 0;
+    }
+  }
+
   Value Exact(Rational q) {
     Value v;
     v.exact = true;
@@ -466,25 +475,15 @@ class Run {
       }
       case Op::Exp:
       case Op::Arctan: {
-        if constexpr (kRational) {
-          if (a.exact && a.q == 0) return IntegerValue(n.op == Op::Exp ? 1 : 0);
-        }
+        if (KnownZero(a)) return IntegerValue(n.op == Op::Exp ? 1 : 0);
         const Interval<F> iv = Iv(a);
-        if constexpr (!kRational) {
-          if (iv.IsPoint() && iv.lo == 0) return IntegerValue(n.op == Op::Exp ? 1 : 0);
-        }
         auto f = [&](const F& v) { return n.op == Op::Exp ? Exp(v) : Atan(v); };
         return Approx({Rounding<F>::FuncDown(f(iv.lo)), Rounding<F>::FuncUp(f(iv.hi))});
       }
       case Op::Sin:
       case Op::Cos: {
-        if constexpr (kRational) {
-          if (a.exact && a.q == 0) return IntegerValue(n.op == Op::Cos ? 1 : 0);
-        }
+        if (KnownZero(a)) return IntegerValue(n.op == Op::Cos ? 1 : 0);
         const Interval<F> iv = Iv(a);
-        if constexpr (!kRational) {
-          if (iv.IsPoint() && iv.lo == 0) return IntegerValue(n.op == Op::Cos ? 1 : 0);
-        }
         // Lipschitz with constant 1: the value at the middle, give or take half the width.
         const F mid = (iv.lo + iv.hi) / 2;
         const F radius = Rounding<F>::Up(std::max(F(iv.hi - mid), F(mid - iv.lo)));

@@ -26,24 +26,24 @@ TFeatureFrame::TFeatureFrame(TMainForm* form) : QObject(form), form_(form) {
   beside_ = new TBesidePicture(this);
 }
 
-QAction* TFeatureFrame::MakeAction(QObject* owner, const TFeatureAction& spec) {
-  auto* action = new QAction(spec.icon, spec.text, owner);
-  action->setObjectName(spec.name);
-  if (!spec.iconText.isEmpty()) action->setIconText(spec.iconText);
-  action->setToolTip(spec.toolTip);
-  action->setShortcut(spec.shortcut);
-  action->setCheckable(spec.checkable);
+QAction* TFeatureFrame::MakeAction(QObject* owner, const TFeatureAction& description) {
+  auto* action = new QAction(description.icon, description.text, owner);
+  action->setObjectName(description.name);
+  if (!description.iconText.isEmpty()) action->setIconText(description.iconText);
+  action->setToolTip(description.toolTip);
+  action->setShortcut(description.shortcut);
+  action->setCheckable(description.checkable);
   // In the window, its shortcut works wherever the caret is.
-  if (spec.place != TFeatureAction::TPlace::Picture || !spec.shortcut.isEmpty()) {
+  if (description.place != TFeatureAction::TPlace::Picture || !description.shortcut.isEmpty()) {
     action->setShortcutContext(Qt::WindowShortcut);
     form_->addAction(action);
   }
-  if (spec.place == TFeatureAction::TPlace::Tools) {
+  if (description.place == TFeatureAction::TPlace::Tools) {
     tools_->AddAction(action);
     tools_->resize(tools_->sizeHint().width(), form_->Panel6->height());
     Realign(tools_);
   }
-  if (spec.place != TFeatureAction::TPlace::Window) pictureActions_.append(action);
+  if (description.place != TFeatureAction::TPlace::Window) pictureActions_.append(action);
   return action;
 }
 

@@ -53,12 +53,12 @@ class TFeatureFrame : public QObject {
   void AddPictureSeparator() { pictureActions_.append(nullptr); }
   // A feature's action, a child of owner, put in its place; a shortcut works anywhere in the
   // window.
-  QAction* MakeAction(QObject* owner, const TFeatureAction& spec);
+  QAction* MakeAction(QObject* owner, const TFeatureAction& description);
   // The same, calling slot when the action is triggered (toggled, for a checkable one).
   template <class Owner, class Slot>
-  QAction* MakeAction(Owner* owner, const TFeatureAction& spec, Slot slot) {
-    QAction* action = MakeAction(static_cast<QObject*>(owner), spec);
-    if (spec.checkable) {
+  QAction* MakeAction(Owner* owner, const TFeatureAction& description, Slot slot) {
+    QAction* action = MakeAction(static_cast<QObject*>(owner), description);
+    if (description.checkable) {
       connect(action, &QAction::toggled, owner, slot);
     } else {
       connect(action, &QAction::triggered, owner, slot);

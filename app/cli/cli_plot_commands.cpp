@@ -10,6 +10,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
+#include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
 #include "core/core.h"
 #include "drill/task.h"
@@ -132,7 +133,12 @@ void CmdEvalPostfix(const Args& args, std::ostream& out) {
 }
 
 void CmdCheck(const Args& args, std::ostream& out) {
-  const Options options("check", args, {{"--pascal"}, {"--cond", 1}});
+  const Options options("check", args, {{"--pascal"}, {"--cond", 1}, {"--lang", 1}});
+  if (options.Has("--lang")) {
+    const core::Language language = ReadLanguage(options);
+    if (language != core::Language::pascal) return CheckInLanguage(language, options, out);
+    return CmdCheckPascal(options, out);
+  }
   if (options.Has("--pascal")) return CmdCheckPascal(options, out);
   options.ExpectPositional(2, "check [--pascal] [--cond TEXT] X Y");
   const std::string condition = ReadCondition(options);

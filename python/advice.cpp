@@ -75,8 +75,8 @@ std::string UnexpectedTokenMessage(std::string_view token, std::string_view prev
     return "в Python между " + std::string(previous) + " и = не ставят пробел: " +
            std::string(previous) + "=";
   }
-  if (token == ">" && previous == "=") return "в Python «больше или равно» пишется >=, а не =>";
-  if (token == "<" && previous == "=") return "в Python «меньше или равно» пишется <=, а не =<";
+  if (token == "=" && next == ">") return "в Python «больше или равно» пишется >=, а не =>";
+  if (token == "=" && next == "<") return "в Python «меньше или равно» пишется <=, а не =<";
   if (token == "=") return "в Python «равно» пишется ==";
   if (token == ",") {
     return "запятая здесь не к месту; дробную часть в Python отделяют точкой: 0.5, а не 0,5";

@@ -50,6 +50,7 @@ class Lexer {
       if (c == '\n' || c == '\r') {
         const std::size_t at = i_;
         i_ += (c == '\r' && i_ + 1 < s_.size() && s_[i_ + 1] == '\n') ? 2 : 1;
+        comment_ = std::string::npos;
         if (depth_ == 0 && !out_.empty() && out_.back().kind != TokenKind::Newline) {
           Push(TokenKind::Newline, at, at + 1);
         }
@@ -72,7 +73,7 @@ class Lexer {
  private:
   std::vector<Token> Finish() {
     if (out_.empty() || out_.back().kind != TokenKind::Error) {
-      Push(TokenKind::End, s_.size(), s_.size());
+      Push(TokenKind::End, s_.size(), s_.size()).comment = comment_;
     }
     return std::move(out_);
   }
@@ -83,6 +84,7 @@ class Lexer {
       if (c == ' ' || c == '\t' || c == '\f') {
         ++i_;
       } else if (c == '#') {
+        comment_ = depth_ == 0 ? i_ : std::string::npos;
         while (i_ < s_.size() && s_[i_] != '\n' && s_[i_] != '\r') ++i_;
       } else if (c == '\\' && i_ + 1 < s_.size() && (s_[i_ + 1] == '\n' || s_[i_ + 1] == '\r')) {
         i_ += 2;
@@ -119,7 +121,6 @@ class Lexer {
       } else if (s_[i_] == '_' && i_ + 1 < s_.size() && digit(s_[i_ + 1])) {
         ++i_;
       } else if (s_[i_] == '_') {
-        ++i_;
         return false;
       } else {
         break;
@@ -154,7 +155,7 @@ class Lexer {
       const bool ok = Digits(digit);
       const char* name = base == 'x' ? "шестнадцатеричное" : base == 'o' ? "восьмеричное" : "двоичное";
       if (!ok || i_ == digitsAt || LetterFollows() || (i_ < s_.size() && IsDigit(s_[i_]))) {
-        Fault(i_ == digitsAt ? i_ : i_, BadNumberMessage(s_.substr(start, i_ - start + 1), name));
+        Fault(i_ == digitsAt ? start + 1 : i_, BadNumberMessage(s_.substr(start, i_ - start + 1), name));
         return;
       }
       Push(TokenKind::Int, begin, i_);
@@ -187,7 +188,7 @@ class Lexer {
           return;
         }
       } else {
-        Fault(i_, BadNumberMessage(s_.substr(start, i_ - start + 1), "десятичное"));
+        Fault(start, BadNumberMessage(s_.substr(start, i_ - start + 1), "десятичное"));
         return;
       }
     }
@@ -197,7 +198,7 @@ class Lexer {
       kind = TokenKind::Imaginary;
     }
     if (LetterFollows()) {
-      Fault(i_, MissingMultiplyMessage(s_.substr(start, i_ - start)));
+      Fault(start, MissingMultiplyMessage(s_.substr(start, i_ - start)));
       return;
     }
     if (kind == TokenKind::Int && s_[start] == '0' && intEnd - start > 1) {
@@ -294,6 +295,7 @@ class Lexer {
   std::string_view s_;
   std::size_t i_ = 0;
   int depth_ = 0;
+  std::size_t comment_ = std::string::npos;
   std::vector<Token> out_;
 };
 

@@ -23,6 +23,9 @@ struct Token {
   int column = 1;  // 1-based, in characters
   int depth = 0;   // brackets open before it
   std::string fault;  // Error: the advice, Russian
+  // End: where a comment outside brackets begins on the text's last line (it hides what a line
+  // would add after the text: the `:` of an `if`); npos where there is none
+  std::size_t comment = std::string::npos;
 };
 
 // Every token of `text`, ending with an End token. Indentation is the program parser's: each

@@ -33,6 +33,7 @@ class Parser {
       : t_(tokens), pos_(pos), tree_(tree), error_(error) {}
 
   std::size_t Pos() const { return pos_; }
+  std::size_t FirstBegin() const { return t_.front().begin; }
 
   // expression: disjunction ['if' disjunction 'else' expression]
   std::optional<int> Expression() {
@@ -179,17 +180,16 @@ class Parser {
       kids.push_back(*next);
       ops.push_back(*op);
     }
-    if (IsOp("=") && !IsOp("=", 1) && !error_) {
-      // `x = 1`: CPython points at the operand before the sign.
+    if (IsOp("=") && ops.empty() && !error_ && !IsOp(">", 1) && !IsOp("<", 1) &&
+        tree_.nodes[static_cast<std::size_t>(kids.back())].begin == FirstBegin()) {
+      // `x = 1` as the whole condition: CPython points at the operand before the sign.
       const Node& left = tree_.nodes[static_cast<std::size_t>(kids.back())];
       CompileError e;
       e.line = LineOf(tree_.text, left.begin);
       e.column = ColumnOf(tree_.text, left.begin);
       e.message = AssignmentMessage(tree_.TextOf(kids.back()));
-      if (ops.empty()) {
-        error_ = std::move(e);
-        return std::nullopt;
-      }
+      error_ = std::move(e);
+      return std::nullopt;
     }
     if (ops.empty()) return first;
     const int n = Add(NodeOp::Compare, std::move(kids));
@@ -304,7 +304,7 @@ class Parser {
   }
 
   // atom: NAME | 'True' | 'False' | 'None' | NUMBER | STRING+
-  //     | '(' [expression (',' expression)* [',']] ')'
+  //     | '(' [expression (',' expression)* [',']] ')' | '[' [expression (',' expression)* [',']] ']'
   std::optional<int> Atom() {
     const Token& tok = Peek();
     Node n;
@@ -346,32 +346,34 @@ class Parser {
         return Leaf(std::move(n));
       }
       case TokenKind::Op:
-        if (tok.text == "(") return Bracketed();
+        if (tok.text == "(") return Bracketed(")");
+        if (tok.text == "[") return Bracketed("]");
         return Fail();
       default:
         return Fail();
     }
   }
 
-  std::optional<int> Bracketed() {
+  // A bracketed expression, a tuple, or a list (held as a tuple: a condition only tests it).
+  std::optional<int> Bracketed(std::string_view close) {
     const Token& open = Peek();
     ++pos_;
     std::vector<int> items;
     bool comma = false;
-    while (!IsOp(")")) {
+    while (!IsOp(close)) {
       const auto item = Expression();
       if (!item) return std::nullopt;
       items.push_back(*item);
       if (IsOp(",")) {
         comma = true;
         ++pos_;
-      } else if (!IsOp(")")) {
+      } else if (!IsOp(close)) {
         return Fail();
       }
     }
     const std::size_t end = Peek().end;
     ++pos_;
-    if (items.size() == 1 && !comma) {
+    if (close == ")" && items.size() == 1 && !comma) {
       // A bracketed expression keeps its brackets in its text.
       Node& inner = tree_.nodes[static_cast<std::size_t>(items[0])];
       inner.begin = open.begin;
@@ -440,6 +442,20 @@ Parsed ParseCondition(std::string_view text) {
   if (!root) return out;
   while (tokens[pos].kind == TokenKind::Newline && tokens[pos + 1].kind == TokenKind::End) ++pos;
   const Token& after = tokens[pos];
+  if (after.kind == TokenKind::End && after.comment != std::string::npos) {
+    // `x>0 # ...`: the comment hides the `:` of the `if`.
+    out.error = CompileError{LineOf(text, after.comment), ColumnOf(text, after.comment),
+                             "после # до конца строки идёт комментарий, и двоеточие if тоже "
+                             "оказывается в нём: уберите комментарий"};
+    return out;
+  }
+  if (after.kind == TokenKind::Op && after.text == ":" && after.depth == 0) {
+    // `x>0:`: the `if` ends at this colon, and the one after it is the fault.
+    const Token& next = tokens[pos + 1];
+    out.error = CompileError{next.line, next.column,
+                             "двоеточие ставят после всего условия, в само условие его писать не нужно"};
+    return out;
+  }
   if (after.kind != TokenKind::End) {
     CompileError e;
     e.line = after.line;

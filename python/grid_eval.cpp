@@ -1,12 +1,16 @@
-// EvaluateGrid: a condition of floats in lanes over a row. Parts that depend on x alone are
-// computed once per grid, the rest once per row in lanes of doubles. A lane whose number leaves
-// the finite doubles (a division by zero, a root of a negative number, a complex power, an
-// overflow) is marked, the mark travels with it (NaN), and where it reaches the answer, the
-// point is answered again by Evaluate, which raises as CPython does. Any other condition (ints
-// that are not constants, strings, bitwise operators, `and`/`or` used as numbers) is evaluated
-// point by point.
+// EvaluateGrid: a condition of floats in lanes over a row. Every operand of and/or and every
+// link of a chain is computed for the whole row: that is safe because a lane where any number
+// left the finite doubles (a division by zero, a root of a negative number, a complex power, an
+// overflow) is marked and answered again by Evaluate, which short-circuits and raises as CPython
+// does; everywhere else nothing raised, so skipping an operand could not change the answer.
+// Parts that depend on x alone are computed once per grid, parts that depend on y alone once a
+// row. Any other condition (ints that are not constants, strings, bitwise operators, `and`/`or`
+// used as numbers) is evaluated point by point.
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "python/compiled.h"
@@ -29,7 +33,7 @@ enum class StepOp : std::uint8_t {
 struct GridStep {
   StepOp op = StepOp::Const;
   bool truth = false;  // a truth step (truth and bad lanes) or a number step (doubles)
-  bool xOnly = false;  // depends on x alone: computed once per grid
+  std::uint8_t dependence = 0;  // 0 constant, 1 x alone, 2 y alone, 3 both
   double constant = 0;
   double (*f1)(double) = nullptr;
   double (*f2)(double, double) = nullptr;
@@ -234,7 +238,6 @@ class Planner {
     s.op = StepOp::Const;
     s.constant = v;
     s.truth = truth;
-    s.xOnly = true;
     return s;
   }
 
@@ -257,12 +260,23 @@ class Planner {
     return Push(std::move(s));
   }
 
+  // A step already planned (the same operation on the same steps) is reused: `y<=2-x*x` written
+  // twice is computed once.
   int Push(GridStep s) {
+    for (std::size_t k = 0; k < plan_.steps.size(); ++k) {
+      const GridStep& o = plan_.steps[k];
+      if (o.op == s.op && o.truth == s.truth && o.kids == s.kids && o.cmps == s.cmps &&
+          o.f1 == s.f1 && o.f2 == s.f2 &&
+          (o.op != StepOp::Const || std::bit_cast<std::uint64_t>(o.constant) == std::bit_cast<std::uint64_t>(s.constant))) {
+        return static_cast<int>(k);
+      }
+    }
     if (s.op == StepOp::X) {
-      s.xOnly = true;
-    } else if (s.op != StepOp::Const && s.op != StepOp::Y) {
-      s.xOnly = true;
-      for (int k : s.kids) s.xOnly = s.xOnly && plan_.steps[static_cast<std::size_t>(k)].xOnly;
+      s.dependence = 1;
+    } else if (s.op == StepOp::Y) {
+      s.dependence = 2;
+    } else {
+      for (int k : s.kids) s.dependence |= plan_.steps[static_cast<std::size_t>(k)].dependence;
     }
     plan_.steps.push_back(std::move(s));
     return static_cast<int>(plan_.steps.size() - 1);
@@ -296,131 +310,193 @@ std::shared_ptr<const GridPlan> PlanGrid(const Tree& tree) {
 
 namespace {
 
-// One step over a row's lanes: numbers in `num`, truths in `yes` with the lanes that must be
-// answered again in `bad`.
-struct Lanes {
-  std::vector<double> num;
-  std::vector<std::uint8_t> yes, bad;
+template <bool kScalarA, bool kScalarB, class Out, class In, class F>
+void Lanes(std::size_t n, Out* __restrict out, const In* __restrict a, const In* __restrict b, F f) {
+  for (std::size_t j = 0; j < n; ++j) out[j] = f(a[kScalarA ? 0 : j], b[kScalarB ? 0 : j]);
+}
+
+template <class Out, class In, class F>
+void Broadcast(std::size_t n, Out* out, const In* a, bool scalarA, const In* b, bool scalarB, F f) {
+  if (scalarA && scalarB) return Lanes<true, true>(n, out, a, b, f);
+  if (scalarA) return Lanes<true, false>(n, out, a, b, f);
+  if (scalarB) return Lanes<false, true>(n, out, a, b, f);
+  Lanes<false, false>(n, out, a, b, f);
+}
+
+template <class F>
+void Compare(std::size_t n, std::uint8_t* t, const double* a, bool sa, const double* b, bool sb,
+             F f) {
+  Broadcast(n, t, a, sa, b, sb, [f](double u, double v) { return static_cast<std::uint8_t>(f(u, v)); });
+}
+
+class GridRun {
+ public:
+  GridRun(const GridPlan& plan, std::span<const double> xs)
+      : plan_(plan), xs_(xs), w_(xs.size()), num_(plan.steps.size()), yes_(plan.steps.size()),
+        xBad_(w_, 0), bad_(w_, 0) {
+    for (std::size_t k = 0; k < plan.steps.size(); ++k) {
+      const std::size_t n = Width(k);
+      if (plan.steps[k].truth) yes_[k].assign(n, 0);
+      else num_[k].assign(n, 0.0);
+    }
+    for (std::size_t k = 0; k < plan.steps.size(); ++k) {
+      if (plan.steps[k].dependence <= 1) Compute(k, 0, 0, Width(k));
+    }
+  }
+
+  // The row at y: its answers in `yes`, the lanes to answer again in `bad`.
+  void Row(double y, const std::uint8_t*& yes, const std::uint8_t*& bad) {
+    std::copy(xBad_.begin(), xBad_.end(), bad_.begin());
+    rowBad_ = 0;
+    for (std::size_t k = 0; k < plan_.steps.size(); ++k) {
+      if (plan_.steps[k].dependence == 2) Compute(k, y, 0, 1);
+    }
+    for (std::size_t k = 0; k < plan_.steps.size(); ++k) {
+      if (plan_.steps[k].dependence == 3) Compute(k, y, 0, w_);
+    }
+    if (rowBad_) std::fill(bad_.begin(), bad_.end(), 1);
+    const auto root = static_cast<std::size_t>(plan_.root);
+    if (Width(root) == 1) {
+      row_.assign(w_, yes_[root][0]);
+      yes = row_.data();
+    } else {
+      yes = yes_[root].data();
+    }
+    bad = bad_.data();
+  }
+
+ private:
+  std::size_t Width(std::size_t k) const { return (plan_.steps[k].dependence & 1) ? w_ : 1; }
+  bool Scalar(int k) const { return Width(static_cast<std::size_t>(k)) == 1; }
+
+  // A number step's lanes that left the finite doubles, marked where its dependence says.
+  void Mark(std::size_t k, std::size_t from, std::size_t n) {
+    const double* r = num_[k].data() + from;
+    const std::uint8_t dep = plan_.steps[k].dependence;
+    if (dep == 1 || dep == 3) {
+      std::uint8_t* bad = (dep == 1 ? xBad_.data() : bad_.data()) + from;
+      for (std::size_t j = 0; j < n; ++j) bad[j] |= static_cast<std::uint8_t>(!(std::fabs(r[j]) <= DBL_MAX));
+    } else {
+      rowBad_ |= static_cast<std::uint8_t>(!(std::fabs(r[0]) <= DBL_MAX));
+    }
+  }
+
+  // Step k over the lanes from..from+n (a step of one lane: its one value).
+  void Compute(std::size_t k, double y, std::size_t from, std::size_t n) {
+    const GridStep& s = plan_.steps[k];
+    if (Width(k) == 1) from = 0, n = 1;
+    const auto off = [&](int i) { return Scalar(i) ? 0 : from; };
+    const auto num = [&](std::size_t i) { return num_[static_cast<std::size_t>(s.kids[i])].data() + off(s.kids[i]); };
+    const auto yes = [&](std::size_t i) { return yes_[static_cast<std::size_t>(s.kids[i])].data() + off(s.kids[i]); };
+    double* r = s.truth ? nullptr : num_[k].data() + from;
+    std::uint8_t* t = s.truth ? yes_[k].data() + from : nullptr;
+    switch (s.op) {
+      case StepOp::Const:
+        if (s.truth) t[0] = static_cast<std::uint8_t>(s.constant != 0);
+        else r[0] = s.constant;
+        return;
+      case StepOp::X:
+        std::copy(xs_.begin() + static_cast<std::ptrdiff_t>(from), xs_.begin() + static_cast<std::ptrdiff_t>(from + n), r);
+        return;
+      case StepOp::Y:
+        r[0] = y;
+        return;
+      case StepOp::Neg: {
+        const double* a = num(0);
+        const bool sa = Scalar(s.kids[0]);
+        for (std::size_t j = 0; j < n; ++j) r[j] = -a[sa ? 0 : j];
+        return;
+      }
+      case StepOp::Func1: {
+        const double* a = num(0);
+        const bool sa = Scalar(s.kids[0]);
+        for (std::size_t j = 0; j < n; ++j) r[j] = s.f1(a[sa ? 0 : j]);
+        return Mark(k, from, n);
+      }
+      case StepOp::Add: case StepOp::Sub: case StepOp::Mul: case StepOp::Div:
+      case StepOp::FloorDiv: case StepOp::Mod: case StepOp::Pow: case StepOp::Func2: {
+        const double* a = num(0);
+        const double* b = num(1);
+        const bool sa = Scalar(s.kids[0]), sb = Scalar(s.kids[1]);
+        switch (s.op) {
+          case StepOp::Add: Broadcast(n, r, a, sa, b, sb, [](double u, double v) { return u + v; }); break;
+          case StepOp::Sub: Broadcast(n, r, a, sa, b, sb, [](double u, double v) { return u - v; }); break;
+          case StepOp::Mul: Broadcast(n, r, a, sa, b, sb, [](double u, double v) { return u * v; }); break;
+          case StepOp::Div: Broadcast(n, r, a, sa, b, sb, [](double u, double v) { return v == 0 ? kNaN : u / v; }); break;
+          case StepOp::FloorDiv: Broadcast(n, r, a, sa, b, sb, LaneFloorDiv); break;
+          case StepOp::Mod: Broadcast(n, r, a, sa, b, sb, LaneMod); break;
+          case StepOp::Pow: Broadcast(n, r, a, sa, b, sb, LanePow); break;
+          default: Broadcast(n, r, a, sa, b, sb, s.f2); break;
+        }
+        return Mark(k, from, n);
+      }
+      case StepOp::Truth: {
+        const double* a = num(0);
+        if (Scalar(s.kids[0])) t[0] = static_cast<std::uint8_t>(a[0] != 0);
+        else for (std::size_t j = 0; j < n; ++j) t[j] = static_cast<std::uint8_t>(a[j] != 0);
+        return;
+      }
+      case StepOp::Not: {
+        const std::uint8_t* a = yes(0);
+        const bool sa = Scalar(s.kids[0]);
+        for (std::size_t j = 0; j < n; ++j) t[j] = a[sa ? 0 : j] ^ 1;
+        return;
+      }
+      case StepOp::Compare: {
+        std::uint8_t* link = scratch_.data();
+        if (scratch_.size() < n) {
+          scratch_.resize(w_);
+          link = scratch_.data();
+        }
+        for (std::size_t i = 0; i < s.cmps.size(); ++i) {
+          std::uint8_t* out = i == 0 ? t : link;
+          const double* a = num(i);
+          const double* b = num(i + 1);
+          const bool sa = Scalar(s.kids[i]), sb = Scalar(s.kids[i + 1]);
+          switch (s.cmps[i]) {
+            case CmpOp::Less: Compare(n, out, a, sa, b, sb, std::less<>()); break;
+            case CmpOp::Greater: Compare(n, out, a, sa, b, sb, std::greater<>()); break;
+            case CmpOp::Equal: Compare(n, out, a, sa, b, sb, std::equal_to<>()); break;
+            case CmpOp::GreaterEqual: Compare(n, out, a, sa, b, sb, std::greater_equal<>()); break;
+            case CmpOp::LessEqual: Compare(n, out, a, sa, b, sb, std::less_equal<>()); break;
+            default: Compare(n, out, a, sa, b, sb, std::not_equal_to<>()); break;
+          }
+          if (i > 0) {
+            for (std::size_t j = 0; j < n; ++j) t[j] &= link[j];
+          }
+        }
+        return;
+      }
+      case StepOp::And:
+      case StepOp::Or: {
+        const bool isAnd = s.op == StepOp::And;
+        for (std::size_t i = 0; i < s.kids.size(); ++i) {
+          const std::uint8_t* a = yes(i);
+          const bool sa = Scalar(s.kids[i]);
+          if (i == 0) {
+            if (sa) std::fill(t, t + n, a[0]);
+            else std::copy(a, a + n, t);
+          } else if (isAnd) {
+            if (sa) { for (std::size_t j = 0; j < n; ++j) t[j] &= a[0]; }
+            else { for (std::size_t j = 0; j < n; ++j) t[j] &= a[j]; }
+          } else {
+            if (sa) { for (std::size_t j = 0; j < n; ++j) t[j] |= a[0]; }
+            else { for (std::size_t j = 0; j < n; ++j) t[j] |= a[j]; }
+          }
+        }
+        return;
+      }
+    }
+  }
+
+  const GridPlan& plan_;
+  std::span<const double> xs_;
+  std::size_t w_;
+  std::vector<std::vector<double>> num_;
+  std::vector<std::vector<std::uint8_t>> yes_;
+  std::vector<std::uint8_t> xBad_, bad_, row_, scratch_;
+  std::uint8_t rowBad_ = 0;
 };
-
-bool CompareLane(CmpOp op, double a, double b) {
-  switch (op) {
-    case CmpOp::Less: return a < b;
-    case CmpOp::Greater: return a > b;
-    case CmpOp::Equal: return a == b;
-    case CmpOp::GreaterEqual: return a >= b;
-    case CmpOp::LessEqual: return a <= b;
-    default: return a != b;
-  }
-}
-
-void Compute(const GridPlan& plan, std::size_t k, std::vector<Lanes>& L, std::span<const double> xs,
-             double y) {
-  const GridStep& s = plan.steps[k];
-  const std::size_t w = xs.size();
-  Lanes& out = L[k];
-  auto kid = [&](std::size_t i) -> Lanes& { return L[static_cast<std::size_t>(s.kids[i])]; };
-  switch (s.op) {
-    case StepOp::Const:
-      if (s.truth) {
-        std::fill(out.yes.begin(), out.yes.end(), static_cast<std::uint8_t>(s.constant != 0));
-        std::fill(out.bad.begin(), out.bad.end(), 0);
-      } else {
-        std::fill(out.num.begin(), out.num.end(), s.constant);
-      }
-      return;
-    case StepOp::X:
-      std::copy(xs.begin(), xs.end(), out.num.begin());
-      return;
-    case StepOp::Y:
-      std::fill(out.num.begin(), out.num.end(), y);
-      return;
-    case StepOp::Add: case StepOp::Sub: case StepOp::Mul: case StepOp::Div: {
-      const double* a = kid(0).num.data();
-      const double* b = kid(1).num.data();
-      double* r = out.num.data();
-      if (s.op == StepOp::Add) for (std::size_t j = 0; j < w; ++j) r[j] = a[j] + b[j];
-      if (s.op == StepOp::Sub) for (std::size_t j = 0; j < w; ++j) r[j] = a[j] - b[j];
-      if (s.op == StepOp::Mul) for (std::size_t j = 0; j < w; ++j) r[j] = a[j] * b[j];
-      if (s.op == StepOp::Div) for (std::size_t j = 0; j < w; ++j) r[j] = b[j] == 0 ? kNaN : a[j] / b[j];
-      for (std::size_t j = 0; j < w; ++j) r[j] = std::isfinite(r[j]) ? r[j] : kNaN;
-      return;
-    }
-    case StepOp::FloorDiv: case StepOp::Mod: case StepOp::Pow: case StepOp::Func2: {
-      const double* a = kid(0).num.data();
-      const double* b = kid(1).num.data();
-      double (*f)(double, double) = s.op == StepOp::FloorDiv ? LaneFloorDiv
-                                    : s.op == StepOp::Mod    ? LaneMod
-                                    : s.op == StepOp::Pow    ? LanePow
-                                                             : s.f2;
-      for (std::size_t j = 0; j < w; ++j) out.num[j] = std::isnan(a[j]) || std::isnan(b[j]) ? kNaN : Finite(f(a[j], b[j]));
-      return;
-    }
-    case StepOp::Neg:
-      for (std::size_t j = 0; j < w; ++j) out.num[j] = -kid(0).num[j];
-      return;
-    case StepOp::Func1: {
-      const double* a = kid(0).num.data();
-      for (std::size_t j = 0; j < w; ++j) out.num[j] = std::isnan(a[j]) ? kNaN : Finite(s.f1(a[j]));
-      return;
-    }
-    case StepOp::Truth: {
-      const double* a = kid(0).num.data();
-      for (std::size_t j = 0; j < w; ++j) {
-        out.bad[j] = std::isnan(a[j]);
-        out.yes[j] = a[j] != 0;
-      }
-      return;
-    }
-    case StepOp::Not:
-      for (std::size_t j = 0; j < w; ++j) {
-        out.yes[j] = !kid(0).yes[j];
-        out.bad[j] = kid(0).bad[j];
-      }
-      return;
-    case StepOp::Compare: {
-      // alive: the lanes whose chain is still true; a later link's faults count only there
-      std::uint8_t* alive = out.yes.data();
-      std::uint8_t* bad = out.bad.data();
-      const double* first = kid(0).num.data();
-      for (std::size_t j = 0; j < w; ++j) {
-        alive[j] = 1;
-        bad[j] = std::isnan(first[j]);
-      }
-      for (std::size_t link = 0; link < s.cmps.size(); ++link) {
-        const double* a = kid(link).num.data();
-        const double* b = kid(link + 1).num.data();
-        const CmpOp op = s.cmps[link];
-        for (std::size_t j = 0; j < w; ++j) {
-          bad[j] |= alive[j] & static_cast<std::uint8_t>(std::isnan(b[j]));
-          alive[j] &= static_cast<std::uint8_t>(CompareLane(op, a[j], b[j]));
-        }
-      }
-      return;
-    }
-    case StepOp::And:
-    case StepOp::Or: {
-      const bool isAnd = s.op == StepOp::And;
-      std::uint8_t* yes = out.yes.data();
-      std::uint8_t* bad = out.bad.data();
-      for (std::size_t j = 0; j < w; ++j) {
-        yes[j] = isAnd ? 1 : 0;
-        bad[j] = 0;
-      }
-      // going: the lanes that still read the next operand
-      for (std::size_t i = 0; i < s.kids.size(); ++i) {
-        const std::uint8_t* ky = kid(i).yes.data();
-        const std::uint8_t* kb = kid(i).bad.data();
-        for (std::size_t j = 0; j < w; ++j) {
-          const std::uint8_t going = isAnd ? yes[j] : static_cast<std::uint8_t>(!yes[j]);
-          bad[j] |= going & kb[j];
-          yes[j] = isAnd ? static_cast<std::uint8_t>(yes[j] & ky[j]) : static_cast<std::uint8_t>(yes[j] | ky[j]);
-        }
-      }
-      return;
-    }
-  }
-}
 
 }  // namespace
 
@@ -435,27 +511,18 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
     }
     return;
   }
-  const GridPlan& plan = *condition.plan;
-  std::vector<Lanes> lanes(plan.steps.size());
-  for (std::size_t k = 0; k < plan.steps.size(); ++k) {
-    if (plan.steps[k].truth) {
-      lanes[k].yes.resize(w);
-      lanes[k].bad.resize(w);
-    } else {
-      lanes[k].num.resize(w);
-    }
-  }
-  for (std::size_t k = 0; k < plan.steps.size(); ++k) {
-    if (plan.steps[k].xOnly) Compute(plan, k, lanes, xs, 0);
-  }
-  const Lanes& root = lanes[static_cast<std::size_t>(plan.root)];
+  GridRun run(*condition.plan, xs);
   for (std::size_t i = 0; i < ys.size(); ++i) {
-    for (std::size_t k = 0; k < plan.steps.size(); ++k) {
-      if (!plan.steps[k].xOnly) Compute(plan, k, lanes, xs, ys[i]);
-    }
+    const std::uint8_t* yes = nullptr;
+    const std::uint8_t* bad = nullptr;
+    run.Row(ys[i], yes, bad);
     std::uint8_t* row = out.data() + i * w;
+    std::copy(yes, yes + w, row);
+    std::uint8_t any = 0;
+    for (std::size_t j = 0; j < w; ++j) any |= bad[j];
+    if (!any) continue;
     for (std::size_t j = 0; j < w; ++j) {
-      row[j] = root.bad[j] ? static_cast<std::uint8_t>(Evaluate(condition, xs[j], ys[i]).kind) : root.yes[j];
+      if (bad[j]) row[j] = static_cast<std::uint8_t>(Evaluate(condition, xs[j], ys[i]).kind);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "drill/python_reading.h"
 #include "pascal/pascal.h"
 #include "python/python.h"
 
@@ -103,6 +104,34 @@ StudentReading ReadStudentCondition(Language language, std::string_view text) {
       break;
   }
   return out;
+}
+
+drill::Verdict CompareInLanguage(Language language, const std::string& target,
+                                 const std::string& condition, const drill::TProbeShape& shape) {
+  switch (language) {
+    case Language::python:
+      return drill::ComparePythonCondition(target, condition, shape);
+    case Language::cpp: {
+      drill::Verdict verdict;
+      verdict.kind = drill::Verdict::Kind::CompileError;
+      const StudentReading r = ReadStudentCondition(language, condition);
+      pascal::CompileError e;
+      e.line = r.error->line;
+      e.column = r.error->column;
+      e.message = r.error->message;
+      verdict.error = e;
+      return verdict;
+    }
+    case Language::pascal:
+      break;
+  }
+  return drill::CompareConditions(target, condition, shape);
+}
+
+drill::Verdict JudgeInLanguage(Language language, std::string_view condition,
+                               const drill::Task& task) {
+  return CompareInLanguage(language, task.answer, std::string(condition),
+                           {task.range, task.funcs, {}});
 }
 
 }  // namespace oblast::core

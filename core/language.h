@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "drill/task.h"
+#include "drill/verdict.h"
+
 namespace oblast::core {
 
 enum class Language : std::uint8_t { pascal, python, cpp };
@@ -53,5 +56,13 @@ struct StudentReading {
 
 // The condition of `if` as the language reads it.
 StudentReading ReadStudentCondition(Language language, std::string_view text);
+
+// The drill's verdict on a condition in the language against the task's (Pascal) answer; the
+// task's answer must compile.
+drill::Verdict JudgeInLanguage(Language language, std::string_view condition,
+                               const drill::Task& task);
+// The same against an answer given as text (compare --target).
+drill::Verdict CompareInLanguage(Language language, const std::string& target,
+                                 const std::string& condition, const drill::TProbeShape& shape);
 
 }  // namespace oblast::core

@@ -2,6 +2,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
+#include "python/program.h"
 
 namespace oblast::cli {
 
@@ -33,6 +34,19 @@ void CheckInLanguage(core::Language language, const Options& options, std::ostre
   const core::StudentReading r = core::ReadStudentCondition(language, ReadCondition(options));
   if (r.error) return WriteStudentError(out, *r.error);
   WriteStudentAnswer(out, r.condition->At(x, y));
+}
+
+void RunPythonScript(const std::string& text, double x, double y, std::ostream& out) {
+  const python::ScriptResult compiled = python::CompileScript(text);
+  if (!compiled.script) {
+    return WriteStudentError(out, {compiled.error->line, compiled.error->column, compiled.error->message});
+  }
+  const python::Outcome outcome = python::RunScript(*compiled.script, x, y);
+  if (outcome.exception != python::Exception::None) {
+    out << "runtime\t" << python::ExceptionName(outcome.exception) << '\t' << Escape(outcome.message) << '\n';
+  } else {
+    out << "output\t" << Escape(outcome.text) << '\n';
+  }
 }
 
 void CmdCompile(const Args& args, std::ostream& out) {

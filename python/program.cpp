@@ -21,6 +21,7 @@ struct Statement {
   enum class Kind : std::uint8_t { Pass, Read, ReadBoth, If, Print };
   Kind kind = Kind::Pass;
   std::string target;                  // Read: the variable
+  std::string prompt;                  // Read: input('...') writes it before reading
   std::vector<int> conditions;         // If: the `if` and each `elif`
   std::vector<std::vector<Statement>> blocks;  // If: one per condition, then the `else` if any
   std::vector<int> items;              // Print
@@ -132,7 +133,7 @@ class ScriptParser {
     st.target = Peek().text;
     pos_ += 2;
     if (!Expect("float") || !Expect("(") || !Expect("input") || !Expect("(")) return false;
-    if (Peek().kind == TokenKind::String) ++pos_;
+    if (Peek().kind == TokenKind::String) st.prompt = Peek().text, ++pos_;
     if (!Expect(")") || !Expect(")")) return false;
     out.push_back(std::move(st));
     return EndOfLine();
@@ -235,10 +236,13 @@ std::string Repr(const Value& v) {
     case Value::Kind::Float: {
       if (std::isnan(v.re)) return "nan";
       if (std::isinf(v.re)) return v.re > 0 ? "inf" : "-inf";
-      char buf[64];
-      const auto r = std::to_chars(buf, buf + sizeof buf, v.re);
-      std::string s(buf, r.ptr);
+      // repr: the shortest digits that read back, in exponent form below 1e-4 and from 1e16 on
       const double a = std::fabs(v.re);
+      const bool scientific = a != 0 && (a >= 1e16 || a < 1e-4);
+      char buf[400];
+      const auto r = std::to_chars(buf, buf + sizeof buf, v.re,
+                                   scientific ? std::chars_format::scientific : std::chars_format::fixed);
+      std::string s(buf, r.ptr);
       const auto epos = s.find('e');
       if (a != 0 && (a >= 1e16 || a < 1e-4) && epos != std::string::npos) {
         // Python writes the exponent with a sign and at least two digits: 1e-05, 1e+16
@@ -269,6 +273,7 @@ class ScriptRun {
       switch (st.kind) {
         case Statement::Kind::Pass: break;
         case Statement::Kind::Read:
+          out_.text += st.prompt;
           if (st.target != "x" && st.target != "y") break;
           Take(st.target, next_ < 2 ? inputs_[next_] : inputs_[1]);
           ++next_;

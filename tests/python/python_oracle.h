@@ -25,4 +25,16 @@ std::string PythonInterpreter();
 std::vector<PythonVerdict> AskPython(const std::vector<std::string>& conditions,
                                      const std::vector<std::pair<double, double>>& points);
 
+// What CPython made of one whole script: its SyntaxError's line, or at each point the printed
+// text followed, where it stopped, by "!" and the exception's name. The input is typed as a
+// student types it: "X Y" on one line for a script that splits one line, X and Y on two lines
+// otherwise.
+struct PythonScriptVerdict {
+  bool compiles = false;
+  int line = 0;
+  std::vector<std::string> outputs;
+};
+std::vector<PythonScriptVerdict> AskPythonScripts(const std::vector<std::string>& scripts,
+                                                  const std::vector<std::pair<double, double>>& points);
+
 }  // namespace oblast::testing

@@ -137,16 +137,83 @@ std::vector<OutputClass> MapClasses(const Program& program, int size, double ran
 
 namespace {
 
-std::vector<std::string> TableColumns(const Program& program, bool judged) {
+std::vector<std::string> TableColumns(const TableProgram& program, bool judged) {
   std::vector<std::string> columns;
-  const auto& conditions = program.Conditions();
+  const std::vector<std::string> conditions = program.ConditionTexts();
   for (std::size_t i = 0; i < conditions.size(); ++i) {
-    columns.push_back("Условие " + std::to_string(i + 1) + " (" + conditions[i].text + ")");
+    columns.push_back("Условие " + std::to_string(i + 1) + " (" + conditions[i] + ")");
   }
   columns.push_back("Программа выведет");
   if (judged) columns.push_back("Область обрабатывается верно");
   return columns;
 }
+
+class PascalTable : public TableProgram {
+ public:
+  // `judged`: the table has a target, and the program is read in exact arithmetic for it.
+  PascalTable(const Program& program, bool judged) : program_(program) {
+    if (judged) exact_.emplace(program);
+  }
+  std::vector<std::string> ConditionTexts() const override {
+    std::vector<std::string> texts;
+    for (const ProgramCondition& c : program_.Conditions()) texts.push_back(c.text);
+    return texts;
+  }
+  void RunGrid(const std::vector<double>& xs, const std::vector<double>& ys,
+               const GridFn& fn) const override {
+    ForGrid(program_, xs, ys,
+            [&](std::size_t i, std::size_t j, const Outcome& outcome, std::span<const Cell> cells) {
+              fn(i, j, OutputKey(outcome), cells);
+            });
+  }
+  bool Agrees(const exact::Evaluator& target, double x, double y) const override {
+    return exact_ && AgreesExactly(*exact_, target, x, y);
+  }
+
+ private:
+  const Program& program_;
+  std::optional<TProgramMembership> exact_;
+};
+
+class PythonTable : public TableProgram {
+ public:
+  explicit PythonTable(const python::Script& script)
+      : script_(script), count_(python::ConditionTexts(script).size()) {}
+  std::vector<std::string> ConditionTexts() const override {
+    return python::ConditionTexts(script_);
+  }
+  void RunGrid(const std::vector<double>& xs, const std::vector<double>& ys,
+               const GridFn& fn) const override {
+    static_assert(static_cast<int>(python::Checked::Stopped) == static_cast<int>(Cell::Stopped));
+    std::vector<python::Checked> checked(count_);
+    std::vector<Cell> cells(count_);
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+      for (std::size_t j = 0; j < xs.size(); ++j) {
+        const python::Outcome outcome = python::RunScript(script_, xs[j], ys[i], checked);
+        for (std::size_t c = 0; c < count_; ++c) cells[c] = static_cast<Cell>(checked[c]);
+        fn(i, j, Key(outcome), cells);
+      }
+    }
+  }
+  // The script's output in doubles against the target in exact arithmetic.
+  bool Agrees(const exact::Evaluator& target, double x, double y) const override {
+    const std::string written = Key(python::RunScript(script_, x, y));
+    const exact::Result answer = target.At(x, y);
+    return (written == "принадлежит" && answer.kind == exact::Result::Kind::Yes) ||
+           (written == "не принадлежит" && answer.kind == exact::Result::Kind::No);
+  }
+
+ private:
+  static std::string Key(const python::Outcome& outcome) {
+    if (outcome.exception != python::Exception::None)
+      return "ошибка " + std::string(python::ExceptionName(outcome.exception));
+    const std::string text = TrimmedText(outcome.text);
+    return text.empty() ? "—" : text;
+  }
+
+  const python::Script& script_;
+  std::size_t count_;
+};
 
 // What the program does in each region, gathered from the points run in it: which values each
 // condition took, whether the output was always the same, and, against a target, whether the
@@ -154,31 +221,29 @@ std::vector<std::string> TableColumns(const Program& program, bool judged) {
 // arithmetic).
 class RegionSamples {
  public:
-  RegionSamples(const Program& program, std::size_t count, const pascal::CompiledExpression* target)
-      : nc_(program.Conditions().size()),
+  RegionSamples(const TableProgram& program, std::size_t count,
+                const pascal::CompiledExpression* target)
+      : nc_(program.ConditionTexts().size()),
+        program_(program),
         seen_(count * nc_, 0),
         output_(count),
         outputVaries_(count, false),
         sampled_(count, false),
         correct_(count, true) {
-    if (target != nullptr) {
-      exactProgram_.emplace(program);
-      exactTarget_.emplace(drill::ExactReading(*target));
-    }
+    if (target != nullptr) exactTarget_.emplace(drill::ExactReading(*target));
   }
 
-  void Record(int region, double x, double y, const Outcome& outcome, std::span<const Cell> got) {
+  void Record(int region, double x, double y, const std::string& key, std::span<const Cell> got) {
     const auto r = static_cast<std::size_t>(region);
     for (std::size_t c = 0; c < nc_; ++c)
       seen_[r * nc_ + c] |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(got[c]));
-    const std::string key = OutputKey(outcome);
     if (!sampled_[r]) {
       output_[r] = key;
     } else if (output_[r] != key) {
       outputVaries_[r] = true;
     }
     sampled_[r] = true;
-    if (exactProgram_ && correct_[r] && !AgreesExactly(*exactProgram_, *exactTarget_, x, y))
+    if (exactTarget_ && correct_[r] && !program_.Agrees(*exactTarget_, x, y))
       correct_[r] = false;
   }
 
@@ -189,7 +254,7 @@ class RegionSamples {
     row.y = region.y;
     for (std::size_t c = 0; c < nc_; ++c) row.cells.push_back(CellWord(seen_[r * nc_ + c]));
     row.output = outputVaries_[r] ? "не изв." : output_[r];
-    if (exactProgram_) row.correct = static_cast<bool>(correct_[r]);
+    if (exactTarget_) row.correct = static_cast<bool>(correct_[r]);
     return row;
   }
 
@@ -204,16 +269,17 @@ class RegionSamples {
   }
 
   std::size_t nc_;
+  const TableProgram& program_;
   std::vector<std::uint8_t> seen_;
   std::vector<std::string> output_;
   std::vector<bool> outputVaries_, sampled_, correct_;
-  std::optional<TProgramMembership> exactProgram_;
   std::optional<exact::Evaluator> exactTarget_;
 };
 
 // The program run over a grid of the raster's cells and at each region's own point. Points on
 // the graphs are not considered: only cells at least three cells from a border.
-void SampleRegions(const Program& program, const RegionMap& regions, RegionSamples& samples) {
+void SampleRegions(const TableProgram& program, const RegionMap& regions,
+                   RegionSamples& samples) {
   const int n = regions.Raster();
   const int stride = std::max(1, n / 200);
   std::vector<int> rows;
@@ -221,18 +287,21 @@ void SampleRegions(const Program& program, const RegionMap& regions, RegionSampl
   std::vector<double> xs, ys;
   for (int r : rows) ys.push_back(regions.CellY(r));
   for (int c : rows) xs.push_back(regions.CellX(c));
-  ForGrid(program, xs, ys,
-          [&](std::size_t i, std::size_t j, const Outcome& outcome, std::span<const Cell> got) {
-            const int r = rows[i], c = rows[j];
-            const int region = regions.CellRegion(r, c);
-            if (region < 0 || regions.CellDepth(r, c) < 3) return;
-            samples.Record(region, xs[j], ys[i], outcome, got);
-          });
-  std::vector<Cell> cells(program.Conditions().size());
+  program.RunGrid(xs, ys,
+                  [&](std::size_t i, std::size_t j, const std::string& written,
+                      std::span<const Cell> got) {
+                    const int r = rows[i], c = rows[j];
+                    const int region = regions.CellRegion(r, c);
+                    if (region < 0 || regions.CellDepth(r, c) < 3) return;
+                    samples.Record(region, xs[j], ys[i], written, got);
+                  });
   for (std::size_t r = 0; r < regions.Regions().size(); ++r) {
     const Region& region = regions.Regions()[r];
-    samples.Record(static_cast<int>(r), region.x, region.y,
-                   program.Run(region.x, region.y, cells), cells);
+    program.RunGrid({region.x}, {region.y},
+                    [&](std::size_t, std::size_t, const std::string& written,
+                        std::span<const Cell> got) {
+                      samples.Record(static_cast<int>(r), region.x, region.y, written, got);
+                    });
   }
 }
 
@@ -259,7 +328,19 @@ std::string ThinNote(const ThinRegion& thin) {
 
 }  // namespace
 
+std::unique_ptr<TableProgram> PascalTableProgram(const Program& program) {
+  return std::make_unique<PascalTable>(program, true);
+}
+std::unique_ptr<TableProgram> PythonTableProgram(const python::Script& script) {
+  return std::make_unique<PythonTable>(script);
+}
+
 Table MakeTable(const Program& program, const RegionMap& regions,
+                const pascal::CompiledExpression* target) {
+  return MakeTable(PascalTable(program, target != nullptr), regions, target);
+}
+
+Table MakeTable(const TableProgram& program, const RegionMap& regions,
                 const pascal::CompiledExpression* target) {
   Table table;
   table.columns = TableColumns(program, target != nullptr);

@@ -4,7 +4,10 @@
 // verdict on the whole program with counterexamples, and a point the student proposes.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "exam/program.h"
 #include "exam/regions.h"
 #include "pascal/pascal.h"
+#include "python/program.h"
 
 namespace oblast::exam {
 
@@ -49,7 +53,28 @@ struct Table {
   std::vector<std::string> notes;
 };
 
+// What the table asks of a program, whatever the student's language: its conditions as written,
+// and its run at points with what each condition answered on the way.
+class TableProgram {
+ public:
+  virtual ~TableProgram() = default;
+  virtual std::vector<std::string> ConditionTexts() const = 0;
+  // fn(i, j, written, cells) at every point (xs[j], ys[i]): `written` is the output trimmed ("—"
+  // for nothing) or "ошибка …" where the program stops.
+  using GridFn =
+      std::function<void(std::size_t, std::size_t, const std::string&, std::span<const Cell>)>;
+  virtual void RunGrid(const std::vector<double>& xs, const std::vector<double>& ys,
+                       const GridFn& fn) const = 0;
+  // Whether the program answers at (x, y) as the target does.
+  virtual bool Agrees(const exact::Evaluator& target, double x, double y) const = 0;
+};
+std::unique_ptr<TableProgram> PascalTableProgram(const Program& program);
+// A Python script: its output at a point is CPython's, judged there against the target.
+std::unique_ptr<TableProgram> PythonTableProgram(const python::Script& script);
+
 // The target is a condition read as Pascal: 'принадлежит' where it holds.
+Table MakeTable(const TableProgram& program, const RegionMap& regions,
+                const pascal::CompiledExpression* target = nullptr);
 Table MakeTable(const Program& program, const RegionMap& regions,
                 const pascal::CompiledExpression* target = nullptr);
 // Tab-separated text (the heading row first, the letter column named "Область") and an HTML table.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "python/evaluate.h"
@@ -23,6 +25,7 @@ struct Statement {
   std::string target;                  // Read: the variable
   std::string prompt;                  // Read: input('...') writes it before reading
   std::vector<int> conditions;         // If: the `if` and each `elif`
+  std::vector<std::size_t> numbers;    // If: each one's place among the script's conditions
   std::vector<std::vector<Statement>> blocks;  // If: one per condition, then the `else` if any
   std::vector<int> items;              // Print
 };
@@ -33,6 +36,7 @@ class Script {
  public:
   Tree tree;
   std::vector<Statement> body;
+  std::vector<int> conditions;  // every `if` and `elif`, in the order written
 };
 
 namespace {
@@ -187,6 +191,8 @@ class ScriptParser {
       if (!IsOp(":")) return Fail(Peek(), "после условия if ставят двоеточие");
       ++pos_;
       st.conditions.push_back(*condition);
+      st.numbers.push_back(s_.conditions.size());
+      s_.conditions.push_back(*condition);
       st.blocks.emplace_back();
       if (!Block(st.blocks.back(), indent)) return false;
     }
@@ -266,7 +272,8 @@ std::string Repr(const Value& v) {
 
 class ScriptRun {
  public:
-  ScriptRun(const Script& s, double x, double y) : s_(s), inputs_{x, y} {}
+  ScriptRun(const Script& s, double x, double y, std::span<Checked> checked)
+      : s_(s), checked_(checked), inputs_{x, y} {}
 
   void Block(const std::vector<Statement>& body) {
     for (const Statement& st : body) {
@@ -295,7 +302,7 @@ class ScriptRun {
         case Statement::Kind::If: {
           std::size_t chosen = st.blocks.size();
           for (std::size_t k = 0; k < st.conditions.size(); ++k) {
-            if (Truth(Eval(st.conditions[k]))) {
+            if (Decide(st.conditions[k], st.numbers[k])) {
               chosen = k;
               break;
             }
@@ -316,8 +323,17 @@ class ScriptRun {
     else y_ = v;
   }
   Value Eval(int node) { return EvaluateValue(s_.tree, node, x_, y_); }
+  // A condition's truth, noted among the checked ones (Stopped where it raises).
+  bool Decide(int node, std::size_t number) {
+    Checked* note = number < checked_.size() ? &checked_[number] : nullptr;
+    if (note) *note = Checked::Stopped;
+    const bool truth = Truth(Eval(node));
+    if (note) *note = truth ? Checked::True : Checked::False;
+    return truth;
+  }
 
   const Script& s_;
+  std::span<Checked> checked_;
   double inputs_[2];
   std::size_t next_ = 0;
   double x_ = 0, y_ = 0;
@@ -338,8 +354,15 @@ ScriptResult CompileScript(std::string_view text) {
   return result;
 }
 
-Outcome RunScript(const Script& script, double x, double y) {
-  ScriptRun run(script, x, y);
+std::vector<std::string> ConditionTexts(const Script& script) {
+  std::vector<std::string> texts;
+  for (int node : script.conditions) texts.emplace_back(script.tree.TextOf(node));
+  return texts;
+}
+
+Outcome RunScript(const Script& script, double x, double y, std::span<Checked> checked) {
+  std::fill(checked.begin(), checked.end(), Checked::NotChecked);
+  ScriptRun run(script, x, y, checked);
   try {
     run.Block(script.body);
   } catch (const Raised& r) {

@@ -5,9 +5,12 @@
 // `if`/`elif`/`else` (blocks by indentation) and prints. Standard library only.
 
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "python/python.h"
 
@@ -30,7 +33,14 @@ struct ScriptResult {
 
 ScriptResult CompileScript(std::string_view text);
 
+// The script's conditions (each `if` and `elif`, in the order written) as the student wrote them.
+std::vector<std::string> ConditionTexts(const Script& script);
+
+// What a condition answered on the way to the output.
+enum class Checked : std::uint8_t { NotChecked = 0, False = 1, True = 2, Stopped = 3 };
+
 // The script run with x and y typed as the student types them (one line, or two for two input()).
-Outcome RunScript(const Script& script, double x, double y);
+// checked[i], where given, says what condition i (as ConditionTexts counts) answered.
+Outcome RunScript(const Script& script, double x, double y, std::span<Checked> checked = {});
 
 }  // namespace oblast::python

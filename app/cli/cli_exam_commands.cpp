@@ -12,6 +12,7 @@
 #include "exam/program.h"
 #include "exam/regions.h"
 #include "exam/table.h"
+#include "python/program.h"
 #include "plot/defaults.h"
 #include "plot/view_choices.h"
 
@@ -76,10 +77,15 @@ void CmdProgram(const Args& words, std::ostream& out) {
 void CmdTable(const Args& args, std::ostream& out) {
   const Options options(
       "table", args,
-      {{"--range", 1}, {"--func", 1}, {"--no-funcs"}, {"--target", 1}, {"--letter", 3}});
+      {{"--range", 1},
+       {"--func", 1},
+       {"--no-funcs"},
+       {"--target", 1},
+       {"--letter", 3},
+       {"--lang", 1}});
   options.ExpectPositional(1,
-                           "table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] "
-                           "[--letter L X Y]... PROGRAM");
+                           "table [--lang L] [--range R] [--func LINE]... [--no-funcs] "
+                           "[--target TEXT] [--letter L X Y]... PROGRAM");
   const int range = ReadRange(options);
   const std::vector<std::string> funcs = ReadFuncLines(options);
   const std::optional<std::string> target = options.Last("--target");
@@ -104,10 +110,28 @@ void CmdTable(const Args& args, std::ostream& out) {
   if (target) {
     targetCompiled = CompileTarget("table", *target);
   }
-  const exam::ProgramResult compiled = exam::CompileProgram(ReadProgramFile(file));
-  if (!compiled.program) {
-    WriteCompileError(out, *compiled.error);
-    return;
+  // The program in the student's language, read before the regions are traced.
+  const std::string text = ReadProgramFile(file);
+  exam::ProgramResult compiled;
+  python::ScriptResult script;
+  std::unique_ptr<exam::TableProgram> program;
+  const core::Language language = ReadLanguage(options, file);
+  if (language == core::Language::cpp)
+    throw UsageError("table: программу на C++ эта версия ещё не читает");
+  if (language == core::Language::python) {
+    script = python::CompileScript(text);
+    if (!script.script) {
+      WriteStudentError(out, {script.error->line, script.error->column, script.error->message});
+      return;
+    }
+    program = exam::PythonTableProgram(*script.script);
+  } else {
+    compiled = exam::CompileProgram(text);
+    if (!compiled.program) {
+      WriteCompileError(out, *compiled.error);
+      return;
+    }
+    program = exam::PascalTableProgram(*compiled.program);
   }
   const exam::RegionMap regions(funcs, range, 1000, letters);
   // Each letter names a region of its own, as on the printed paper.
@@ -128,7 +152,7 @@ void CmdTable(const Args& args, std::ostream& out) {
     named.push_back(r);
   }
   const exam::Table table =
-      exam::MakeTable(*compiled.program, regions, targetCompiled.expression.get());
+      exam::MakeTable(*program, regions, targetCompiled.expression.get());
   out << "columns";
   for (const std::string& c : table.columns) out << '\t' << Escape(c);
   out << '\n';

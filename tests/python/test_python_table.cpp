@@ -1,0 +1,96 @@
+// The exam's table over a Python script: the one table code, fed by the script. A bank program
+// and its Python translation give the same rows; the headings quote Python; each row's output is
+// what CPython prints at the row's point.
+
+#include <gtest/gtest.h>
+
+#include "exam/bank_programs.h"
+#include "exam/regions.h"
+#include "exam/table.h"
+#include "pascal/pascal.h"
+#include "python/program.h"
+#include "python_oracle.h"
+
+namespace oblast::exam {
+namespace {
+
+// The bank's lines-strip program (its else binds to the inner if) as Python writes what it does.
+const char* const kStrip =
+    "x, y = map(float, input().split())\nif y <= 1:\n    if y >= -2:\n"
+    "        print('принадлежит')\n    else:\n        print('не принадлежит')\n";
+
+// A script that stops left of the axis (math domain error) and prints nothing in one region.
+const char* const kStops =
+    "from math import *\nx = float(input())\ny = float(input())\nif y <= sqrt(x):\n"
+    "    if y >= -2:\n        print('принадлежит')\nelif y > 3:\n    print('не принадлежит')\n";
+
+Table PythonTable(const char* text, const RegionMap& map, const pascal::CompiledExpression* target) {
+  const python::ScriptResult script = python::CompileScript(text);
+  EXPECT_TRUE(script.script) << (script.error ? script.error->message : "");
+  return MakeTable(*PythonTableProgram(*script.script), map, target);
+}
+
+TEST(PythonTable, BankProgramGivesThePascalTableWithPythonHeadings) {
+  const BankProgram* bank = FindBankProgram("lines-strip");
+  ASSERT_NE(bank, nullptr);
+  const ProgramResult pascalProgram = CompileProgram(bank->program);
+  ASSERT_TRUE(pascalProgram.program);
+  const pascal::CompileResult target = pascal::CompileCondition("(y<=1)and(y>=-2)");
+  const RegionMap map({"y=1", "y=-2"}, 5);
+  const Table pascalTable = MakeTable(*pascalProgram.program, map, target.expression.get());
+  const Table pythonTable = PythonTable(kStrip, map, target.expression.get());
+
+  EXPECT_EQ(pythonTable.columns,
+            (std::vector<std::string>{"Условие 1 (y <= 1)", "Условие 2 (y >= -2)",
+                                      "Программа выведет", "Область обрабатывается верно"}));
+  ASSERT_EQ(pythonTable.rows.size(), pascalTable.rows.size());
+  ASSERT_EQ(pythonTable.rows.size(), 3u);
+  for (std::size_t r = 0; r < pythonTable.rows.size(); ++r) {
+    const TableRow& py = pythonTable.rows[r];
+    const TableRow& pas = pascalTable.rows[r];
+    SCOPED_TRACE(py.letter);
+    EXPECT_EQ(py.letter, pas.letter);
+    EXPECT_EQ(py.cells, pas.cells);
+    EXPECT_EQ(py.output, pas.output);
+    EXPECT_EQ(py.correct, pas.correct);
+  }
+  // Above y = 1 nothing is printed, and that region is the one handled wrongly.
+  EXPECT_EQ(pythonTable.rows[0].cells, (std::vector<std::string>{"нет", "—"}));
+  EXPECT_EQ(pythonTable.rows[0].output, "—");
+  EXPECT_EQ(pythonTable.rows[0].correct, false);
+}
+
+TEST(PythonTable, OutputsAreWhatCPythonPrintsAtTheRowsPoints) {
+  if (testing::PythonInterpreter().empty()) GTEST_SKIP() << "python3 is not installed";
+  const RegionMap map({"y=sqrt(x)", "y=-2", "y=3", "x=0"}, 5);
+  const pascal::CompileResult target = pascal::CompileCondition("(y<=sqrt(x))and(y>=-2)");
+  std::size_t stops = 0;
+  for (const char* script : {kStrip, kStops}) {
+    SCOPED_TRACE(script);
+    const Table table = PythonTable(script, map, target.expression.get());
+    std::vector<std::pair<double, double>> points;
+    for (const TableRow& row : table.rows) points.emplace_back(row.x, row.y);
+    const auto verdicts = testing::AskPythonScripts({script}, points);
+    ASSERT_EQ(verdicts.size(), 1u);
+    ASSERT_EQ(verdicts[0].outputs.size(), points.size());
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      const TableRow& row = table.rows[r];
+      if (row.output == "не изв.") continue;
+      std::string printed = verdicts[0].outputs[r];
+      const std::size_t stop = printed.find('!');
+      if (stop != std::string::npos) printed = "ошибка " + printed.substr(stop + 1);
+      if (printed.empty()) printed = "—";
+      EXPECT_EQ(row.output, TrimmedText(printed)) << row.letter;
+      // Where CPython stops, the condition that raised says so, and the region is wrong.
+      if (stop != std::string::npos) {
+        ++stops;
+        EXPECT_EQ(row.cells[0], "ошибка") << row.letter;
+        EXPECT_EQ(row.correct, false) << row.letter;
+      }
+    }
+  }
+  EXPECT_EQ(stops, 3u);  // left of the axis: above, between and below the lines
+}
+
+}  // namespace
+}  // namespace oblast::exam

@@ -42,9 +42,11 @@ constexpr const char* kUsage =
     "  grade TASK ANSWERS         the verdicts on a class's answers, one name<TAB>condition a "
     "line\n"
     "  program PROGRAM X Y        what the exam's program file writes for the input X Y\n"
-    "  table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] [--letter L X Y]...\n"
-    "        PROGRAM              the exam's table: a row per region A, B, C, ...;\n"
-    "                             --letter names the region holding (X, Y)\n";
+    "  table [--lang L] [--range R] [--func LINE]... [--no-funcs] [--target TEXT]\n"
+    "        [--letter L X Y]... PROGRAM\n"
+    "                             the exam's table: a row per region A, B, C, ...;\n"
+    "                             --letter names the region holding (X, Y); a Python\n"
+    "                             script (--lang python or .py) as CPython runs it\n";
 
 constexpr const char* kUsageHint = "Список команд и их параметров: oblast-cli --help";
 

@@ -70,5 +70,26 @@ TEST(CliPython, RenderFillsAsPascalDoesForTheSameRegion) {
   EXPECT_EQ(read(py), read(pas));
 }
 
+// A .py program file is a Python script: its table quotes Python's conditions, and a refused
+// script gives CPython's line.
+TEST(CliPython, TableOfAScript) {
+  const std::string script = ::testing::TempDir() + "/strip.py";
+  std::ofstream(script) << "x, y = map(float, input().split())\nif y <= 1:\n    if y >= -2:\n"
+                           "        print('принадлежит')\n    else:\n"
+                           "        print('не принадлежит')\n";
+  EXPECT_EQ(RunWith({"table", "--func", "y=1", "--func", "y=-2", "--target", "(y<=1)and(y>=-2)",
+                     script})
+                .out,
+            "columns\tУсловие 1 (y <= 1)\tУсловие 2 (y >= -2)\tПрограмма выведет\t"
+            "Область обрабатывается верно\n"
+            "A\t-3\t3\tнет\t—\t—\tнет\n"
+            "B\t-4\t0\tда\tда\tпринадлежит\tда\n"
+            "C\t-4\t-4\tда\tнет\tне принадлежит\tда\n");
+  const std::string refused = ::testing::TempDir() + "/refused.txt";
+  std::ofstream(refused) << "x = float(input())\ny = float(input())\nif x > 0\n    print(1)\n";
+  EXPECT_EQ(RunWith({"table", "--lang", "python", refused}).out,
+            "error\t3\t9\tпосле условия if ставят двоеточие\n");
+}
+
 }  // namespace
 }  // namespace oblast::cli

@@ -7,6 +7,7 @@
 
 #include "drill/exact_reading.h"
 #include "drill/verdict_probe.h"
+#include "exact/print.h"
 
 namespace oblast::drill::probe {
 
@@ -14,16 +15,11 @@ namespace {
 
 namespace mp = boost::multiprecision;
 
-std::string RationalText(const exact::Rational& q) {
-  if (exact::IsFiniteDecimal(q)) return exact::DecimalText(q);
-  return mp::numerator(q).str() + "/" + mp::denominator(q).str();
-}
-
 // m + sqrt(s) or m - sqrt(s), as short as it goes: "sqrt(3)", "-sqrt(2)", "0.5+sqrt(0.75)".
 std::string RootText(const exact::Rational& m, bool minus, const exact::Rational& s) {
-  const std::string root = "sqrt(" + RationalText(s) + ")";
+  const std::string root = "sqrt(" + exact::RationalText(s) + ")";
   if (m == 0) return minus ? "-" + root : root;
-  return RationalText(m) + (minus ? "-" : "+") + root;
+  return exact::RationalText(m) + (minus ? "-" : "+") + root;
 }
 
 bool IsSquare(const exact::Rational& q) {
@@ -55,38 +51,98 @@ void Prober::ProbeIrrational() {
         found += candidates_.size() - before;
       }
     }
+    for (const Curve& c : curves_) {
+      if (found >= kMaxIrrational) return;
+      const std::size_t before = candidates_.size();
+      ProbeCurve(c, v);
+      found += candidates_.size() - before;
+    }
   }
+}
+
+// An exact coordinate written in Pascal notation: its reading, and its nearest double.
+std::optional<std::pair<exact::Expr, double>> Prober::ReadCoordinate(const std::string& text) {
+  const pascal::CompileResult compiled = pascal::CompileRealExpression(text, 'x');
+  if (!compiled.expression) return std::nullopt;
+  exact::Evaluator reading = ExactReading(*compiled.expression);
+  const auto value = reading.ApproxValue(reading.Tree().root, exact::Point{});
+  if (!value || !(std::abs(*value) <= range_)) return std::nullopt;
+  return std::pair{reading.Tree(), *value};
+}
+
+// The point of a curve y = f(x) (or x = f(y)) above x = v, where f(v) is no decimal: pi-1,
+// sqrt(2).
+void Prober::ProbeCurve(const Curve& c, const exact::Rational& v) {
+  const auto text = exact::PascalText(*c.expr, c.side, c.ofY ? nullptr : &v, c.ofY ? &v : nullptr);
+  if (!text || exact::ParseDecimal(*text)) return;
+  const auto read = ReadCoordinate(*text);
+  if (!read) return;
+  auto at = std::make_shared<exact::Irrational>();
+  (c.ofY ? at->x : at->y) = read->first;
+  const exact::Rational w = exact::FromDouble(read->second);
+  const double dv = exact::ToDouble(v);
+  const exact::Point p = c.ofY ? exact::Point::Of(at, w, v, read->second, dv)
+                               : exact::Point::Of(at, v, w, dv, read->second);
+  const Diff own = DiffAt(p);
+  if (own == Diff::None) return;
+  const std::string fixedText = exact::DecimalText(v);
+  candidates_.push_back({Class::Boundary, 0, p.x, p.y, p.dx, p.dy, 0, own, at,
+                         c.ofY ? *text : fixedText, c.ofY ? fixedText : *text, 0, 0});
 }
 
 void Prober::ProbeIrrationalLine(const exact::Poly& g, const exact::Rational& v, bool freeIsY) {
   const std::vector<exact::Rational> c = exact::AlongLine(g, v, freeIsY);
-  if (c[3] != 0 || c[4] != 0 || c[2] == 0) return;
+  if (c[3] != 0 || c[4] != 0 || (c[2] == 0 && c[1] == 0)) return;
+  if (c[2] == 0) return ProbeRationalPoint(g, v, -c[0] / c[1], freeIsY);
   const exact::Rational disc = c[1] * c[1] - 4 * c[2] * c[0];
-  if (disc <= 0 || IsSquare(disc)) return;  // no point, or rational ones (probed before)
+  if (disc < 0) return;
+  if (IsSquare(disc)) {
+    const exact::Rational root(mp::sqrt(mp::numerator(disc)), mp::sqrt(mp::denominator(disc)));
+    for (const exact::Rational& r : {(-c[1] - root) / (2 * c[2]), (-c[1] + root) / (2 * c[2])})
+      ProbeRationalPoint(g, v, r, freeIsY);
+    return;
+  }
   const exact::Rational m = -c[1] / (2 * c[2]);
   const exact::Rational s = disc / (4 * c[2] * c[2]);
   for (const bool minus : {false, true}) {
     const double approx = exact::ToDouble(m) + (minus ? -1 : 1) * std::sqrt(exact::ToDouble(s));
     if (!(std::abs(approx) < range_)) continue;
     const std::string text = RootText(m, minus, s);
-    const pascal::CompileResult compiled = pascal::CompileRealExpression(text, 'x');
-    if (!compiled.expression) continue;
-    exact::Evaluator reading = ExactReading(*compiled.expression);
-    const auto value = reading.ApproxValue(reading.Tree().root, exact::Point{});
-    if (!value) continue;
+    const auto read = ReadCoordinate(text);
+    if (!read) continue;
+    const double value = read->second;
     auto at = std::make_shared<exact::Irrational>();
-    (freeIsY ? at->y : at->x) = reading.Tree();
+    (freeIsY ? at->y : at->x) = read->first;
     at->zeros.push_back(g);
-    const exact::Rational w = exact::FromDouble(*value);
+    const exact::Rational w = exact::FromDouble(value);
     const exact::Point p =
-        freeIsY ? exact::Point::Of(at, v, w, exact::ToDouble(v), *value)
-                : exact::Point::Of(at, w, v, *value, exact::ToDouble(v));
+        freeIsY ? exact::Point::Of(at, v, w, exact::ToDouble(v), value)
+                : exact::Point::Of(at, w, v, value, exact::ToDouble(v));
     const Diff own = DiffAt(p);
     if (own == Diff::None) continue;
     const std::string fixedText = exact::DecimalText(v);
     candidates_.push_back({Class::Boundary, 0, p.x, p.y, p.dx, p.dy, 0, own, at,
                            freeIsY ? fixedText : text, freeIsY ? text : fixedText, 0, 0});
   }
+}
+
+// A rational point of a boundary that is no decimal (x = 1/3): exact as it stands, written as
+// a fraction.
+void Prober::ProbeRationalPoint(const exact::Poly& g, const exact::Rational& v,
+                                const exact::Rational& root, bool freeIsY) {
+  if (exact::IsFiniteDecimal(root) || mp::abs(root) > range_) return;
+  const exact::Point q = freeIsY ? exact::Point::Of(v, root) : exact::Point::Of(root, v);
+  const Diff own = DiffAt(q);
+  if (own == Diff::None) return;
+  const std::string fixedText = exact::DecimalText(v), text = exact::RationalText(root);
+  // The fraction as the point's own expression, so that the counterexample reads it back.
+  const auto read = ReadCoordinate(text);
+  if (!read) return;
+  auto at = std::make_shared<exact::Irrational>();
+  (freeIsY ? at->y : at->x) = read->first;
+  at->zeros.push_back(g);
+  candidates_.push_back({Class::Boundary, 0, q.x, q.y, q.dx, q.dy, 0, own, at,
+                         freeIsY ? fixedText : text, freeIsY ? text : fixedText, 0, 0});
 }
 
 }  // namespace oblast::drill::probe

@@ -464,7 +464,30 @@ void Prober::CollectBoundaries() {
         auto g = exact::ComparisonPoly(e, i);
         if (g && std::find(boundaries_.begin(), boundaries_.end(), *g) == boundaries_.end())
           boundaries_.push_back(std::move(*g));
+        if (!g) AddCurve(e, n);
       }
+    }
+  }
+}
+
+// A comparison with x or y alone on one side and the other side free of it: a curve whose
+// points are written by substituting the free coordinate.
+void Prober::AddCurve(const exact::Expr& e, const exact::Node& n) {
+  auto bare = [&](int i) {
+    while (i >= 0 && e.nodes[static_cast<std::size_t>(i)].op == exact::Op::Identity)
+      i = e.nodes[static_cast<std::size_t>(i)].left;
+    return i < 0 ? exact::Op::Const : e.nodes[static_cast<std::size_t>(i)].op;
+  };
+  auto uses = [&](auto&& self, int i, exact::Op variable) -> bool {
+    if (i < 0) return false;
+    const exact::Node& m = e.nodes[static_cast<std::size_t>(i)];
+    return m.op == variable || self(self, m.left, variable) || self(self, m.right, variable);
+  };
+  for (const auto& [alone, other] : {std::pair{n.left, n.right}, std::pair{n.right, n.left}}) {
+    const exact::Op v = bare(alone);
+    if ((v == exact::Op::X || v == exact::Op::Y) && !uses(uses, other, v)) {
+      curves_.push_back({&e, other, v == exact::Op::X});
+      return;
     }
   }
 }

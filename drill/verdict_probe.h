@@ -58,6 +58,14 @@ struct Graph {
 std::string RoundingNote(const exact::Point& p, bool targetSaysYes,
                          const std::vector<std::string>& inexact, bool wrong);
 
+// A boundary y = f(x) (or x = f(y)) that is no polynomial: a comparison with y (x) alone on
+// one side; side is the other side's node.
+struct Curve {
+  const exact::Expr* expr;
+  int side;
+  bool ofY;
+};
+
 class Prober {
  public:
   Prober(const TMembership& target, const TMembership& student, const TProbeShape& shape);
@@ -85,11 +93,16 @@ class Prober {
   void ProbeGraphs();
   void Intersect(const Graph& g, const Graph& h);
   void CollectBoundaries();
+  void AddCurve(const exact::Expr& e, const exact::Node& n);
   void ProbeBoundaries();
   void ProbeNumberLines();
   // Exact points on the boundaries that have no decimal coordinates (0; sqrt(3)).
   void ProbeIrrational();
   void ProbeIrrationalLine(const exact::Poly& g, const exact::Rational& v, bool freeIsY);
+  void ProbeCurve(const Curve& c, const exact::Rational& v);
+  void ProbeRationalPoint(const exact::Poly& g, const exact::Rational& v,
+                          const exact::Rational& root, bool freeIsY);
+  std::optional<std::pair<exact::Expr, double>> ReadCoordinate(const std::string& text);
 
   // ---- deciding (verdict_decide.cpp)
   std::optional<std::pair<exact::Point, Diff>> Simplest(const Candidate& c) const;
@@ -121,6 +134,7 @@ class Prober {
   std::vector<exact::Rational> lines_;  // the numbers written that are not whole
   std::vector<exact::Rational> dense_;  // lines a tenth (or a hundredth) apart
   std::vector<exact::Poly> boundaries_;
+  std::vector<Curve> curves_;
   std::vector<Reply::Kind> t_, s_;
   std::vector<Candidate> candidates_;
   std::optional<std::pair<exact::Point, bool>> rounding_;

@@ -112,9 +112,10 @@ class Prober {
 
   // A disagreement narrower than this part of the range along a line is a boundary, not a part.
   static constexpr double kSliverWidth = 1e-6;
-  // Halvings of a lattice cell: a difference thinner than 2^-44 of a cell is not looked for
-  // by halving (points exactly on the boundaries are probed on their own).
-  static constexpr int kBisections = 44;
+  // Halvings of a lattice cell: a difference thinner than 2^-32 of a cell (some 10^-11 of
+  // the square) is not looked for by halving; points exactly on the boundaries are probed on
+  // their own.
+  static constexpr int kBisections = 32;
   // Enough disagreements along lines to choose from; a condition that disagrees in every cell
   // is shown wrong by the first of them as well.
   static constexpr int kMaxFound = 256;

@@ -86,7 +86,9 @@ void Prober::SortCandidates() {
   for (const Candidate& c : candidates_) deepest = std::max(deepest, c.depthBucket);
   for (Candidate& c : candidates_) {
     c.bucket = std::min(3, 4 * c.depthBucket / deepest);
-    c.places = c.irrational ? 100 + static_cast<int>(c.xText.size() + c.yText.size())
+    // An exact point by the length of its text; of two as long, the one on x = 0 (y = 0).
+    c.places = c.irrational ? 100 + 2 * static_cast<int>(c.xText.size() + c.yText.size()) +
+                                  (exact::ParseDecimal(c.xText) ? 0 : 1)
                             : std::max(PlacesOf(c.x), PlacesOf(c.y));
   }
   std::stable_sort(candidates_.begin(), candidates_.end(),

@@ -28,8 +28,10 @@ bool IsSquare(const exact::Rational& q) {
   return rn * rn == n && rd * rd == d;
 }
 
-// Enough exact points to choose from; each costs a compilation.
+// Enough exact points to choose from, and a bound on the points tried (each costs a
+// compilation).
 constexpr std::size_t kMaxIrrational = 24;
+constexpr int kMaxReadings = 256;
 
 }  // namespace
 
@@ -62,6 +64,8 @@ void Prober::ProbeIrrational() {
 
 // An exact coordinate written in Pascal notation: its reading, and its nearest double.
 std::optional<std::pair<exact::Expr, double>> Prober::ReadCoordinate(const std::string& text) {
+  // A right answer is tried at every such point: a bound keeps it quick.
+  if (++readings_ > kMaxReadings) return std::nullopt;
   const pascal::CompileResult compiled = pascal::CompileRealExpression(text, 'x');
   if (!compiled.expression) return std::nullopt;
   exact::Evaluator reading = ExactReading(*compiled.expression);

@@ -141,6 +141,7 @@ class Prober {
   std::optional<std::pair<exact::Point, bool>> rounding_;
   bool allowLong_ = false;
   bool allowIrrational_ = false;
+  int readings_ = 0;  // exact coordinates read (ReadCoordinate)
 };
 
 }  // namespace oblast::drill::probe

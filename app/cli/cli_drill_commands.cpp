@@ -192,8 +192,11 @@ void CmdTask(const Args& args, std::ostream& out) {
   }
 }
 
-void CmdGrade(const Args& args, std::ostream& out) {
-  ExpectWords(args, 2, "grade TASK ANSWERS");
+void CmdGrade(const Args& words, std::ostream& out) {
+  const Options options("grade", words, {{"--lang", 1}});
+  options.ExpectPositional(2, "grade [--lang L] TASK ANSWERS");
+  const Args& args = options.Positional();
+  const core::Language language = ReadLanguage(options);
   const drill::Task task = FindTask(args[0]);
   std::ifstream in(args[1], std::ios::binary);
   if (!in || std::filesystem::is_directory(args[1])) {
@@ -231,7 +234,7 @@ void CmdGrade(const Args& args, std::ostream& out) {
   std::atomic<std::size_t> next = 0;
   auto judgeSome = [&] {
     for (std::size_t k = next++; k < work.size(); k = next++) {
-      const drill::Verdict verdict = core::JudgeDrill(work[k]->first, task);
+      const drill::Verdict verdict = core::JudgeInLanguage(language, work[k]->first, task);
       switch (verdict.kind) {
         case drill::Verdict::Kind::Correct:
           work[k]->second = "correct";
@@ -240,7 +243,9 @@ void CmdGrade(const Args& args, std::ostream& out) {
           work[k]->second = ErrorRecord(verdict.error.value_or(pascal::CompileError{}));
           break;
         case drill::Verdict::Kind::Wrong:
-          work[k]->second = "wrong\t" + ExampleFields(verdict.examples.front());
+          work[k]->second =
+              "wrong\t" + ExampleFields(verdict.examples.front(),
+                                        language == core::Language::python ? &work[k]->first : nullptr);
           break;
       }
     }

@@ -78,6 +78,14 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
   for (const std::string& note : verdict.notes) out << "note\t" << Escape(note) << '\n';
 }
 
+// The verdict on a whole program is Pascal's for now: a program in another language is a usage
+// fault rather than a Pascal compile error.
+void RequirePascalProgram(const Options& options, const std::string& file) {
+  if (ReadLanguage(options, file) != core::Language::pascal) {
+    throw UsageError("--program: вердикт по целой программе выносится пока только для Паскаля");
+  }
+}
+
 // A built-in task's id, or a task file (its first task; FILE#ID picks one of a list).
 drill::Task FindTask(const std::string& name) {
   if (const drill::Task* task = drill::FindBankTask(name)) return *task;
@@ -131,6 +139,7 @@ void CmdCompare(const Args& args, std::ostream& out) {
     throw UsageError("compare: нужен параметр --cond TEXT или --program FILE");
   CompileTarget("compare", target);
   if (program) {
+    RequirePascalProgram(options, *program);
     WriteVerdict(out, JudgeProgramFile(target, *program, {range, funcs, {}}));
     return;
   }
@@ -181,6 +190,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     if (!condition && !program) throw UsageError(std::string("ожидается: ") + form);
     const drill::Task task = FindTask(options.Positional()[0]);
     if (program) {
+      RequirePascalProgram(options, *program);
       WriteVerdict(out, JudgeProgramFile(task.answer, *program, {task.range, task.funcs, {}}));
       return;
     }

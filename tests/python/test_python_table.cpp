@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "drill/task.h"
 #include "exam/bank_programs.h"
+#include "exam/python_translation.h"
 #include "exam/regions.h"
 #include "exam/table.h"
 #include "pascal/pascal.h"
@@ -58,6 +60,44 @@ TEST(PythonTable, BankProgramGivesThePascalTableWithPythonHeadings) {
   EXPECT_EQ(pythonTable.rows[0].cells, (std::vector<std::string>{"нет", "—"}));
   EXPECT_EQ(pythonTable.rows[0].output, "—");
   EXPECT_EQ(pythonTable.rows[0].correct, false);
+}
+
+// Every bank program translated to Python gives the Pascal program's table, row for row; only
+// the conditions' headings are Python's.
+TEST(PythonTable, EveryBankProgramGivesThePascalTable) {
+  std::size_t tables = 0;
+  for (const BankProgram& bank : BankPrograms()) {
+    const drill::Task* task = drill::FindBankTask(bank.task);
+    const ProgramResult pascalProgram = CompileProgram(bank.program);
+    if (!task || !pascalProgram.program) continue;
+    const std::optional<std::string> script = PythonScriptOf(*pascalProgram.program);
+    ASSERT_TRUE(script) << bank.task;
+    SCOPED_TRACE(bank.task + "\n" + *script);
+    const pascal::CompileResult target = pascal::CompileCondition(task->answer);
+    ASSERT_TRUE(target.expression);
+    const RegionMap map(task->funcs, task->range);
+    const Table pascalTable = MakeTable(*pascalProgram.program, map, target.expression.get());
+    const Table pythonTable = PythonTable(script->c_str(), map, target.expression.get());
+    const std::size_t nc = pascalProgram.program->Conditions().size();
+    ASSERT_EQ(pythonTable.columns.size(), pascalTable.columns.size());
+    for (std::size_t c = 0; c < pythonTable.columns.size(); ++c) {
+      const std::string heading = c < nc ? "Условие " + std::to_string(c + 1) + " (" +
+                                               *PythonConditionOf(*pascalProgram.program, c) + ")"
+                                         : pascalTable.columns[c];
+      EXPECT_EQ(pythonTable.columns[c], heading);
+    }
+    ASSERT_EQ(pythonTable.rows.size(), pascalTable.rows.size());
+    for (std::size_t r = 0; r < pythonTable.rows.size(); ++r) {
+      const TableRow& py = pythonTable.rows[r];
+      const TableRow& pas = pascalTable.rows[r];
+      EXPECT_EQ(py.letter, pas.letter);
+      EXPECT_EQ(py.cells, pas.cells) << py.letter;
+      EXPECT_EQ(py.output, pas.output) << py.letter;
+      EXPECT_EQ(py.correct, pas.correct) << py.letter;
+    }
+    ++tables;
+  }
+  EXPECT_GT(tables, 0u);
 }
 
 TEST(PythonTable, OutputsAreWhatCPythonPrintsAtTheRowsPoints) {

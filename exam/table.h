@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "drill/verdict.h"
-#include "exam/program.h"
+#include "exam/output_class.h"
 #include "exam/regions.h"
 #include "pascal/pascal.h"
 

@@ -14,8 +14,6 @@
 #include "app/cli/cli_output.h"
 #include "core/core.h"
 #include "core/task_worksheet.h"
-#include "drill/task.h"
-#include "drill/verdict.h"
 #include "worksheet/worksheet_paint.h"
 
 namespace oblast::cli {
@@ -122,11 +120,11 @@ void CmdCompare(const Args& args, std::ostream& out) {
   if (!condition && !program)
     throw UsageError("compare: нужен параметр --cond TEXT или --program FILE");
   CompileTarget("compare", target);
-  if (program) {
-    WriteVerdict(out, JudgeProgramFile(target, *program, {range, funcs, {}}));
-    return;
-  }
-  WriteVerdict(out, drill::CompareConditions(target, *condition, {range, funcs, {}}));
+  drill::Task task;
+  task.answer = target;
+  task.range = range;
+  task.funcs = funcs;
+  WriteVerdict(out, program ? JudgeProgramFile(task, *program) : core::JudgeDrill(*condition, task));
 }
 
 void CmdTask(const Args& args, std::ostream& out) {
@@ -171,7 +169,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     if (!condition && !program) throw UsageError(std::string("ожидается: ") + form);
     const drill::Task task = FindTask(options.Positional()[0]);
     if (program) {
-      WriteVerdict(out, JudgeProgramFile(task.answer, *program, {task.range, task.funcs, {}}));
+      WriteVerdict(out, JudgeProgramFile(task, *program));
       return;
     }
     WriteVerdict(out, core::JudgeDrill(*condition, task));

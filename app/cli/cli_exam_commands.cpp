@@ -8,11 +8,8 @@
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_exam.h"
 #include "app/cli/cli_output.h"
-#include "exam/program.h"
-#include "exam/regions.h"
-#include "exam/table.h"
-#include "plot/defaults.h"
-#include "plot/view_choices.h"
+#include "core/core.h"
+#include "core/exam_sheet.h"
 
 namespace oblast::cli {
 
@@ -32,21 +29,8 @@ void WriteCompileError(std::ostream& out, const pascal::CompileError& e) {
 
 }  // namespace
 
-drill::Verdict JudgeProgramFile(const std::string& target, const std::string& file,
-                                const drill::TProbeShape& shape) {
-  const exam::ProgramResult compiled = exam::CompileProgram(ReadProgramFile(file));
-  drill::Verdict verdict;
-  if (!compiled.program) {
-    verdict.kind = drill::Verdict::Kind::CompileError;
-    verdict.error = compiled.error;
-    return verdict;
-  }
-  const pascal::CompileResult answer = pascal::CompileCondition(target);
-  if (!answer.expression) throw UsageError("ответ --target не компилируется");
-  drill::TProbeShape probe = shape;
-  for (std::string& v : drill::NumbersIn(target)) probe.numbers.push_back(std::move(v));
-  return exam::CompareProgram(*compiled.program, drill::TConditionMembership(answer.expression),
-                              probe);
+drill::Verdict JudgeProgramFile(const drill::Task& task, const std::string& file) {
+  return core::JudgeExamProgram(ReadProgramFile(file), task);
 }
 
 void CmdProgram(const Args& args, std::ostream& out) {

@@ -7,18 +7,12 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_output.h"
+#include "core/core.h"
 #include "core/pascal_picture.h"
-#include "pascal/pascal.h"
-#include "plot/build_pass.h"
-#include "plot/defaults.h"
-#include "plot/picture.h"
 
 namespace oblast::cli {
 
 namespace {
-
-constexpr std::uint32_t kPascalYes = 0x00808080;
-constexpr std::uint32_t kPascalStops = 0x00E04040;
 
 void WriteCompileError(std::ostream& out, const pascal::CompileError& e) {
   out << "error\t" << e.line << '\t' << e.column << '\t' << Escape(e.message) << '\n';
@@ -33,7 +27,7 @@ void WriteRuntime(std::ostream& out, pascal::RuntimeError e) {
 void CmdPascal(const Args& args, std::ostream& out) {
   const Options options("pascal", args, {{"--cond", 1}});
   options.ExpectPositional(0, "pascal [--cond TEXT]");
-  const pascal::CompileResult r = pascal::CompileCondition(ReadCondition(options));
+  const pascal::CompileResult r = core::CompileCondition(ReadCondition(options));
   if (r.error) {
     WriteCompileError(out, *r.error);
     return;
@@ -48,7 +42,7 @@ void CmdCheckPascal(const Options& options, std::ostream& out) {
   options.ExpectPositional(2, "check [--pascal] [--cond TEXT] X Y");
   const double x = ReadDouble(options.Positional()[0], "X");
   const double y = ReadDouble(options.Positional()[1], "Y");
-  const pascal::CompileResult r = pascal::CompileCondition(ReadCondition(options));
+  const pascal::CompileResult r = core::CompileCondition(ReadCondition(options));
   if (r.error) {
     WriteCompileError(out, *r.error);
     return;
@@ -62,28 +56,12 @@ void CmdCheckPascal(const Options& options, std::ostream& out) {
 }
 
 void FillPascal(PlotState& state, const std::string& condition, std::ostream& records) {
-  const pascal::CompileResult r = pascal::CompileCondition(condition);
+  const pascal::CompileResult r = core::CompileCondition(condition);
   if (r.error) {
     WriteCompileError(records, *r.error);
     return;
   }
-  Picture& pic = state.PicBmp;
-  const int w = pic.Width();
-  const int h = pic.Height();
-  const std::vector<double> xs = PascalColumns(state);
-  const std::vector<double> ys = PascalRows(state);
-  std::vector<std::uint8_t> answers(xs.size() * ys.size());
-  pascal::EvaluateGrid(*r.expression, xs, ys, answers);
-  for (int i = 0; i < h; ++i) {
-    std::uint32_t* row = pic.Row(i);
-    for (int j = 0; j < w; ++j) {
-      if (row[j] != kWhite) continue;
-      const auto kind = static_cast<pascal::Answer::Kind>(
-          answers[static_cast<std::size_t>(i) * xs.size() + static_cast<std::size_t>(j)]);
-      if (kind == pascal::Answer::Kind::Yes) row[j] = kPascalYes;
-      if (kind == pascal::Answer::Kind::Runtime) row[j] = kPascalStops;
-    }
-  }
+  core::PaintPascalAnswer(state, *r.expression);
 }
 
 }  // namespace oblast::cli

@@ -22,8 +22,8 @@ exam::TaskExam PosedExam(const drill::Task& task) {
 std::vector<LegendEntry> ExamLegend() {
   std::vector<LegendEntry> legend;
   for (int c = 0; c < static_cast<int>(std::size(exam::kMapColours)); ++c) {
-    legend.push_back({exam::kMapColours[c],
-                      exam::OutputClassName(static_cast<exam::OutputClass>(c))});
+    legend.push_back(
+        {exam::kMapColours[c], exam::OutputClassName(static_cast<exam::OutputClass>(c))});
   }
   return legend;
 }
@@ -59,10 +59,10 @@ std::vector<std::string> ExamCounterexampleLines(const exam::Program& program,
     line += exam::DescribeOutcome(outcome);
     if (ce.kind != exam::Counterexample::Kind::Runtime) {
       // In exact arithmetic, with the point's decimals as written.
-      const bool inside = answer
-                              .At(exact::Point::Of(*exact::ParseDecimal(ce.xText),
-                                                   *exact::ParseDecimal(ce.yText)))
-                              .kind == exact::Result::Kind::Yes;
+      const bool inside =
+          answer
+              .At(exact::Point::Of(*exact::ParseDecimal(ce.xText), *exact::ParseDecimal(ce.yText)))
+              .kind == exact::Result::Kind::Yes;
       line += inside ? ", а точка принадлежит области" : ", а точка не принадлежит области";
     }
     if (exam::Classify(outcome) == exam::OutputClass::Other) line += " — в тексте ошибка";

@@ -180,8 +180,8 @@ std::string PascalLegend(const pascal::CompileResult& compiled, const PascalComp
   if (comparison == nullptr) return "Ответ Паскаля проверяется…";
   std::string text = "Ответ Паскаля: серое — принадлежит";
   if (comparison->pascalOnly > 0) {
-    text += ", синее — принадлежит только в Паскале (" + std::to_string(comparison->pascalOnly) +
-            ")";
+    text +=
+        ", синее — принадлежит только в Паскале (" + std::to_string(comparison->pascalOnly) + ")";
   }
   if (comparison->pictureOnly > 0) {
     text += ", зелёное — только на рисунке (" + std::to_string(comparison->pictureOnly) + ")";

@@ -83,8 +83,8 @@ void ReadAsPascal(Session& s) {
     core::EvaluatePascal(*s.compiled.expression, xs, ys, answers);
   }
   Picture picture;
-  s.comparison = core::ComposePascalPicture(
-      s.state.PicBmp, answers.empty() ? nullptr : answers.data(), picture);
+  s.comparison = core::ComposePascalPicture(s.state.PicBmp,
+                                            answers.empty() ? nullptr : answers.data(), picture);
   s.firstRuntime = s.compiled.expression
                        ? core::FirstRuntimeError(*s.compiled.expression, xs, ys, s.comparison)
                        : pascal::RuntimeError::None;

@@ -124,7 +124,8 @@ void CmdCompare(const Args& args, std::ostream& out) {
   task.answer = target;
   task.range = range;
   task.funcs = funcs;
-  WriteVerdict(out, program ? JudgeProgramFile(task, *program) : core::JudgeDrill(*condition, task));
+  WriteVerdict(out,
+               program ? JudgeProgramFile(task, *program) : core::JudgeDrill(*condition, task));
 }
 
 void CmdTask(const Args& args, std::ostream& out) {

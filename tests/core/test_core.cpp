@@ -112,7 +112,9 @@ class DrillJudgementTest : public ::testing::Test {
   DrillJudgement Judge(const std::string& condition) {
     return JudgeDrillAt(task, condition, CompileCondition(condition), picture);
   }
-  static std::size_t At(int row, int column) { return static_cast<std::size_t>(row) * 200 + column; }
+  static std::size_t At(int row, int column) {
+    return static_cast<std::size_t>(row) * 200 + column;
+  }
 
   drill::Task task;
   PlotState picture;
@@ -122,8 +124,7 @@ TEST_F(DrillJudgementTest, WrongAnswerRingsItsPointAndTintsTheDifference) {
   const DrillJudgement wrong = Judge("y>x+1");
   ASSERT_EQ(wrong.kind, DrillJudgement::Kind::Wrong);
   EXPECT_EQ(wrong.headline.rfind("Неверно: точка (", 0), 0u) << wrong.headline;
-  EXPECT_NE(wrong.headline.find("принадлежит области, а условие её не включает"),
-            std::string::npos)
+  EXPECT_NE(wrong.headline.find("принадлежит области, а условие её не включает"), std::string::npos)
       << wrong.headline;
   EXPECT_NE(wrong.detail.find("программа с вашим условием"), std::string::npos) << wrong.detail;
   EXPECT_EQ(wrong.Sentence(), wrong.headline + " (" + wrong.detail + ")");
@@ -154,7 +155,7 @@ TEST_F(DrillJudgementTest, WrongAnswerRingsItsPointAndTintsTheDifference) {
   // The other way round: the condition's extra part is tinted, where the program stops too.
   const DrillJudgement extra = Judge("y>=x-1");
   EXPECT_EQ(extra.tint[At(110, 100)], DrillTint::Extra);  // (0; -0.5)
-  const DrillJudgement stops = Judge("sqrt(y-x)>=0");  // stops below the line
+  const DrillJudgement stops = Judge("sqrt(y-x)>=0");     // stops below the line
   EXPECT_EQ(stops.kind, DrillJudgement::Kind::Wrong);
   EXPECT_EQ(stops.tint[At(140, 100)], DrillTint::Extra);
   EXPECT_EQ(stops.tint[At(60, 100)], DrillTint::None);
@@ -196,12 +197,13 @@ TEST(CorePascalTest, StripSentenceAndLegend) {
   // The sentence ends with the first place where the two readings part, the "<=" at column 8.
   const std::string sentence =
       PascalSentence(compiled, &differ, pascal::RuntimeError::InvalidOp, {"F8", "F6"});
-  EXPECT_EQ(sentence.rfind("Паскаль: условие компилируется, но в 20 точках Паскаль отвечает не так, "
-                           "как рисунок, а в 1 точке остановится: " +
-                               pascal::RuntimeMessage(pascal::RuntimeError::InvalidOp) +
-                               " (F6 — показать). Почему: строка 1, столбец 8 — ",
-                           0),
-            0u)
+  EXPECT_EQ(
+      sentence.rfind("Паскаль: условие компилируется, но в 20 точках Паскаль отвечает не так, "
+                     "как рисунок, а в 1 точке остановится: " +
+                         pascal::RuntimeMessage(pascal::RuntimeError::InvalidOp) +
+                         " (F6 — показать). Почему: строка 1, столбец 8 — ",
+                     0),
+      0u)
       << sentence;
   EXPECT_EQ(PascalLegend(compiled, &differ, pascal::RuntimeError::InvalidOp),
             "Ответ Паскаля: серое — принадлежит, синее — принадлежит только в Паскале (20), "

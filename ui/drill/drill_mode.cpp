@@ -197,9 +197,14 @@ void TDrillMode::Judge() {
     auto* line = reinterpret_cast<QRgb*>(tint_.scanLine(i));
     for (int j = 0; j < size; ++j) {
       switch (judgement_->tint[static_cast<std::size_t>(i) * size + j]) {
-        case core::DrillTint::Missing: line[j] = core::kDrillMissingTint; break;
-        case core::DrillTint::Extra: line[j] = core::kDrillExtraTint; break;
-        case core::DrillTint::None: break;
+        case core::DrillTint::Missing:
+          line[j] = core::kDrillMissingTint;
+          break;
+        case core::DrillTint::Extra:
+          line[j] = core::kDrillExtraTint;
+          break;
+        case core::DrillTint::None:
+          break;
       }
     }
   }

@@ -50,20 +50,20 @@ std::vector<double> PascalRows(const PlotState& state) {
   return ys;
 }
 
-void PaintPascalAnswer(PlotState& state, const pascal::CompiledExpression& compiled) {
+void PaintStudentAnswer(PlotState& state, const StudentCondition& condition) {
   const std::vector<double> xs = PascalColumns(state);
   const std::vector<double> ys = PascalRows(state);
   std::vector<std::uint8_t> answers(xs.size() * ys.size());
-  pascal::EvaluateGrid(compiled, xs, ys, answers);
+  condition.Grid(xs, ys, answers);
   Picture& picture = state.PicBmp;
   for (int i = 0; i < picture.Height(); ++i) {
     std::uint32_t* row = picture.Row(i);
     for (int j = 0; j < picture.Width(); ++j) {
       if (row[j] != kWhite) continue;
-      const auto kind = static_cast<pascal::Answer::Kind>(
+      const auto kind = static_cast<StudentAnswer::Kind>(
           answers[static_cast<std::size_t>(i) * xs.size() + static_cast<std::size_t>(j)]);
-      if (kind == pascal::Answer::Kind::Yes) row[j] = kFillGrey;
-      if (kind == pascal::Answer::Kind::Runtime) row[j] = kPascalRuntimeRed;
+      if (kind == StudentAnswer::Kind::Yes) row[j] = kFillGrey;
+      if (kind == StudentAnswer::Kind::Stops) row[j] = kPascalRuntimeRed;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/colours.h"
+#include "core/language.h"
 #include "pascal/pascal.h"
 #include "plot/build_host.h"
 #include "plot/picture.h"
@@ -24,9 +25,10 @@ std::vector<double> PascalRows(const PlotState& state);
 void EvaluatePascal(const pascal::CompiledExpression& compiled, std::span<const double> xs,
                     std::span<const double> ys, std::span<std::uint8_t> out);
 
-// The picture of a build without a condition filled as the compiled program answers: every
-// pixel still white becomes grey where it says "принадлежит" and red where it stops.
-void PaintPascalAnswer(PlotState& state, const pascal::CompiledExpression& compiled);
+// The picture of a build without a condition filled as the student's program answers (in the
+// student's language): every pixel still white becomes grey where it says "принадлежит" and red
+// where it stops.
+void PaintStudentAnswer(PlotState& state, const StudentCondition& condition);
 
 // The program's own reading of the condition field's text over a built picture, the fill taken
 // away: the same pixels as the pass fills when the function list is sound, and the fill that the

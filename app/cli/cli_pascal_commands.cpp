@@ -6,6 +6,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
+#include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
 #include "core/core.h"
 #include "core/pascal_picture.h"
@@ -55,13 +56,14 @@ void CmdCheckPascal(const Options& options, std::ostream& out) {
   }
 }
 
-void FillPascal(PlotState& state, const std::string& condition, std::ostream& records) {
-  const pascal::CompileResult r = core::CompileCondition(condition);
+void FillInLanguage(PlotState& state, const std::string& condition, core::Language language,
+                    std::ostream& records) {
+  const core::StudentReading r = core::ReadStudentCondition(language, condition);
   if (r.error) {
-    WriteCompileError(records, *r.error);
+    WriteStudentError(records, *r.error);
     return;
   }
-  core::PaintPascalAnswer(state, *r.expression);
+  core::PaintStudentAnswer(state, *r.condition);
 }
 
 }  // namespace oblast::cli

@@ -3,7 +3,7 @@
 // after a change of the function list).
 #include <benchmark/benchmark.h>
 
-#include "exam/program.h"
+#include "exam/output_class.h"
 #include "exam/regions.h"
 #include "exam/table.h"
 

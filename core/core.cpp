@@ -5,10 +5,8 @@
 #include "core/fill_recolour.h"
 #include "engine/calc_tree.h"
 #include "exam/table.h"
-#include "plot/defaults.h"
 #include "plot/function_line.h"
 #include "plot/quiet_host.h"
-#include "plot/view_choices.h"
 
 namespace oblast::core {
 
@@ -51,6 +49,19 @@ FieldTexts Inputs::DefaultTexts() {
   }
   texts.condition = kDefaultCondition;
   return texts;
+}
+
+Inputs TaskInputs(const drill::Task& task) {
+  Inputs inputs;
+  inputs.texts.functionList.clear();
+  for (const std::string& line : task.funcs) {
+    if (!inputs.texts.functionList.empty()) inputs.texts.functionList += '\n';
+    inputs.texts.functionList += line;
+  }
+  inputs.texts.condition.clear();
+  inputs.sizeItem = SizeItemOf(task.size).value_or(kDefaultSizeItem);
+  inputs.scalePosition = ScalePositionOf(task.range).value_or(kDefaultScalePosition);
+  return inputs;
 }
 
 PlotState StateFor(const Inputs& inputs) {
@@ -106,9 +117,13 @@ std::vector<FunctionFault> FunctionFaults(std::string_view functionList) {
 PascalReading ReadInPascal(const FieldTexts& texts) {
   PascalReading reading;
   reading.conditionBlank = TrimText(texts.condition).empty();
-  if (!reading.conditionBlank) reading.condition = pascal::CompileCondition(texts.condition);
+  if (!reading.conditionBlank) reading.condition = CompileCondition(texts.condition);
   reading.functions = FunctionFaults(texts.functionList);
   return reading;
+}
+
+pascal::CompileResult CompileCondition(std::string_view condition) {
+  return pascal::CompileCondition(condition);
 }
 
 PointExplained ExplainPoint(std::string_view condition, Real6 x, Real6 y, double pascalX,

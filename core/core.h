@@ -12,14 +12,16 @@
 
 #include "drill/task.h"
 #include "drill/verdict.h"
-#include "exam/program.h"
+#include "exam/output_class.h"
 #include "exam/regions.h"
 #include "core/language.h"
 #include "explain/point_explain.h"
 #include "pascal/pascal.h"
 #include "plot/build_host.h"
 #include "plot/build_pass.h"
+#include "plot/defaults.h"
 #include "plot/plot_state.h"
+#include "plot/view_choices.h"
 #include "worksheet/worksheet_content.h"
 
 namespace oblast::core {
@@ -28,15 +30,19 @@ namespace oblast::core {
 // position. The defaults are the worked example every run starts from.
 struct Inputs {
   FieldTexts texts = DefaultTexts();
-  int sizeItem = 1;       // 0..3: a side of 100, 200, 300 or 400 pixels
-  int scalePosition = 0;  // -4..4: the range 1, 2, 3, 4, 5, 7, 10, 15 or 20
-  Language language = Language::pascal;  // the student's language of the condition
+  int sizeItem = kDefaultSizeItem;            // 0..3: a side of 100, 200, 300 or 400 pixels
+  int scalePosition = kDefaultScalePosition;  // -4..4: the range 1, 2, 3, 4, 5, 7, 10, 15 or 20
+  Language language = Language::pascal;       // the student's language of the condition
 
   int Size() const;   // the picture's side in pixels
   int Range() const;  // the square -Range()..Range()
   static FieldTexts DefaultTexts();
   bool operator==(const Inputs&) const = default;
 };
+
+// A drill task's inputs: its function lines, an empty condition, its size and range (the
+// default ones where the task's are not among the window's choices).
+Inputs TaskInputs(const drill::Task& task);
 
 // A picture of the size and range of `inputs`, not yet drawn.
 PlotState StateFor(const Inputs& inputs);
@@ -71,6 +77,10 @@ struct PascalReading {
   std::vector<FunctionFault> functions;
 };
 PascalReading ReadInPascal(const FieldTexts& texts);
+// The condition alone, compiled as `if CONDITION then` (a blank one is Pascal's error; ReadInPascal
+// leaves it uncompiled): a session compiles it once and hands the result on (JudgeDrillAt, the
+// picture of Pascal's answer).
+pascal::CompileResult CompileCondition(std::string_view condition);
 std::vector<FunctionFault> FunctionFaults(std::string_view functionList);
 
 // The condition at one point part by part, in the program's own reading and in Pascal's.

@@ -3,13 +3,31 @@
 #include <algorithm>
 
 #include "core/fill_recolour.h"
+#include "engine/errors.h"
+#include "plot/build_pass.h"
+#include "plot/pass_stop.h"
+#include "plot/region_fill.h"
 
-namespace oblast {
+namespace oblast::core {
 
 namespace {
 
 double PixelsPerUnit(const PlotState& state) {
   return static_cast<double>(state.OriginX) / -state.XMin.Value();
+}
+
+// "в 1 точке", "в 3 точках", "в 11 точках", "в 21 точке".
+std::string InPoints(int count) {
+  const bool one = count % 10 == 1 && count % 100 != 11;
+  return "в " + std::to_string(count) + (one ? " точке" : " точках");
+}
+
+std::string PlaceText(int line, int column) {
+  return "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
+}
+
+std::string KeyHint(const std::string& key, const char* what) {
+  return key.empty() ? std::string() : " (" + key + " — " + what + ")";
 }
 
 }  // namespace
@@ -32,12 +50,58 @@ std::vector<double> PascalRows(const PlotState& state) {
   return ys;
 }
 
+void PaintStudentAnswer(PlotState& state, const StudentCondition& condition) {
+  const std::vector<double> xs = PascalColumns(state);
+  const std::vector<double> ys = PascalRows(state);
+  std::vector<std::uint8_t> answers(xs.size() * ys.size());
+  condition.Grid(xs, ys, answers);
+  Picture& picture = state.PicBmp;
+  for (int i = 0; i < picture.Height(); ++i) {
+    std::uint32_t* row = picture.Row(i);
+    for (int j = 0; j < picture.Width(); ++j) {
+      if (row[j] != kWhite) continue;
+      const auto kind = static_cast<StudentAnswer::Kind>(
+          answers[static_cast<std::size_t>(i) * xs.size() + static_cast<std::size_t>(j)]);
+      if (kind == StudentAnswer::Kind::Yes) row[j] = kFillGrey;
+      if (kind == StudentAnswer::Kind::Stops) row[j] = kPascalRuntimeRed;
+    }
+  }
+}
+
+std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition,
+                                       BuildHost& host) {
+  PlotState own = built;
+  Picture& picture = own.PicBmp;
+  for (int i = 0; i < picture.Height(); ++i) {
+    std::uint32_t* row = picture.Row(i);
+    for (int j = 0; j < picture.Width(); ++j) {
+      if (row[j] == kFillGrey) row[j] = kWhite;
+    }
+  }
+  try {
+    // The text as the pass reads the condition field: lines joined with CR LF.
+    FillCondition(own, ConditionFromField(condition), host);
+  } catch (const EError&) {
+    // A condition the program cannot read fills nothing, as in the pass.
+  } catch (const PassStopped&) {
+    return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return picture;
+}
+
+void EvaluatePascal(const pascal::CompiledExpression& compiled, std::span<const double> xs,
+                    std::span<const double> ys, std::span<std::uint8_t> out) {
+  pascal::EvaluateGrid(compiled, xs, ys, out);
+}
+
 PascalComparison ComposePascalPicture(const Picture& built, const std::uint8_t* answers,
                                       Picture& out) {
   using Kind = pascal::Answer::Kind;
   const int width = built.Width();
   PascalComparison comparison;
-  core::RecolourFill(built, out, [&](int i, int j, std::uint32_t word) -> std::uint32_t {
+  RecolourFill(built, out, [&](int i, int j, std::uint32_t word) -> std::uint32_t {
     if (answers == nullptr) return kWhite;
     const auto kind = static_cast<Kind>(answers[static_cast<std::size_t>(i) * width + j]);
     const bool builtYes = word == kFillGrey;
@@ -59,4 +123,74 @@ PascalComparison ComposePascalPicture(const Picture& built, const std::uint8_t* 
   return comparison;
 }
 
-}  // namespace oblast
+pascal::RuntimeError FirstRuntimeError(const pascal::CompiledExpression& compiled,
+                                       std::span<const double> xs, std::span<const double> ys,
+                                       const PascalComparison& comparison) {
+  if (comparison.runtime == 0) return pascal::RuntimeError::None;
+  return pascal::Evaluate(compiled, xs[static_cast<std::size_t>(comparison.firstRuntimeColumn)],
+                          ys[static_cast<std::size_t>(comparison.firstRuntimeRow)])
+      .error;
+}
+
+std::vector<Ring> PascalRings(const Picture& pascalPicture, const PascalComparison& comparison) {
+  std::vector<Ring> rings;
+  if (comparison.pascalOnly + comparison.pictureOnly > kMaxRings) return rings;
+  for (int i = 0; i < pascalPicture.Height(); ++i) {
+    const std::uint32_t* row = pascalPicture.Row(i);
+    for (int j = 0; j < pascalPicture.Width(); ++j) {
+      if (row[j] == kPascalOnlyBlue || row[j] == kPictureOnlyGreen) rings.push_back({j, i, row[j]});
+    }
+  }
+  return rings;
+}
+
+std::string PascalSentence(const pascal::CompileResult& compiled,
+                           const PascalComparison* comparison, pascal::RuntimeError firstRuntime,
+                           const PascalKeys& keys) {
+  if (compiled.error) {
+    return "Паскаль: ошибка, " + PlaceText(compiled.error->line, compiled.error->column) + ": " +
+           compiled.error->message + KeyHint(keys.toFault, "к ошибке");
+  }
+  if (!compiled.expression) return {};
+  const std::string start = "Паскаль: условие компилируется";
+  if (comparison == nullptr) return start + ", ответ Паскаля проверяется…";
+  if (comparison->Agree()) return start + ", и Паскаль отвечает так же, как рисунок.";
+  std::vector<std::string> parts;
+  const int differ = comparison->pascalOnly + comparison->pictureOnly;
+  if (differ > 0) parts.push_back(InPoints(differ) + " Паскаль отвечает не так, как рисунок");
+  if (comparison->runtime > 0) {
+    parts.push_back(InPoints(comparison->runtime) +
+                    (differ > 0 ? " остановится: " : " Паскаль остановится: ") +
+                    pascal::RuntimeMessage(firstRuntime));
+  }
+  std::string text = start + ", но " + parts.front() + (parts.size() > 1 ? ", а " + parts[1] : "") +
+                     KeyHint(keys.show, "показать") + ".";
+  // Where the two readings part, the first place that explains it.
+  if (differ > 0 && !compiled.notes.empty()) {
+    const pascal::Note& note = compiled.notes.front();
+    text += " Почему: " + PlaceText(note.line, note.column) + " — " + note.message + ".";
+  }
+  return text;
+}
+
+std::string PascalLegend(const pascal::CompileResult& compiled, const PascalComparison* comparison,
+                         pascal::RuntimeError firstRuntime, const PascalKeys& keys) {
+  if (compiled.error) return PascalSentence(compiled, comparison, firstRuntime, keys);
+  if (!compiled.expression) return "Ответ Паскаля: условие пустое, закрашивать нечего.";
+  if (comparison == nullptr) return "Ответ Паскаля проверяется…";
+  std::string text = "Ответ Паскаля: серое — принадлежит";
+  if (comparison->pascalOnly > 0) {
+    text +=
+        ", синее — принадлежит только в Паскале (" + std::to_string(comparison->pascalOnly) + ")";
+  }
+  if (comparison->pictureOnly > 0) {
+    text += ", зелёное — только на рисунке (" + std::to_string(comparison->pictureOnly) + ")";
+  }
+  if (comparison->runtime > 0) {
+    text += ", красное — Паскаль остановится (" + pascal::RuntimeMessage(firstRuntime) + ")";
+  }
+  if (comparison->Agree()) text += "; совпадает с рисунком";
+  return text + ".";
+}
+
+}  // namespace oblast::core

@@ -1,25 +1,41 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "core/colours.h"
+#include "core/language.h"
 #include "pascal/pascal.h"
+#include "plot/build_host.h"
 #include "plot/picture.h"
 #include "plot/plot_state.h"
 
-namespace oblast {
-
-// The colours of the picture of Pascal's answer. Grey where the program says "принадлежит" is the
-// fill's own grey; the marks of disagreement are colours the built picture never has.
-constexpr std::uint32_t kPascalRuntimeRed = 0x00E04040;
-constexpr std::uint32_t kPascalOnlyBlue = 0x002050E0;    // Pascal: yes; the built picture: no
-constexpr std::uint32_t kPictureOnlyGreen = 0x0030B040;  // the built picture: yes; Pascal: no
+namespace oblast::core {
 
 // The points of the picture's pixels as a compiled program sees them: column j is
 // x = (j - O) / k, row i is y = (O - i) / k, in double, with O the origin and k pixels a unit.
 std::vector<double> PascalColumns(const PlotState& state);
 std::vector<double> PascalRows(const PlotState& state);
+
+// Pascal's answer at every point of a grid (a part of the picture's PascalColumns and
+// PascalRows): out[i * xs.size() + j] is the Answer::Kind at (xs[j], ys[i]).
+void EvaluatePascal(const pascal::CompiledExpression& compiled, std::span<const double> xs,
+                    std::span<const double> ys, std::span<std::uint8_t> out);
+
+// The picture of a build without a condition filled as the student's program answers (in the
+// student's language): every pixel still white becomes grey where it says "принадлежит" and red
+// where it stops.
+void PaintStudentAnswer(PlotState& state, const StudentCondition& condition);
+
+// The program's own reading of the condition field's text over a built picture, the fill taken
+// away: the same pixels as the pass fills when the function list is sound, and the fill that the
+// pass skips after a faulty function line. A condition the program cannot read fills nothing, as
+// in the pass. Null when the host stops it (a pass that takes longer than its front end waits).
+std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition,
+                                       BuildHost& host);
 
 // How the two readings compare over the pixels the fill may touch.
 struct PascalComparison {
@@ -40,4 +56,37 @@ struct PascalComparison {
 PascalComparison ComposePascalPicture(const Picture& built, const std::uint8_t* answers,
                                       Picture& out);
 
-}  // namespace oblast
+// The run-time error the program stops with at the first pixel where it stops (None when it
+// never does), for the strip's words; xs and ys are the picture's PascalColumns and PascalRows.
+pascal::RuntimeError FirstRuntimeError(const pascal::CompiledExpression& compiled,
+                                       std::span<const double> xs, std::span<const double> ys,
+                                       const PascalComparison& comparison);
+
+// A few marked pixels alone are easy to miss: each blue or green pixel of Pascal's picture gets a
+// ring while there are at most kMaxRings of them.
+inline constexpr int kMaxRings = 400;
+struct Ring {
+  int column = 0;
+  int row = 0;
+  std::uint32_t colour = 0;  // the marked pixel's, kPascalOnlyBlue or kPictureOnlyGreen
+};
+std::vector<Ring> PascalRings(const Picture& pascalPicture, const PascalComparison& comparison);
+
+// What the strip says of Pascal's reading of the condition. A front end with keys for the two
+// actions names them ("F8", "F6"): the sentence then says which key goes to the fault and which
+// shows Pascal's picture.
+struct PascalKeys {
+  std::string toFault;
+  std::string show;
+};
+// The verdict: "Паскаль: условие компилируется, и Паскаль отвечает так же, как рисунок.", the
+// points where the two part or where the program stops, or Pascal's error with its place; empty
+// for a blank condition. `comparison` is null while Pascal's answers are still being computed.
+std::string PascalSentence(const pascal::CompileResult& compiled,
+                           const PascalComparison* comparison, pascal::RuntimeError firstRuntime,
+                           const PascalKeys& keys = {});
+// The legend of Pascal's picture: what its colours mean, with the count of each mark.
+std::string PascalLegend(const pascal::CompileResult& compiled, const PascalComparison* comparison,
+                         pascal::RuntimeError firstRuntime, const PascalKeys& keys = {});
+
+}  // namespace oblast::core

@@ -1,24 +1,42 @@
-#include <cstdio>
-
 #include "drill/bank_data.h"
 #include "drill/task.h"
 
 namespace oblast::drill {
 
-const std::vector<Task>& Bank() {
-  static const std::vector<Task> bank = [] {
-    std::vector<Task> tasks;
+namespace {
+
+struct LoadedBank {
+  std::vector<Task> tasks;
+  std::vector<std::string> faults;
+};
+
+// The bank read once. A file with a fault is left out and its fault kept: the tests load every
+// file of the bank, so a fault here is a fault of the build.
+const LoadedBank& Loaded() {
+  static const LoadedBank bank = [] {
+    LoadedBank loaded;
     for (const BankFile& file : BankFiles()) {
-      // The tests load every file of the bank; a fault here is a fault of the build.
       try {
-        for (Task& task : ParseTasks(file.Text(), file.name)) tasks.push_back(std::move(task));
+        for (Task& task : ParseTasks(file.Text(), file.name)) {
+          loaded.tasks.push_back(std::move(task));
+        }
       } catch (const TaskFileError& e) {
-        std::fprintf(stderr, "oblast: %s\n", e.what());
+        loaded.faults.emplace_back(e.what());
       }
     }
-    return tasks;
+    return loaded;
   }();
   return bank;
+}
+
+}  // namespace
+
+const std::vector<Task>& Bank() {
+  return Loaded().tasks;
+}
+
+const std::vector<std::string>& BankFaults() {
+  return Loaded().faults;
 }
 
 const Task* FindBankTask(std::string_view id) {

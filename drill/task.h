@@ -45,8 +45,10 @@ std::vector<Task> ParseTasks(std::string_view text, const std::string& fileName)
 inline constexpr std::size_t kMaxTaskFileBytes = 4u << 20;
 std::vector<Task> LoadTaskFile(const std::filesystem::path& path);
 
-// The built-in tasks, in the bank's order.
+// The built-in tasks, in the bank's order; a file of the bank with a fault is left out.
 const std::vector<Task>& Bank();
+// The faults of the bank's files (TaskFileError's sentences), empty in a sound build.
+const std::vector<std::string>& BankFaults();
 // A built-in task by id, or null.
 const Task* FindBankTask(std::string_view id);
 

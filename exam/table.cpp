@@ -177,8 +177,8 @@ class PascalTable : public TableProgram {
 
 class PythonTable : public TableProgram {
  public:
-  explicit PythonTable(const python::Script& script)
-      : script_(script), count_(python::ConditionTexts(script).size()) {}
+  explicit PythonTable(std::shared_ptr<const python::Script> script)
+      : script_(*script), owned_(std::move(script)), count_(python::ConditionTexts(script_).size()) {}
   std::vector<std::string> ConditionTexts() const override {
     return python::ConditionTexts(script_);
   }
@@ -212,6 +212,7 @@ class PythonTable : public TableProgram {
   }
 
   const python::Script& script_;
+  std::shared_ptr<const python::Script> owned_;
   std::size_t count_;
 };
 
@@ -331,8 +332,15 @@ std::string ThinNote(const ThinRegion& thin) {
 std::unique_ptr<TableProgram> PascalTableProgram(const Program& program) {
   return std::make_unique<PascalTable>(program, true);
 }
-std::unique_ptr<TableProgram> PythonTableProgram(const python::Script& script) {
-  return std::make_unique<PythonTable>(script);
+ScriptTable PythonTableProgram(std::string_view text) {
+  python::ScriptResult script = python::CompileScript(text);
+  ScriptTable table;
+  if (script.script) {
+    table.program = std::make_unique<PythonTable>(std::move(script.script));
+  } else {
+    table.error = script.error;
+  }
+  return table;
 }
 
 Table MakeTable(const Program& program, const RegionMap& regions,

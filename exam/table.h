@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "drill/verdict.h"
-#include "exam/program.h"
+#include "exam/output_class.h"
 #include "exam/regions.h"
 #include "pascal/pascal.h"
 #include "python/program.h"
@@ -69,8 +69,13 @@ class TableProgram {
   virtual bool Agrees(const exact::Evaluator& target, double x, double y) const = 0;
 };
 std::unique_ptr<TableProgram> PascalTableProgram(const Program& program);
-// A Python script: its output at a point is CPython's, judged there against the target.
-std::unique_ptr<TableProgram> PythonTableProgram(const python::Script& script);
+// A Python script's text read for the table: its output at a point is CPython's, judged there
+// against the target; the SyntaxError where CPython refuses it.
+struct ScriptTable {
+  std::unique_ptr<TableProgram> program;
+  std::optional<python::CompileError> error;
+};
+ScriptTable PythonTableProgram(std::string_view text);
 
 // The target is a condition read as Pascal: 'принадлежит' where it holds.
 Table MakeTable(const TableProgram& program, const RegionMap& regions,

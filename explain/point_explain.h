@@ -64,8 +64,7 @@ bool Aligned(const Reading& own, const Reading& pascal);
 class OwnVerdict {
  public:
   explicit OwnVerdict(std::string_view condition);
-  // Whether the condition built; the error's text otherwise.
-  bool Valid() const { return valid_; }
+  // The error's text when the condition did not build.
   const std::string& Fault() const { return fault_; }
   enum class Answer { Belongs, Outside, Error };
   Answer At(Real6 x, Real6 y) const;

@@ -13,18 +13,9 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/drill_judgement.h"
+#include "core/exam_sheet.h"
 #include "core/pascal_picture.h"
-#include "core/task_worksheet.h"
-#include "drill/task.h"
-#include "drill/verdict.h"
-#include "engine/calc_tree.h"
-#include "exam/program.h"
-#include "exam/regions.h"
-#include "exam/table.h"
-#include "exam/task_exam.h"
-#include "pascal/pascal.h"
-#include "plot/defaults.h"
-#include "plot/plot_state.h"
 
 namespace oblast::web {
 
@@ -39,7 +30,8 @@ struct Session {
   std::vector<std::uint8_t> rgba;        // the built picture
   std::vector<std::uint8_t> pascalRgba;  // the picture of Pascal's answer
   std::vector<std::uint8_t> overlayRgba;  // the drill's hatching and tints, transparent elsewhere
-  PascalComparison comparison;
+  core::PascalComparison comparison;
+  std::vector<core::Ring> rings;  // the marked pixels of Pascal's picture that get a ring
   pascal::CompileResult compiled;
   pascal::RuntimeError firstRuntime = pascal::RuntimeError::None;
   std::vector<exam::LetterPlace> examLetters;  // where the posed task puts the letters
@@ -74,11 +66,6 @@ val Strings(const std::vector<std::string>& texts) {
   return out;
 }
 
-std::string InPoints(int count) {
-  const bool one = count % 10 == 1 && count % 100 != 11;
-  return "в " + std::to_string(count) + (one ? " точке" : " точках");
-}
-
 std::string PlaceText(int line, int column) {
   return "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
 }
@@ -86,24 +73,22 @@ std::string PlaceText(int line, int column) {
 // Pascal's reading of the last build: compiled, evaluated at every pixel, composed into its
 // picture and compared with the built one.
 void ReadAsPascal(Session& s) {
-  s.compiled = core::ReadInPascal(s.inputs.texts).condition;
-  s.firstRuntime = pascal::RuntimeError::None;
+  s.compiled = core::ReadInPascal(s.inputs.texts).condition;  // nothing for a blank condition
   std::vector<std::uint8_t> answers;
   std::vector<double> xs, ys;
   if (s.compiled.expression) {
-    xs = PascalColumns(s.state);
-    ys = PascalRows(s.state);
+    xs = core::PascalColumns(s.state);
+    ys = core::PascalRows(s.state);
     answers.assign(xs.size() * ys.size(), 0);
-    pascal::EvaluateGrid(*s.compiled.expression, xs, ys, answers);
+    core::EvaluatePascal(*s.compiled.expression, xs, ys, answers);
   }
   Picture picture;
-  s.comparison = ComposePascalPicture(s.state.PicBmp, answers.empty() ? nullptr : answers.data(),
-                                      picture);
-  if (s.comparison.runtime > 0) {
-    s.firstRuntime = pascal::Evaluate(*s.compiled.expression, xs[s.comparison.firstRuntimeColumn],
-                                      ys[s.comparison.firstRuntimeRow])
-                         .error;
-  }
+  s.comparison = core::ComposePascalPicture(s.state.PicBmp,
+                                            answers.empty() ? nullptr : answers.data(), picture);
+  s.firstRuntime = s.compiled.expression
+                       ? core::FirstRuntimeError(*s.compiled.expression, xs, ys, s.comparison)
+                       : pascal::RuntimeError::None;
+  s.rings = core::PascalRings(picture, s.comparison);
   ToRgba(picture, s.pascalRgba);
 }
 
@@ -154,73 +139,21 @@ val OverlayPixels() { return Bytes(TheSession().overlayRgba); }
 val PascalVerdict() {
   const Session& s = TheSession();
   val out = val::object();
-  std::string text;
   if (s.compiled.error) {
-    text = "Паскаль: ошибка, " + PlaceText(s.compiled.error->line, s.compiled.error->column) +
-           ": " + s.compiled.error->message;
     out.set("line", s.compiled.error->line);
     out.set("column", s.compiled.error->column);
-  } else if (s.compiled.expression) {
-    const PascalComparison& c = s.comparison;
-    text = "Паскаль: условие компилируется";
-    if (c.Agree()) {
-      text += ", и программа отвечает так же, как рисунок.";
-    } else {
-      std::vector<std::string> parts;
-      const int differ = c.pascalOnly + c.pictureOnly;
-      if (differ > 0) parts.push_back(InPoints(differ) + " программа отвечает не так, как рисунок");
-      if (c.runtime > 0) {
-        parts.push_back(InPoints(c.runtime) +
-                        (differ > 0 ? " остановится: " : " программа остановится: ") +
-                        pascal::RuntimeMessage(s.firstRuntime));
-      }
-      text += ", но " + parts.front() + (parts.size() > 1 ? ", а " + parts[1] : "") + ".";
-      if (differ > 0 && !s.compiled.notes.empty()) {
-        const pascal::Note& note = s.compiled.notes.front();
-        text += " Почему: " + PlaceText(note.line, note.column) + " — " + note.message + ".";
-      }
-    }
   }
-  out.set("text", text);
+  out.set("text", core::PascalSentence(s.compiled, &s.comparison, s.firstRuntime));
   // The legend of the picture of Pascal's answer.
-  std::string legend;
-  if (s.compiled.error) {
-    legend = text;
-  } else if (!s.compiled.expression) {
-    legend = "Ответ Паскаля: условие пустое, закрашивать нечего.";
-  } else {
-    const PascalComparison& c = s.comparison;
-    legend = "Ответ Паскаля: серое — принадлежит";
-    if (c.pascalOnly > 0) {
-      legend += ", синее — принадлежит только в Паскале (" + std::to_string(c.pascalOnly) + ")";
-    }
-    if (c.pictureOnly > 0) {
-      legend +=
-          ", зелёное — только на рисунке программы (" + std::to_string(c.pictureOnly) + ")";
-    }
-    if (c.runtime > 0) {
-      legend += ", красное — программа остановится (" + pascal::RuntimeMessage(s.firstRuntime) +
-                ")";
-    }
-    if (c.Agree()) legend += "; совпадает с рисунком";
-    legend += ".";
-  }
-  out.set("legend", legend);
+  out.set("legend", core::PascalLegend(s.compiled, &s.comparison, s.firstRuntime));
   // A few marked pixels alone are easy to miss: the page rings each of them.
   val rings = val::array();
-  if (s.comparison.pascalOnly + s.comparison.pictureOnly <= 400 && !s.pascalRgba.empty()) {
-    const int size = s.state.PicBmp.Width();
-    for (int k = 0; k < size * size; ++k) {
-      const std::uint8_t* p = &s.pascalRgba[static_cast<std::size_t>(k) * 4];
-      const std::uint32_t word = (p[0] << 16) | (p[1] << 8) | p[2];
-      if (word == kPascalOnlyBlue || word == kPictureOnlyGreen) {
-        val ring = val::object();
-        ring.set("column", k % size);
-        ring.set("row", k / size);
-        ring.set("colour", static_cast<int>(word));
-        rings.call<void>("push", ring);
-      }
-    }
+  for (const core::Ring& r : s.rings) {
+    val ring = val::object();
+    ring.set("column", r.column);
+    ring.set("row", r.row);
+    ring.set("colour", static_cast<int>(r.colour));
+    rings.call<void>("push", ring);
   }
   out.set("rings", rings);
   return out;
@@ -326,15 +259,10 @@ val JudgeTask(const std::string& id) {
     out.set("kind", std::string("none"));
     return out;
   }
-  const int size = s.state.FieldSize;
-  const int range = static_cast<int>(std::lround(-s.state.XMin.Value()));
-  const pascal::CompileResult answer = pascal::CompileCondition(task->answer);
-  std::vector<std::uint8_t> target;
-  if (answer.expression && size > 0) {
-    target = drill::AnswerRaster(drill::TConditionMembership(answer.expression), size, range);
-  }
-  constexpr std::uint8_t kYes = static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
-  constexpr std::uint8_t kRuntime = static_cast<std::uint8_t>(pascal::Answer::Kind::Runtime);
+  // The session's compile of the condition (made once, at the build) is handed on.
+  const core::DrillJudgement judged =
+      core::JudgeDrillAt(*task, s.inputs.texts.condition, s.compiled, s.state);
+  const int size = judged.size;
   s.overlayRgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
   auto put = [&](std::size_t k, std::uint32_t argb) {
     s.overlayRgba[k * 4 + 0] = static_cast<std::uint8_t>(argb >> 16);
@@ -342,55 +270,28 @@ val JudgeTask(const std::string& id) {
     s.overlayRgba[k * 4 + 2] = static_cast<std::uint8_t>(argb);
     s.overlayRgba[k * 4 + 3] = static_cast<std::uint8_t>(argb >> 24);
   };
-  // The verdict, and after a wrong answer the tints of the missing and the extra parts.
-  const auto judge = [&]() -> val {
-    const std::string& condition = s.inputs.texts.condition;
-    if (TrimText(condition).empty()) {
-      out.set("kind", std::string("empty"));
-      out.set("text", std::string("Запишите условие и нажмите «Построить»"));
-      return out;
-    }
-    const drill::Verdict verdict = core::JudgeDrill(condition, *task);
-    if (verdict.kind == drill::Verdict::Kind::CompileError) {
-      const pascal::CompileError error = verdict.error.value_or(pascal::CompileError{});
-      out.set("kind", std::string("error"));
-      out.set("text", "Неверно: условие не компилируется (" + PlaceText(error.line, error.column) +
-                          "): " + error.message);
-      out.set("answer", task->answer);
-      return out;
-    }
-    if (verdict.kind == drill::Verdict::Kind::Correct) {
-      out.set("kind", std::string("correct"));
-      out.set("text", std::string("Верно!"));
-      return out;
-    }
-    const drill::Counterexample& e = verdict.examples.front();
-    out.set("kind", std::string("wrong"));
-    out.set("text", "Неверно: " + drill::DescribeCounterexample(e));
-    const double k = s.state.OriginX / -s.state.XMin.Value();
-    out.set("markX", s.state.OriginX + e.x * k + 0.5);
-    out.set("markY", s.state.OriginY - e.y * k + 0.5);
-    out.set("answer", task->answer);
-    if (target.empty()) return out;
-    const drill::TConditionMembership studentRegion(pascal::CompileCondition(condition).expression);
-    const std::vector<std::uint8_t> mine = drill::AnswerRaster(studentRegion, size, range);
-    for (std::size_t k2 = 0; k2 < mine.size(); ++k2) {
-      const bool inTask = target[k2] == kYes;
-      const bool inMine = mine[k2] == kYes;
-      if (inTask && (!inMine || mine[k2] == kRuntime)) put(k2, 0xA0FF8C00);
-      if (!inTask && (inMine || mine[k2] == kRuntime)) put(k2, 0xA01E64FF);
-    }
-    return out;
-  };
-  const val verdict = judge();
-  // The task's region hatched above the tints, as the window draws it.
-  for (int i = 0; i < size && !target.empty(); ++i) {
-    for (int j = 0; j < size; ++j) {
-      const std::size_t k = static_cast<std::size_t>(i) * size + j;
-      if (target[k] == kYes && core::OnHatchLine(i, j)) put(k, 0xFF2050B0);
-    }
+  // The tints of the missing and the extra parts, the task's region hatched above them, as the
+  // window draws them.
+  for (std::size_t k = 0; k < judged.tint.size(); ++k) {
+    if (judged.tint[k] == core::DrillTint::Missing) put(k, core::kDrillMissingTint);
+    if (judged.tint[k] == core::DrillTint::Extra) put(k, core::kDrillExtraTint);
   }
-  return verdict;
+  for (std::size_t k = 0; k < judged.hatch.size(); ++k) {
+    if (judged.hatch[k]) put(k, core::kDrillHatch);
+  }
+  using Kind = core::DrillJudgement::Kind;
+  static constexpr const char* kKinds[] = {"empty", "error", "correct", "wrong"};
+  out.set("kind", std::string(kKinds[static_cast<int>(judged.kind)]));
+  out.set("text", judged.headline);
+  if (judged.kind == Kind::CompileError || judged.kind == Kind::Wrong) {
+    out.set("answer", task->answer);
+  }
+  if (judged.kind == Kind::Wrong) {
+    out.set("detail", judged.detail);
+    out.set("markX", judged.markX);
+    out.set("markY", judged.markY);
+  }
+  return out;
 }
 
 // ---- The exam's program ----
@@ -408,12 +309,7 @@ std::vector<std::uint8_t>& ExamRgba() {
 val ExamTasks() {
   val out = val::array();
   for (const drill::Task& task : drill::Bank()) {
-    exam::TaskExam posed;
-    try {
-      posed = exam::TaskExamOf(task, task.id);
-    } catch (const drill::TaskFileError&) {
-      continue;
-    }
+    const exam::TaskExam posed = core::PosedExam(task);
     if (posed.program.empty()) continue;
     val v = val::object();
     v.set("id", task.id);
@@ -448,12 +344,11 @@ val Exam(const std::string& source) {
 
   const exam::RegionMap regions = core::ExamRegions(s.inputs, s.examLetters);
   val letters = val::array();
-  const double k = size / (2 * range);
-  for (const exam::Region& r : regions.Regions()) {
+  for (const core::LetterAt& at : core::LettersAt(regions, size, range)) {
     val v = val::object();
-    v.set("letter", r.letter);
-    v.set("column", size / 2 + r.labelX * k);
-    v.set("row", size / 2 - r.labelY * k);
+    v.set("letter", at.letter);
+    v.set("column", at.column);
+    v.set("row", at.row);
     letters.call<void>("push", v);
   }
   out.set("letters", letters);
@@ -472,10 +367,10 @@ val Exam(const std::string& source) {
   out.set("rows", rows);
   out.set("text", exam::TableText(table));
   val legend = val::array();
-  for (int c = 0; c < 5; ++c) {
+  for (const core::LegendEntry& entry : core::ExamLegend()) {
     val v = val::object();
-    v.set("colour", static_cast<int>(exam::kMapColours[c]));
-    v.set("name", std::string(exam::OutputClassName(static_cast<exam::OutputClass>(c))));
+    v.set("colour", static_cast<int>(entry.colour));
+    v.set("name", entry.name);
     legend.call<void>("push", v);
   }
   out.set("legend", legend);
@@ -489,10 +384,7 @@ void SetExamTask(const std::string& id) {
   Session& s = TheSession();
   s.examLetters.clear();
   if (const drill::Task* task = drill::FindBankTask(id)) {
-    try {
-      s.examLetters = exam::TaskExamOf(*task, task->id).letters;
-    } catch (const drill::TaskFileError&) {
-    }
+    s.examLetters = core::PosedExam(*task).letters;
   }
 }
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "app/cli/cli_output.h"
-#include "drill/task.h"
 #include "engine/errors.h"
-#include "plot/defaults.h"
 
 namespace oblast::cli {
 

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "app/cli/cli.h"
-#include "engine/real6.h"
-#include "pascal/pascal.h"
+#include "core/core.h"
 
 namespace oblast::cli {
 

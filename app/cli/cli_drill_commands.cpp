@@ -16,8 +16,6 @@
 #include "core/core.h"
 #include "core/task_worksheet.h"
 #include "drill/python_reading.h"
-#include "drill/task.h"
-#include "drill/verdict.h"
 #include "worksheet/worksheet_paint.h"
 
 namespace oblast::cli {
@@ -140,7 +138,11 @@ void CmdCompare(const Args& args, std::ostream& out) {
   CompileTarget("compare", target);
   if (program) {
     RequirePascalProgram(options, *program);
-    WriteVerdict(out, JudgeProgramFile(target, *program, {range, funcs, {}}));
+    drill::Task task;
+    task.answer = target;
+    task.range = range;
+    task.funcs = funcs;
+    WriteVerdict(out, JudgeProgramFile(task, *program));
     return;
   }
   const core::Language language = ReadLanguage(options);
@@ -191,7 +193,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     const drill::Task task = FindTask(options.Positional()[0]);
     if (program) {
       RequirePascalProgram(options, *program);
-      WriteVerdict(out, JudgeProgramFile(task.answer, *program, {task.range, task.funcs, {}}));
+      WriteVerdict(out, JudgeProgramFile(task, *program));
       return;
     }
     const core::Language language = ReadLanguage(options);

@@ -9,12 +9,8 @@
 #include "app/cli/cli_exam.h"
 #include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
-#include "exam/program.h"
-#include "exam/regions.h"
-#include "exam/table.h"
-#include "python/program.h"
-#include "plot/defaults.h"
-#include "plot/view_choices.h"
+#include "core/core.h"
+#include "core/exam_sheet.h"
 
 namespace oblast::cli {
 
@@ -34,21 +30,8 @@ void WriteCompileError(std::ostream& out, const pascal::CompileError& e) {
 
 }  // namespace
 
-drill::Verdict JudgeProgramFile(const std::string& target, const std::string& file,
-                                const drill::TProbeShape& shape) {
-  const exam::ProgramResult compiled = exam::CompileProgram(ReadProgramFile(file));
-  drill::Verdict verdict;
-  if (!compiled.program) {
-    verdict.kind = drill::Verdict::Kind::CompileError;
-    verdict.error = compiled.error;
-    return verdict;
-  }
-  const pascal::CompileResult answer = pascal::CompileCondition(target);
-  if (!answer.expression) throw UsageError("ответ --target не компилируется");
-  drill::TProbeShape probe = shape;
-  for (std::string& v : drill::NumbersIn(target)) probe.numbers.push_back(std::move(v));
-  return exam::CompareProgram(*compiled.program, drill::TConditionMembership(answer.expression),
-                              probe);
+drill::Verdict JudgeProgramFile(const drill::Task& task, const std::string& file) {
+  return core::JudgeExamProgram(ReadProgramFile(file), task);
 }
 
 void CmdProgram(const Args& words, std::ostream& out) {
@@ -113,18 +96,17 @@ void CmdTable(const Args& args, std::ostream& out) {
   // The program in the student's language, read before the regions are traced.
   const std::string text = ReadProgramFile(file);
   exam::ProgramResult compiled;
-  python::ScriptResult script;
   std::unique_ptr<exam::TableProgram> program;
   const core::Language language = ReadLanguage(options, file);
   if (language == core::Language::cpp)
     throw UsageError("table: программу на C++ эта версия ещё не читает");
   if (language == core::Language::python) {
-    script = python::CompileScript(text);
-    if (!script.script) {
+    exam::ScriptTable script = exam::PythonTableProgram(text);
+    if (!script.program) {
       WriteStudentError(out, {script.error->line, script.error->column, script.error->message});
       return;
     }
-    program = exam::PythonTableProgram(*script.script);
+    program = std::move(script.program);
   } else {
     compiled = exam::CompileProgram(text);
     if (!compiled.program) {

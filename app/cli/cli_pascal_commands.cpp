@@ -8,18 +8,12 @@
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
+#include "core/core.h"
 #include "core/pascal_picture.h"
-#include "pascal/pascal.h"
-#include "plot/build_pass.h"
-#include "plot/defaults.h"
-#include "plot/picture.h"
 
 namespace oblast::cli {
 
 namespace {
-
-constexpr std::uint32_t kPascalYes = 0x00808080;
-constexpr std::uint32_t kPascalStops = 0x00E04040;
 
 void WriteCompileError(std::ostream& out, const pascal::CompileError& e) {
   out << "error\t" << e.line << '\t' << e.column << '\t' << Escape(e.message) << '\n';
@@ -34,7 +28,7 @@ void WriteRuntime(std::ostream& out, pascal::RuntimeError e) {
 void CmdPascal(const Args& args, std::ostream& out) {
   const Options options("pascal", args, {{"--cond", 1}});
   options.ExpectPositional(0, "pascal [--cond TEXT]");
-  const pascal::CompileResult r = pascal::CompileCondition(ReadCondition(options));
+  const pascal::CompileResult r = core::CompileCondition(ReadCondition(options));
   if (r.error) {
     WriteCompileError(out, *r.error);
     return;
@@ -49,7 +43,7 @@ void CmdCheckPascal(const Options& options, std::ostream& out) {
   options.ExpectPositional(2, "check [--pascal] [--cond TEXT] X Y");
   const double x = ReadDouble(options.Positional()[0], "X");
   const double y = ReadDouble(options.Positional()[1], "Y");
-  const pascal::CompileResult r = pascal::CompileCondition(ReadCondition(options));
+  const pascal::CompileResult r = core::CompileCondition(ReadCondition(options));
   if (r.error) {
     WriteCompileError(out, *r.error);
     return;
@@ -69,23 +63,7 @@ void FillInLanguage(PlotState& state, const std::string& condition, core::Langua
     WriteStudentError(records, *r.error);
     return;
   }
-  Picture& pic = state.PicBmp;
-  const int w = pic.Width();
-  const int h = pic.Height();
-  const std::vector<double> xs = PascalColumns(state);
-  const std::vector<double> ys = PascalRows(state);
-  std::vector<std::uint8_t> answers(xs.size() * ys.size());
-  r.condition->Grid(xs, ys, answers);
-  for (int i = 0; i < h; ++i) {
-    std::uint32_t* row = pic.Row(i);
-    for (int j = 0; j < w; ++j) {
-      if (row[j] != kWhite) continue;
-      const auto kind = static_cast<core::StudentAnswer::Kind>(
-          answers[static_cast<std::size_t>(i) * xs.size() + static_cast<std::size_t>(j)]);
-      if (kind == core::StudentAnswer::Kind::Yes) row[j] = kPascalYes;
-      if (kind == core::StudentAnswer::Kind::Stops) row[j] = kPascalStops;
-    }
-  }
+  core::PaintStudentAnswer(state, *r.condition);
 }
 
 }  // namespace oblast::cli

@@ -13,15 +13,10 @@
 #include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
 #include "core/core.h"
-#include "drill/task.h"
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
-#include "plot/build_pass.h"
 #include "plot/condition_rewrite.h"
-#include "plot/defaults.h"
 #include "plot/postfix_eval.h"
-#include "plot/view_choices.h"
-#include "worksheet/worksheet_content.h"
 #include "worksheet/worksheet_paint.h"
 
 namespace oblast::cli {

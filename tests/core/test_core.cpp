@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/core.h"
+#include "core/drill_judgement.h"
+#include "core/exam_sheet.h"
+#include "core/pascal_picture.h"
+#include "core/task_worksheet.h"
 #include "plot/picture.h"
 
 namespace oblast::core {
@@ -94,6 +98,186 @@ TEST(CoreTest, ExamMapColoursOnlyWhatTheFillMayTouch) {
   EXPECT_EQ(hidden.Pixel(0, 0), kWhite);
   EXPECT_EQ(hidden.Pixel(1, 0), kWhite);
   EXPECT_EQ(hidden.Pixel(2, 0), kBlack);
+}
+
+// The drill after a Build, at the picture's pixels: y >= x over -5..5 on 200 pixels (20 a unit,
+// the origin at pixel 100), answered with y > x + 1.
+class DrillJudgementTest : public ::testing::Test {
+ protected:
+  DrillJudgementTest() {
+    task.funcs = {"y=x"};
+    task.answer = "y>=x";
+    picture = StateFor(Inputs{});
+  }
+  DrillJudgement Judge(const std::string& condition) {
+    return JudgeDrillAt(task, condition, CompileCondition(condition), picture);
+  }
+  static std::size_t At(int row, int column) {
+    return static_cast<std::size_t>(row) * 200 + column;
+  }
+
+  drill::Task task;
+  PlotState picture;
+};
+
+TEST_F(DrillJudgementTest, WrongAnswerRingsItsPointAndTintsTheDifference) {
+  const DrillJudgement wrong = Judge("y>x+1");
+  ASSERT_EQ(wrong.kind, DrillJudgement::Kind::Wrong);
+  EXPECT_EQ(wrong.headline.rfind("Неверно: точка (", 0), 0u) << wrong.headline;
+  EXPECT_NE(wrong.headline.find("принадлежит области, а условие её не включает"), std::string::npos)
+      << wrong.headline;
+  EXPECT_NE(wrong.detail.find("программа с вашим условием"), std::string::npos) << wrong.detail;
+  EXPECT_EQ(wrong.Sentence(), wrong.headline + " (" + wrong.detail + ")");
+  // The ring sits on the first counterexample's pixel, its caption beside it.
+  const drill::Counterexample& first = wrong.verdict.examples.front();
+  EXPECT_DOUBLE_EQ(wrong.markX, 100 + first.x * 20 + 0.5);
+  EXPECT_DOUBLE_EQ(wrong.markY, 100 - first.y * 20 + 0.5);
+  EXPECT_EQ(wrong.caption, drill::TwoDecimalCaption(first));
+  // (0; 0.5) is the task's and not the condition's; (0; 2) is both; (0; -2) neither.
+  ASSERT_EQ(wrong.size, 200);
+  ASSERT_EQ(wrong.tint.size(), 200u * 200u);
+  EXPECT_EQ(wrong.tint[At(90, 100)], DrillTint::Missing);
+  EXPECT_EQ(wrong.tint[At(60, 100)], DrillTint::None);
+  EXPECT_EQ(wrong.tint[At(140, 100)], DrillTint::None);
+  // The hatch: on the task's region only, one diagonal every few pixels.
+  ASSERT_EQ(wrong.hatch.size(), 200u * 200u);
+  int hatched = 0;
+  for (int i = 0; i < 200; ++i) {
+    for (int j = 0; j < 200; ++j) {
+      if (!wrong.hatch[At(i, j)]) continue;
+      ++hatched;
+      EXPECT_TRUE(OnHatchLine(i, j));
+      EXPECT_LE(j, 200 - i) << i << ' ' << j;  // above the line y = x, its pixel included
+    }
+  }
+  EXPECT_GT(hatched, 200 * 200 / 2 / kHatchPeriod - 200);
+
+  // The other way round: the condition's extra part is tinted, where the program stops too.
+  const DrillJudgement extra = Judge("y>=x-1");
+  EXPECT_EQ(extra.tint[At(110, 100)], DrillTint::Extra);  // (0; -0.5)
+  const DrillJudgement stops = Judge("sqrt(y-x)>=0");     // stops below the line
+  EXPECT_EQ(stops.kind, DrillJudgement::Kind::Wrong);
+  EXPECT_EQ(stops.tint[At(140, 100)], DrillTint::Extra);
+  EXPECT_EQ(stops.tint[At(60, 100)], DrillTint::None);
+  EXPECT_EQ(Judge("(y>=x)and(sqrt(x+4)>=0)").tint[At(20, 10)], DrillTint::Missing);  // x = -4.5
+}
+
+TEST_F(DrillJudgementTest, BlankFaultyAndRightAnswers) {
+  const DrillJudgement blank = Judge("  ");
+  EXPECT_EQ(blank.kind, DrillJudgement::Kind::Blank);
+  EXPECT_EQ(blank.Sentence(), "Запишите условие и нажмите «Построить»");
+  EXPECT_FALSE(blank.hatch.empty());  // the task's region is shown all the same
+  EXPECT_TRUE(blank.tint.empty());
+
+  const DrillJudgement faulty = Judge("y>=");
+  EXPECT_EQ(faulty.kind, DrillJudgement::Kind::CompileError);
+  EXPECT_EQ(faulty.verdict.kind, drill::Verdict::Kind::CompileError);
+  EXPECT_EQ(faulty.Sentence().rfind("Неверно: условие не компилируется (строка 1, столбец ", 0), 0u)
+      << faulty.Sentence();
+
+  const DrillJudgement right = Judge("x<=y");
+  EXPECT_EQ(right.kind, DrillJudgement::Kind::Correct);
+  EXPECT_EQ(right.Sentence(), "Верно!");
+  EXPECT_TRUE(right.tint.empty());
+}
+
+TEST(CorePascalTest, StripSentenceAndLegend) {
+  const pascal::CompileResult compiled = CompileCondition("x*x+y*y<=9");
+  PascalComparison agree;
+  EXPECT_EQ(PascalSentence(compiled, &agree, pascal::RuntimeError::None),
+            "Паскаль: условие компилируется, и Паскаль отвечает так же, как рисунок.");
+  EXPECT_EQ(PascalLegend(compiled, &agree, pascal::RuntimeError::None),
+            "Ответ Паскаля: серое — принадлежит; совпадает с рисунком.");
+  EXPECT_EQ(PascalSentence(compiled, nullptr, pascal::RuntimeError::None),
+            "Паскаль: условие компилируется, ответ Паскаля проверяется…");
+
+  PascalComparison differ;
+  differ.pascalOnly = 20;
+  differ.runtime = 1;
+  // The sentence ends with the first place where the two readings part, the "<=" at column 8.
+  const std::string sentence =
+      PascalSentence(compiled, &differ, pascal::RuntimeError::InvalidOp, {"F8", "F6"});
+  EXPECT_EQ(
+      sentence.rfind("Паскаль: условие компилируется, но в 20 точках Паскаль отвечает не так, "
+                     "как рисунок, а в 1 точке остановится: " +
+                         pascal::RuntimeMessage(pascal::RuntimeError::InvalidOp) +
+                         " (F6 — показать). Почему: строка 1, столбец 8 — ",
+                     0),
+      0u)
+      << sentence;
+  EXPECT_EQ(PascalLegend(compiled, &differ, pascal::RuntimeError::InvalidOp),
+            "Ответ Паскаля: серое — принадлежит, синее — принадлежит только в Паскале (20), "
+            "красное — Паскаль остановится (" +
+                pascal::RuntimeMessage(pascal::RuntimeError::InvalidOp) + ").");
+
+  const pascal::CompileResult faulty = CompileCondition("y>=x*x-2 and y<=x");
+  ASSERT_TRUE(faulty.error);
+  const std::string error = PascalSentence(faulty, nullptr, pascal::RuntimeError::None, {"F8", ""});
+  EXPECT_EQ(error.rfind("Паскаль: ошибка, строка 1, столбец 10: ", 0), 0u) << error;
+  EXPECT_TRUE(error.ends_with(" (F8 — к ошибке)")) << error;
+  EXPECT_EQ(PascalLegend(faulty, nullptr, pascal::RuntimeError::None, {"F8", ""}), error);
+
+  const pascal::CompileResult blank = ReadInPascal({"", " "}).condition;  // nothing to compile
+  EXPECT_EQ(PascalSentence(blank, &agree, pascal::RuntimeError::None), "");
+  EXPECT_EQ(PascalLegend(blank, &agree, pascal::RuntimeError::None),
+            "Ответ Паскаля: условие пустое, закрашивать нечего.");
+}
+
+TEST(CorePascalTest, FewMarkedPixelsAreRingedManyAreNot) {
+  Picture pascalPicture;
+  pascalPicture.SetSize(3, 2);
+  pascalPicture.SetPixel(2, 0, kPascalOnlyBlue);
+  pascalPicture.SetPixel(0, 1, kPictureOnlyGreen);
+  pascalPicture.SetPixel(1, 1, kPascalRuntimeRed);
+  PascalComparison few;
+  few.pascalOnly = 1;
+  few.pictureOnly = 1;
+  const std::vector<Ring> rings = PascalRings(pascalPicture, few);
+  ASSERT_EQ(rings.size(), 2u);
+  EXPECT_EQ(rings[0].column, 2);
+  EXPECT_EQ(rings[0].row, 0);
+  EXPECT_EQ(rings[0].colour, kPascalOnlyBlue);
+  EXPECT_EQ(rings[1].column, 0);
+  EXPECT_EQ(rings[1].row, 1);
+  EXPECT_EQ(rings[1].colour, kPictureOnlyGreen);
+  PascalComparison many;
+  many.pascalOnly = kMaxRings + 1;
+  EXPECT_TRUE(PascalRings(pascalPicture, many).empty());
+}
+
+TEST(CoreExamTest, PosedProgramLettersAndTheWholeProgramJudged) {
+  const drill::Task* task = drill::FindBankTask("lines-corner");
+  ASSERT_NE(task, nullptr);
+  const exam::TaskExam posed = PosedExam(*task);
+  EXPECT_NE(posed.program.find("readln"), std::string::npos) << posed.program;
+  // The bank's wrong program is wrong, and says where.
+  const drill::Verdict verdict = JudgeExamProgram(posed.program, *task);
+  ASSERT_EQ(verdict.kind, drill::Verdict::Kind::Wrong);
+  EXPECT_FALSE(verdict.examples.empty());
+  const drill::Verdict broken = JudgeExamProgram("begin if then end.", *task);
+  EXPECT_EQ(broken.kind, drill::Verdict::Kind::CompileError);
+  ASSERT_TRUE(broken.error);
+
+  drill::Task none;
+  none.id = "no-such-task";
+  EXPECT_TRUE(PosedExam(none).program.empty());
+
+  // Letters at the picture's pixels: the quadrants of x = 0 and y = 0 over -5..5 on 200 pixels.
+  Inputs inputs;
+  inputs.texts.functionList = "y = 0\nx = 0";
+  const exam::RegionMap regions = ExamRegions(inputs);
+  const std::vector<LetterAt> letters = LettersAt(regions, 200, 5);
+  ASSERT_EQ(letters.size(), regions.Regions().size());
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const exam::Region& r = regions.Regions()[i];
+    EXPECT_EQ(letters[i].letter, r.letter);
+    EXPECT_DOUBLE_EQ(letters[i].column, 100 + r.labelX * 20);
+    EXPECT_DOUBLE_EQ(letters[i].row, 100 - r.labelY * 20);
+  }
+  const std::vector<LegendEntry> legend = ExamLegend();
+  ASSERT_EQ(legend.size(), 5u);
+  EXPECT_EQ(legend[0].name, "выводит 'принадлежит'");
+  EXPECT_EQ(legend[3].colour, kPascalRuntimeRed);  // a run-time error is red on both maps
 }
 
 }  // namespace

@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Bank, BankTask, ::testing::ValuesIn(BankIds()),
                          });
 
 TEST(Bank, HoldsFortyTasksEachWithTestData) {
+  // Every file of the bank reads: a fault would leave its tasks out and be kept here.
+  EXPECT_TRUE(BankFaults().empty()) << BankFaults().front();
   EXPECT_GE(Bank().size(), 40u);
   for (const Task& task : Bank()) {
     EXPECT_TRUE(AllCases().contains(task.id)) << task.id;

@@ -8,7 +8,7 @@
 #include <regex>
 #include <set>
 
-#include "exam/program.h"
+#include "exam/output_class.h"
 #include "exam/regions.h"
 #include "exam/table.h"
 #include "tests/exam/traced_run.h"

@@ -2,7 +2,7 @@
 // numbers as typed, in exact arithmetic.
 #include <gtest/gtest.h>
 
-#include "exam/program.h"
+#include "exam/output_class.h"
 #include "exam/table.h"
 #include "pascal/pascal.h"
 

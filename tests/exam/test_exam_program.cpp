@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/cli/cli.h"
-#include "exam/program.h"
+#include "exam/output_class.h"
 #include "exam/regions.h"
 #include "exam/table.h"
 

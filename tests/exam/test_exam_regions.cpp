@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "app/cli/cli.h"
-#include "exam/program.h"
+#include "exam/output_class.h"
 #include "exam/regions.h"
 #include "exam/table.h"
 #include "tests/exam/traced_run.h"

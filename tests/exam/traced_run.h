@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "exam/program.h"
+#include "exam/output_class.h"
 #include "exam/regions.h"
 #include "tests/support/fpc_oracle.h"
 

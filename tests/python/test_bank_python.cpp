@@ -7,7 +7,7 @@
 
 #include "drill/task.h"
 #include "exam/bank_programs.h"
-#include "exam/program.h"
+#include "exam/output_class.h"
 #include "exam/python_translation.h"
 #include "exam/regions.h"
 #include "python/program.h"

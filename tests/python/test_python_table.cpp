@@ -27,9 +27,9 @@ const char* const kStops =
     "    if y >= -2:\n        print('принадлежит')\nelif y > 3:\n    print('не принадлежит')\n";
 
 Table PythonTable(const char* text, const RegionMap& map, const pascal::CompiledExpression* target) {
-  const python::ScriptResult script = python::CompileScript(text);
-  EXPECT_TRUE(script.script) << (script.error ? script.error->message : "");
-  return MakeTable(*PythonTableProgram(*script.script), map, target);
+  const ScriptTable script = PythonTableProgram(text);
+  EXPECT_TRUE(script.program) << (script.error ? script.error->message : "");
+  return MakeTable(*script.program, map, target);
 }
 
 TEST(PythonTable, BankProgramGivesThePascalTableWithPythonHeadings) {

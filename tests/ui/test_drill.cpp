@@ -65,7 +65,7 @@ class DrillTest : public QObject {
     // pixel of a hatch line inside the circle shows the hatch colour.
     bool hatched = false;
     for (int j = 110; j < 130; ++j) {
-      if (ShownWord(form, j, 80) == (TDrillMode::kHatchColour & 0xFFFFFF)) hatched = true;
+      if (ShownWord(form, j, 80) == (core::kDrillHatch & 0xFFFFFF)) hatched = true;
     }
     QVERIFY(hatched);
 
@@ -89,7 +89,7 @@ class DrillTest : public QObject {
     const int markY = 100 - static_cast<int>(verdict->examples[0].y * 25);
     bool marked = false;
     for (int d = -6; d <= 6; ++d) {
-      if (ShownWord(form, markX + d, markY) == (TDrillMode::kMarkColour & 0xFFFFFF)) marked = true;
+      if (ShownWord(form, markX + d, markY) == (core::kDrillMark & 0xFFFFFF)) marked = true;
     }
     QVERIFY(marked);
     QVERIFY(drill->AnswerAction()->isEnabled());
@@ -106,7 +106,7 @@ class DrillTest : public QObject {
     form.LogEdit->setPlainText(QStringLiteral("sqr(y)+sqr(x)<=9"));
     form.GoBtnClick();
     QCOMPARE(strip->Message(TStatusStrip::TSlot::Drill), QStringLiteral("Верно!"));
-    QCOMPARE(ShownWord(form, 100 + 37, 100 + 37) == (TDrillMode::kMarkColour & 0xFFFFFF), false);
+    QCOMPARE(ShownWord(form, 100 + 37, 100 + 37) == (core::kDrillMark & 0xFFFFFF), false);
 
     // The answer, after the wrong attempts; a click on the strip puts it into the field.
     drill->AnswerAction()->trigger();
@@ -219,7 +219,7 @@ class DrillTest : public QObject {
     bool ringed = false;
     for (int d = -6; d <= 6; ++d) {
       for (int t = -6; t <= 6; ++t) {
-        if (ShownWord(form, markX + d, markY + t) == (TDrillMode::kMarkColour & 0xFFFFFF))
+        if (ShownWord(form, markX + d, markY + t) == (core::kDrillMark & 0xFFFFFF))
           ringed = true;
       }
     }
@@ -328,7 +328,7 @@ class DrillTest : public QObject {
     QCOMPARE(extras->Strip()->Message(TStatusStrip::TSlot::Drill), QString());
     QCOMPARE(form.FuncMemo->toPlainText(), QStringLiteral("y=2-x*x\ny=x\nx=0.5-y"));
     // No hatching: inside the circle, off the example's region, the picture is white.
-    for (int j = 110; j < 130; ++j) QVERIFY(ShownWord(form, j, 160) != (TDrillMode::kHatchColour & 0xFFFFFF));
+    for (int j = 110; j < 130; ++j) QVERIFY(ShownWord(form, j, 160) != (core::kDrillHatch & 0xFFFFFF));
   }
 
  private:

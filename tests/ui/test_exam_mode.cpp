@@ -299,7 +299,7 @@ class ExamModeTest : public QObject {
     form.GoBtnClick();
     QTRY_VERIFY(!form.Building());
     QVERIFY(drill->LastVerdict() && drill->LastVerdict()->kind == drill::Verdict::Kind::Wrong);
-    const std::uint32_t ring = TDrillMode::kMarkColour & 0xFFFFFF;
+    const std::uint32_t ring = core::kDrillMark & 0xFFFFFF;
     QVERIFY(countShown(ring) > 0);
     auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
     mode->Action()->trigger();

@@ -226,17 +226,19 @@ class PascalViewTest : public QObject {
              qPrintable(w.Strip()));
     // The marked pixels lie on the circle, where the built picture left the pixel white; each
     // is shown blue, with a ring around it so that a single pixel is not missed.
-    const std::vector<QPoint>& marked = w.view->Rings();
+    const std::vector<core::Ring>& marked = w.view->Rings();
     QCOMPARE(static_cast<int>(marked.size()), w.view->Comparison().pascalOnly);
     QVERIFY(!marked.empty());
-    for (const QPoint& p : marked) {
+    for (const core::Ring& ring : marked) {
+      const QPoint p(ring.column, ring.row);
+      QCOMPARE(ring.colour, core::kPascalOnlyBlue);
       const double x = (p.x() - 100) * 3.0 / 100;
       const double y = (100 - p.y()) * 3.0 / 100;
       QVERIFY2(std::abs(x * x + y * y - 9) < 0.1, qPrintable(QString("%1 %2").arg(x).arg(y)));
       QCOMPARE(w.Built(p.x(), p.y()), kWhite);
-      QCOMPARE(ShownWord(w.form, p.x(), p.y()), kPascalOnlyBlue);
+      QCOMPARE(ShownWord(w.form, p.x(), p.y()), core::kPascalOnlyBlue);
     }
-    QVERIFY(ShownPixels(w.form, kPascalOnlyBlue).size() > 10 * std::ssize(marked));
+    QVERIFY(ShownPixels(w.form, core::kPascalOnlyBlue).size() > 10 * std::ssize(marked));
     // Inside and outside as the picture: grey at the centre's neighbour, white in the corner.
     QCOMPARE(ShownWord(w.form, 110, 90), kFillGrey);
     QCOMPARE(ShownWord(w.form, 2, 2), kWhite);
@@ -260,7 +262,7 @@ class PascalViewTest : public QObject {
     w.Build(QStringLiteral("x*x+y*y<=9"));
     QTRY_VERIFY(w.view->Ready());
     QVERIFY(!w.view->Rings().empty());
-    const QPoint ringed = w.view->Rings().front();
+    const QPoint ringed(w.view->Rings().front().column, w.view->Rings().front().row);
     const auto pointer = [&] { return w.extras->Strip()->Message(TStatusStrip::TSlot::Pointer); };
 
     QTest::mouseMove(w.form.PaintBox, ringed);
@@ -287,7 +289,7 @@ class PascalViewTest : public QObject {
     QVERIFY2(w.Strip().contains(QStringLiteral("Паскаль остановится: ошибка 207")),
              qPrintable(w.Strip()));
     w.view->ShowAction()->setChecked(true);
-    QCOMPARE(ShownWord(w.form, 30, 55), kPascalRuntimeRed);  // x = -3.5
+    QCOMPARE(ShownWord(w.form, 30, 55), core::kPascalRuntimeRed);  // x = -3.5
     QCOMPARE(ShownWord(w.form, 110, 55), kFillGrey);         // x = 0.5
     QCOMPARE(ShownWord(w.form, 170, 55), kWhite);            // x = 3.5
     QVERIFY2(w.Strip().contains(QStringLiteral("красное — Паскаль остановится")),
@@ -298,7 +300,7 @@ class PascalViewTest : public QObject {
     QVERIFY(w.view->ShowAction()->isChecked());  // the mode stays on across builds
     QCOMPARE(ShownWord(w.form, 30, 55), kWhite);
     QCOMPARE(ShownWord(w.form, 110, 55), kFillGrey);
-    QVERIFY(ShownPixels(w.form, kPascalRuntimeRed).isEmpty());
+    QVERIFY(ShownPixels(w.form, core::kPascalRuntimeRed).isEmpty());
   }
 
   // A build with the mode on shows the built picture while it runs, then Pascal's again; a
@@ -316,7 +318,7 @@ class PascalViewTest : public QObject {
     QTRY_VERIFY(w.view->Ready());
     QCOMPARE(w.view->PascalPicture().Width(), 400);
     QCOMPARE(&w.form.PaintBox->ShownPicture(), &w.view->PascalPicture());
-    QCOMPARE(ShownWord(w.form, 50, 110), kPascalRuntimeRed);
+    QCOMPARE(ShownWord(w.form, 50, 110), core::kPascalRuntimeRed);
     // A condition that does not compile: Pascal's picture has no fill at all.
     w.Build(QStringLiteral("x>0 and y>0"));
     QVERIFY(w.Strip().startsWith(QStringLiteral("Паскаль: ошибка, строка 1, столбец 5:")));
@@ -341,7 +343,7 @@ class PascalViewTest : public QObject {
     QVERIFY2(w.Strip().contains(QStringLiteral("проверяется")), qPrintable(w.Strip()));
     w.Build(QStringLiteral("sqrt(x)<=1"));  // drops the unfinished work
     QTRY_VERIFY(w.view->Ready());
-    QCOMPARE(ShownWord(w.form, 50, 110), kPascalRuntimeRed);
+    QCOMPARE(ShownWord(w.form, 50, 110), core::kPascalRuntimeRed);
     w.Build(slow);
     QVERIFY(!w.view->Ready());
     QCOMPARE(&w.form.PaintBox->ShownPicture(), &w.form.State().PicBmp);  // until it is ready
@@ -360,8 +362,8 @@ class PascalViewTest : public QObject {
         const bool yes =
             pascal::Evaluate(*compiled.expression, x, y).kind == pascal::Answer::Kind::Yes;
         const std::uint32_t word = picture.Pixel(j, i);
-        QVERIFY2(yes ? word == kFillGrey || word == kPascalOnlyBlue
-                     : word == kWhite || word == kPictureOnlyGreen,
+        QVERIFY2(yes ? word == kFillGrey || word == core::kPascalOnlyBlue
+                     : word == kWhite || word == core::kPictureOnlyGreen,
                  qPrintable(QString("%1 %2").arg(j).arg(i)));
       }
     }

@@ -5,8 +5,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "plot/build_pass.h"
-
+#include "core/core.h"
 #include "ui/frame/feature_frame.h"
 #include "ui/frame/feature_parts.h"
 
@@ -25,7 +24,6 @@ class TLivePreview : public QObject, public TLiveSwitch {
   explicit TLivePreview(TFeatureFrame* extras);
 
   QAction* Action() const { return action_; }
-  bool Pending() const { return timer_.isActive(); }
   bool LiveOn() const override { return action_->isChecked(); }
   void SetLiveOn(bool on) override { action_->setChecked(on); }
 

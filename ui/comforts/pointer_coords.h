@@ -4,7 +4,7 @@
 #include <QPoint>
 #include <memory>
 
-#include "explain/point_explain.h"
+#include "core/core.h"
 #include "ui/frame/feature_frame.h"
 
 namespace oblast {

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "plot/defaults.h"
+#include "core/core.h"
 
 namespace oblast {
 

@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "exam/task_exam.h"
-
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -16,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/exam_sheet.h"
 #include "core/task_worksheet.h"
 #include "ui/frame/close_keys.h"
 
@@ -32,7 +31,7 @@ QString FromUtf8(const std::string& text) {
 // The small picture beside each task in the list.
 constexpr int kIconSize = 50;
 
-QPixmap Worksheet(const drill::Task& task, int size = kPreviewSize) {
+QPixmap WorksheetPixmap(const drill::Task& task, int size = kPreviewSize) {
   const Picture picture = core::RenderWorksheet(task, size);
   QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
   for (int y = 0; y < picture.Height(); ++y) {
@@ -109,8 +108,8 @@ TDrillChooser::TDrillChooser(QWidget* parent, bool inTask, bool answerAllowed) :
 }
 
 void TDrillChooser::AddItem(const drill::Task& task) {
-  const QPixmap small = Worksheet(task, 100).scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio,
-                                                    Qt::SmoothTransformation);
+  const QPixmap small = WorksheetPixmap(task, 100).scaled(
+      kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   list_->addItem(new QListWidgetItem(QIcon(small), FromUtf8(task.title)));
 }
 
@@ -128,7 +127,7 @@ void TDrillChooser::ShowSelected() {
     return;
   }
   statement_->setText(FromUtf8(task->title) + "\n\n" + FromUtf8(task->text));
-  preview_->setPixmap(Worksheet(*task));
+  preview_->setPixmap(WorksheetPixmap(*task));
 }
 
 bool TDrillChooser::OpenFile(const QString& path) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "drill/task.h"
+#include "core/core.h"
 
 class QLabel;
 class QListWidget;

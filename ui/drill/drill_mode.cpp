@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/colours.h"
 #include "core/core.h"
-#include "core/task_worksheet.h"
-#include "plot/defaults.h"
-#include "plot/view_choices.h"
 #include "ui/drill/drill_chooser.h"
 #include "ui/drill/task_panel.h"
 #include "ui/frame/beside_picture.h"
@@ -19,9 +17,6 @@
 namespace oblast {
 
 namespace {
-
-constexpr auto kYes = static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
-constexpr auto kRuntime = static_cast<std::uint8_t>(pascal::Answer::Kind::Runtime);
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -100,11 +95,11 @@ void TDrillMode::Choose() {
 void TDrillMode::StartTask(const drill::Task& task) {
   task_ = task;
   verdict_.reset();
+  judgement_.reset();
   wrongSeen_ = false;
   TMainForm* form = extras_->Form();
-  QStringList lines;
-  for (const std::string& line : task.funcs) lines << FromUtf8(line);
-  form->FuncMemo->setPlainText(lines.join(QLatin1Char('\n')));
+  const core::Inputs inputs = core::TaskInputs(task);
+  form->FuncMemo->setPlainText(FromUtf8(inputs.texts.functionList));
   form->LogEdit->clear();
   panel_->SetTask(FromUtf8(task.title), FromUtf8(task.text));
   extras_->Beside()->SetPanel(panel_);
@@ -112,14 +107,12 @@ void TDrillMode::StartTask(const drill::Task& task) {
                                QStringLiteral("Задача «%1»: запишите условие и нажмите «Построить»")
                                    .arg(FromUtf8(task.title)));
   UpdateActions();
-  const int sizeItem = SizeItemOf(task.size).value_or(kDefaultSizeItem);
-  if (form->SizeRB->ItemIndex() != sizeItem) {
-    form->SizeRB->SetItemIndex(sizeItem);
+  if (form->SizeRB->ItemIndex() != inputs.sizeItem) {
+    form->SizeRB->SetItemIndex(inputs.sizeItem);
     form->SizeRBClick();
   }
-  const int position = ScalePositionOf(task.range).value_or(kDefaultScalePosition);
-  if (form->ScaleBar->value() != position) {
-    form->ScaleBar->setValue(position);
+  if (form->ScaleBar->value() != inputs.scalePosition) {
+    form->ScaleBar->setValue(inputs.scalePosition);
     form->ScaleBarChange();
   }
   form->GoBtnClick();
@@ -129,6 +122,7 @@ void TDrillMode::Leave() {
   if (!task_) return;
   task_.reset();
   verdict_.reset();
+  judgement_.reset();
   wrongSeen_ = false;
   hatch_ = QImage();
   tint_ = QImage();
@@ -176,84 +170,42 @@ void TDrillMode::PassFinished() {
 void TDrillMode::Judge() {
   TMainForm* form = extras_->Form();
   const std::string condition = form->LastInputs().condition;
-  TStatusStrip* strip = extras_->Strip();
   const PlotState& state = form->State();
-  const int size = state.FieldSize;
-  const double range = -state.XMin.Value();
-  tint_ = QImage();
+  // Compiled once here and handed on: the judgement reads this compile and no other.
+  const pascal::CompileResult compiled = core::CompileCondition(condition);
+  judgement_ = core::JudgeDrillAt(*task_, condition, compiled, state);
+  using Kind = core::DrillJudgement::Kind;
   verdict_.reset();
+  if (judgement_->kind != Kind::Blank) verdict_ = judgement_->verdict;
+  if (judgement_->kind == Kind::CompileError || judgement_->kind == Kind::Wrong) wrongSeen_ = true;
+  extras_->Strip()->SetMessage(TStatusStrip::TSlot::Drill, FromUtf8(judgement_->Sentence()));
 
-  // The task's region at the picture's own pixels and scale.
-  const pascal::CompileResult answer = pascal::CompileCondition(task_->answer);
-  std::vector<std::uint8_t> target;
-  if (answer.expression && size > 0) {
-    target = drill::AnswerRaster(drill::TConditionMembership(answer.expression), size,
-                                 static_cast<int>(std::lround(range)));
-  }
+  const int size = judgement_->size;
   hatch_ = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
   hatch_.fill(Qt::transparent);
-  for (int i = 0; i < size && !target.empty(); ++i) {
+  for (int i = 0; i < size && !judgement_->hatch.empty(); ++i) {
     auto* line = reinterpret_cast<QRgb*>(hatch_.scanLine(i));
     for (int j = 0; j < size; ++j) {
-      if (target[static_cast<std::size_t>(i) * size + j] == kYes && core::OnHatchLine(i, j)) {
-        line[j] = kHatchColour;
-      }
+      if (judgement_->hatch[static_cast<std::size_t>(i) * size + j]) line[j] = core::kDrillHatch;
     }
   }
-
-  if (QString::fromStdString(condition).trimmed().isEmpty()) {
-    strip->SetMessage(TStatusStrip::TSlot::Drill,
-                      QStringLiteral("Запишите условие и нажмите «Построить»"));
-    return;
-  }
-  const pascal::CompileResult student = pascal::CompileCondition(condition);
-  if (!student.expression) {
-    const pascal::CompileError error = student.error.value_or(pascal::CompileError{});
-    strip->SetMessage(
-        TStatusStrip::TSlot::Drill,
-        QStringLiteral("Неверно: условие не компилируется (строка %1, столбец %2): %3")
-            .arg(error.line)
-            .arg(error.column)
-            .arg(FromUtf8(error.message)));
-    drill::Verdict v;
-    v.kind = drill::Verdict::Kind::CompileError;
-    v.error = error;
-    verdict_ = v;
-    wrongSeen_ = true;
-    return;
-  }
-  // The verdict is the core's, as every front end's; the regions here only put it into words and
-  // tint the picture.
-  verdict_ = core::JudgeDrill(condition, *task_);
-  const drill::TConditionMembership studentRegion(student.expression);
-  const drill::TConditionMembership answerRegion(answer.expression);
-  if (verdict_->kind == drill::Verdict::Kind::Correct) {
-    strip->SetMessage(TStatusStrip::TSlot::Drill, QStringLiteral("Верно!"));
-    return;
-  }
-  wrongSeen_ = true;
-  // The point, then in words what each says there and what the compiled program prints.
-  const drill::Counterexample& first = verdict_->examples.front();
-  strip->SetMessage(TStatusStrip::TSlot::Drill,
-                    QStringLiteral("Неверно: ") +
-                        FromUtf8(drill::DescribeCounterexample(first)) + QStringLiteral(" (") +
-                        FromUtf8(drill::CounterexampleSentence(first, answerRegion,
-                                                               studentRegion)) +
-                        QStringLiteral(")"));
-  if (target.empty()) return;
-  const std::vector<std::uint8_t> mine =
-      drill::AnswerRaster(studentRegion, size, static_cast<int>(std::lround(range)));
+  tint_ = QImage();
+  if (judgement_->tint.empty()) return;
   tint_ = QImage(size, size, QImage::Format_ARGB32);
   tint_.fill(Qt::transparent);
   for (int i = 0; i < size; ++i) {
     auto* line = reinterpret_cast<QRgb*>(tint_.scanLine(i));
     for (int j = 0; j < size; ++j) {
-      const std::size_t k = static_cast<std::size_t>(i) * size + j;
-      const bool inTask = target[k] == kYes;
-      const bool inMine = mine[k] == kYes;
-      // A pixel where the condition stops the program is wrong either way.
-      if (inTask && (!inMine || mine[k] == kRuntime)) line[j] = kMissingTint;
-      if (!inTask && (inMine || mine[k] == kRuntime)) line[j] = kExtraTint;
+      switch (judgement_->tint[static_cast<std::size_t>(i) * size + j]) {
+        case core::DrillTint::Missing:
+          line[j] = core::kDrillMissingTint;
+          break;
+        case core::DrillTint::Extra:
+          line[j] = core::kDrillExtraTint;
+          break;
+        case core::DrillTint::None:
+          break;
+      }
     }
   }
 }
@@ -280,17 +232,14 @@ void TDrillMode::UpdateOverlays() {
   box->SetOverlay(
       kHatchKey,
       hatch.isNull() ? TPaintBox::TOverlay{} : [hatch](QPainter& p) { p.drawImage(0, 0, hatch); });
-  if (verdict_ && verdict_->kind == drill::Verdict::Kind::Wrong) {
-    const PlotState& state = extras_->Form()->State();
-    const double k = state.OriginX / -state.XMin.Value();
-    const drill::Counterexample e = verdict_->examples.front();
-    const QPointF at(state.OriginX + e.x * k + 0.5, state.OriginY - e.y * k + 0.5);
-    const QString caption = FromUtf8(drill::TwoDecimalCaption(e));
-    const int size = state.FieldSize;
+  if (judgement_ && judgement_->kind == core::DrillJudgement::Kind::Wrong) {
+    const QPointF at(judgement_->markX, judgement_->markY);
+    const QString caption = FromUtf8(judgement_->caption);
+    const int size = judgement_->size;
     box->SetOverlay(kMarkKey, [at, caption, size, mapOnShow](QPainter& p) {
       if (mapOnShow()) return;
       p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(QPen(QColor::fromRgba(kMarkColour), 2));
+      p.setPen(QPen(QColor::fromRgba(core::kDrillMark), 2));
       p.setBrush(Qt::NoBrush);
       p.drawEllipse(at, 5, 5);
       p.drawLine(at + QPointF(-8, 0), at + QPointF(-3, 0));

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <optional>
 
-#include "drill/task.h"
-#include "drill/verdict.h"
+#include "core/core.h"
+#include "core/drill_judgement.h"
 #include "ui/frame/feature_parts.h"
 
 namespace oblast {
@@ -26,11 +26,6 @@ class TDrillMode : public QObject, public TTaskUnderWay {
   static constexpr int kHatchKey = 200;
   static constexpr int kTintKey = 210;
   static constexpr int kMarkKey = 220;
-  // Tints of the differences, drawn half transparent over the picture.
-  static constexpr QRgb kMissingTint = 0xA0FF8C00;  // in the task's region, not in the condition's
-  static constexpr QRgb kExtraTint = 0xA01E64FF;    // in the condition's region, not in the task's
-  static constexpr QRgb kHatchColour = 0xFF2050B0;
-  static constexpr QRgb kMarkColour = 0xFFE00000;
 
   explicit TDrillMode(TFeatureFrame* extras);
 
@@ -69,6 +64,7 @@ class TDrillMode : public QObject, public TTaskUnderWay {
   std::vector<drill::Task> series_;  // the list the task was chosen from
   std::optional<drill::Task> task_;
   std::optional<drill::Verdict> verdict_;
+  std::optional<core::DrillJudgement> judgement_;  // of the last finished pass
   bool wrongSeen_ = false;
   // Made after each pass for the picture as built: its size and range.
   QImage hatch_;

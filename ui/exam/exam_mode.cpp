@@ -10,9 +10,7 @@
 #include <optional>
 
 #include "core/core.h"
-#include "exam/bank_programs.h"
-#include "exam/table.h"
-#include "exam/task_exam.h"
+#include "core/exam_sheet.h"
 #include "ui/frame/feature_frame.h"
 #include "ui/frame/picture_point.h"
 
@@ -150,15 +148,7 @@ void TExamMode::TaskFromMainWindow() {
   const TTaskUnderWay* drill = extras_->TaskUnderWay();
   if (drill != nullptr && drill->Current()) {
     const drill::Task& task = *drill->Current();
-    // The file's faults were shown when it was opened; here a task that still has one poses
-    // only the bank's program.
-    exam::TaskExam posed;
-    try {
-      posed = exam::TaskExamOf(task, task.id);
-    } catch (const drill::TaskFileError&) {
-      if (const exam::BankProgram* bank = exam::FindBankProgram(task.id))
-        posed.program = bank->program;
-    }
+    const exam::TaskExam posed = core::PosedExam(task);
     window_->SetTask(lines, range, task.answer, posed.letters);
     if (task.id != programTask_) {
       programTask_ = task.id;
@@ -200,10 +190,8 @@ void TExamMode::RedrawMap() {
   letters_.clear();
   dragged_ = -1;
   if (regions != nullptr) {
-    const double k = size / (2 * range);
-    for (const exam::Region& r : regions->Regions()) {
-      letters_.push_back({QPointF(size / 2 + r.labelX * k, size / 2 - r.labelY * k),
-                          QString::fromStdString(r.letter)});
+    for (const core::LetterAt& at : core::LettersAt(*regions, size, range)) {
+      letters_.push_back({QPointF(at.column, at.row), QString::fromStdString(at.letter)});
     }
   }
   DrawLetters();

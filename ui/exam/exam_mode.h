@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "plot/picture.h"
+#include "core/core.h"
 #include "ui/exam/exam_window.h"
 #include "ui/frame/feature_parts.h"
 

@@ -1,7 +1,5 @@
 #include "ui/exam/exam_window.h"
 
-#include "drill/exact_reading.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -14,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/core.h"
 #include "ui/frame/close_keys.h"
 
 namespace oblast {
@@ -104,7 +103,7 @@ bool ExpectedOutput(const std::string& text) {
 }
 
 QString MisspeltOutput(const std::string& text) {
-  return QStringLiteral("программа выводит '%1' — в тексте ошибка").arg(Q(text));
+  return Q(core::MisspeltOutput(text));
 }
 
 }  // namespace
@@ -248,9 +247,8 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   copyRow->addWidget(CopyBtn);
   LegendLabel = new QLabel(this);
   QString legend;
-  for (int c = 0; c < 5; ++c) {
-    legend += ColourSquare(exam::kMapColours[c]) + QStringLiteral("&nbsp;") +
-              QString::fromUtf8(exam::OutputClassName(static_cast<exam::OutputClass>(c))) +
+  for (const core::LegendEntry& entry : core::ExamLegend()) {
+    legend += ColourSquare(entry.colour) + QStringLiteral("&nbsp;") + Q(entry.name) +
               QStringLiteral("&nbsp;&nbsp; ");
   }
   LegendLabel->setText(legend);
@@ -513,7 +511,7 @@ void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double rang
   if (QString::fromStdString(target).trimmed().isEmpty()) {
     targetProblem_ = QStringLiteral("условие в главном окне пусто: не с чем сравнивать");
   } else {
-    const pascal::CompileResult compiled = pascal::CompileCondition(target);
+    const pascal::CompileResult compiled = core::CompileCondition(target);
     if (compiled.expression) {
       target_ = compiled.expression;
     } else {
@@ -684,25 +682,8 @@ void TExamWindow::JudgeWholeProgram() {
             QStringLiteral(".");
   }
   text += QStringLiteral(" Например:");
-  const exact::Evaluator answer = drill::ExactReading(*target_);
-  for (const exam::Counterexample& ce : verdict.counterexamples) {
-    const exam::Outcome outcome = program_->Run(ce.x, ce.y);
-    const QString point =
-        QStringLiteral("(%1; %2)")
-            .arg(Q(drill::RussianDecimal(ce.xText)), Q(drill::RussianDecimal(ce.yText)));
-    // In exact arithmetic, with the point's decimals as written.
-    const bool inside =
-        answer.At(exact::Point::Of(*exact::ParseDecimal(ce.xText), *exact::ParseDecimal(ce.yText)))
-            .kind == exact::Result::Kind::Yes;
-    const QString belongs = inside ? QStringLiteral("точка принадлежит области")
-                                   : QStringLiteral("точка не принадлежит области");
-    text +=
-        QStringLiteral("<br>• ") + point + QStringLiteral(": программа ") +
-        Q(exam::DescribeOutcome(outcome)).toHtmlEscaped() +
-        (ce.kind == exam::Counterexample::Kind::Runtime ? QString()
-                                                        : QStringLiteral(", а ") + belongs) +
-        (exam::Classify(outcome) == exam::OutputClass::Other ? QStringLiteral(" — в тексте ошибка")
-                                                             : QString());
+  for (const std::string& line : core::ExamCounterexampleLines(*program_, *target_, verdict)) {
+    text += QStringLiteral("<br>• ") + Q(line).toHtmlEscaped();
   }
   JudgeLabel->setText(text);
 }

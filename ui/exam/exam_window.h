@@ -11,9 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "exam/program.h"
-#include "exam/regions.h"
-#include "exam/table.h"
+#include "core/exam_sheet.h"
 
 namespace oblast {
 
@@ -61,7 +59,6 @@ class TExamWindow : public QWidget {
 
   const exam::Program* CurrentProgram() const { return program_.get(); }
   const exam::RegionMap* Regions() const { return regions_.get(); }
-  const exam::Table& CurrentTable() const { return table_; }
 
   // Poses the exam's question on a program (a task's wrong program): it goes into the editor,
   // the computed table hides behind "Показать таблицу", and the student fills an empty table of

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "explain/point_explain.h"
+#include "core/core.h"
 #include "ui/frame/feature_frame.h"
 #include "ui/frame/picture_point.h"
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "plot/build_pass.h"
+#include "core/core.h"
 #include "worksheet/worksheet_paint.h"
 
 namespace oblast {

@@ -5,8 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "drill/task.h"
-#include "pascal/pascal.h"
+#include "core/core.h"
 
 namespace oblast {
 

@@ -3,8 +3,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "engine/real6.h"
-#include "plot/plot_state.h"
+#include "core/core.h"
 
 namespace oblast {
 

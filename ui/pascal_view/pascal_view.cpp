@@ -9,9 +9,7 @@
 #include <span>
 
 #include "core/core.h"
-#include "engine/errors.h"
-#include "plot/pass_stop.h"
-#include "plot/region_fill.h"
+#include "core/pascal_picture.h"
 #include "ui/frame/feature_frame.h"
 #include "ui/window/main_form.h"
 
@@ -27,19 +25,11 @@ constexpr int kFirstBudgetMs = 60;
 constexpr int kSliceBudgetMs = 15;
 // The program's own fill is read again beside Pascal's; past this it is taken from the picture.
 constexpr int kOwnFillBudgetMs = 300;
-// The overlay's key, and the marked pixels that get a ring in it.
+// The overlay's key of the rings around the marked pixels.
 constexpr int kRingsOverlay = 100;
-constexpr int kMaxRings = 400;
 constexpr int kRingRadius = 5;
 // Over everything else on the picture: the notice that Pascal refuses the condition.
 constexpr int kNoticeOverlay = 900;
-
-// "в 1 точке", "в 3 точках", "в 11 точках", "в 21 точке".
-QString InPoints(int count) {
-  const bool one = count % 10 == 1 && count % 100 != 11;
-  return QStringLiteral("в %1 %2").arg(count).arg(one ? QStringLiteral("точке")
-                                                      : QStringLiteral("точках"));
-}
 
 QString PlaceText(TTextPlace place) {
   return QStringLiteral("строка %1, столбец %2").arg(place.line).arg(place.column);
@@ -60,32 +50,6 @@ class QuietHost : public BuildHost {
   QElapsedTimer timer_;
   int budgetMs_;
 };
-
-// The program's own reading of the condition over the built picture, the fill taken away: the
-// same pixels as the pass fills when the function list is sound, and the fill that the pass
-// skips after a faulty function line. Null when it takes too long.
-std::optional<Picture> OwnFill(const PlotState& state, const QString& condition) {
-  PlotState own = state;
-  Picture& picture = own.PicBmp;
-  for (int i = 0; i < picture.Height(); ++i) {
-    std::uint32_t* row = picture.Row(i);
-    for (int j = 0; j < picture.Width(); ++j) {
-      if (row[j] == kFillGrey) row[j] = kWhite;
-    }
-  }
-  QuietHost host(kOwnFillBudgetMs);
-  try {
-    // The text as the pass reads the condition field: lines joined with CR LF.
-    FillCondition(own, ConditionFromField(condition.toStdString()), host);
-  } catch (const EError&) {
-    // A condition the program cannot read fills nothing, as in the pass.
-  } catch (const PassStopped&) {
-    return std::nullopt;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  return picture;
-}
 
 QString ShortcutText(const QAction* action) {
   return action->shortcut().toString(QKeySequence::NativeText);
@@ -177,14 +141,16 @@ void TPascalView::PassFinished() {
 
   const QString condition = QString::fromStdString(form_->LastInputs().condition);
   core::PascalReading reading = core::ReadInPascal(form_->LastInputs());
-  conditionEmpty_ = reading.conditionBlank;
   compiled_ = std::move(reading.condition);
   functionFaults_ = Shown(reading.functions);
   UpdateNotice();
 
   // Only a condition that compiles is compared with the program's own reading.
   std::optional<Picture> own;
-  if (compiled_.expression) own = OwnFill(form_->State(), condition);
+  if (compiled_.expression) {
+    QuietHost host(kOwnFillBudgetMs);
+    own = core::RefillCondition(form_->State(), condition.toStdString(), host);
+  }
   built_ = own ? std::move(*own) : form_->State().PicBmp;
   answers_.clear();
   xs_.clear();
@@ -192,8 +158,8 @@ void TPascalView::PassFinished() {
   nextRow_ = 0;
   nextColumn_ = 0;
   if (compiled_.expression) {
-    xs_ = PascalColumns(form_->State());
-    ys_ = PascalRows(form_->State());
+    xs_ = core::PascalColumns(form_->State());
+    ys_ = core::PascalRows(form_->State());
     answers_.assign(xs_.size() * ys_.size(), 0);
     block_ = std::max(1, static_cast<int>(xs_.size()));
   }
@@ -219,13 +185,13 @@ bool TPascalView::EvaluateSome(int budgetMs) {
     call.start();
     if (nextColumn_ == 0 && block_ >= width) {
       const int rows = std::min(block_ / width, height - nextRow_);
-      pascal::EvaluateGrid(*compiled_.expression, xs, ys.subspan(nextRow_, rows),
+      core::EvaluatePascal(*compiled_.expression, xs, ys.subspan(nextRow_, rows),
                            answers.subspan(static_cast<std::size_t>(nextRow_) * width,
                                            static_cast<std::size_t>(rows) * width));
       nextRow_ += rows;
     } else {
       const int count = std::min(block_, width - nextColumn_);
-      pascal::EvaluateGrid(
+      core::EvaluatePascal(
           *compiled_.expression, xs.subspan(nextColumn_, count), ys.subspan(nextRow_, 1),
           answers.subspan(static_cast<std::size_t>(nextRow_) * width + nextColumn_, count));
       nextColumn_ += count;
@@ -264,23 +230,11 @@ void TPascalView::ContinueLater() {
 
 void TPascalView::Complete() {
   comparison_ =
-      ComposePascalPicture(built_, answers_.empty() ? nullptr : answers_.data(), picture_);
-  firstRuntime_ = pascal::RuntimeError::None;
-  if (comparison_.runtime > 0) {
-    firstRuntime_ = pascal::Evaluate(*compiled_.expression, xs_[comparison_.firstRuntimeColumn],
-                                     ys_[comparison_.firstRuntimeRow])
-                        .error;
-  }
-  // A few marked pixels alone are easy to miss: each gets a ring around it.
-  rings_.clear();
-  if (comparison_.pascalOnly + comparison_.pictureOnly <= kMaxRings) {
-    for (int i = 0; i < picture_.Height(); ++i) {
-      const std::uint32_t* row = picture_.Row(i);
-      for (int j = 0; j < picture_.Width(); ++j) {
-        if (row[j] == kPascalOnlyBlue || row[j] == kPictureOnlyGreen) rings_.emplace_back(j, i);
-      }
-    }
-  }
+      core::ComposePascalPicture(built_, answers_.empty() ? nullptr : answers_.data(), picture_);
+  firstRuntime_ = compiled_.expression
+                      ? core::FirstRuntimeError(*compiled_.expression, xs_, ys_, comparison_)
+                      : pascal::RuntimeError::None;
+  rings_ = core::PascalRings(picture_, comparison_);
   ready_ = true;
   UpdateStrip();
   if (showAction_->isChecked()) ShowOwnPicture(true);
@@ -317,9 +271,9 @@ void TPascalView::ShowOwnPicture(bool on) {
 void TPascalView::DrawRings(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
-  for (const QPoint& point : rings_) {
-    painter.setPen(QPen(QColor::fromRgb(picture_.Pixel(point.x(), point.y())), 2));
-    painter.drawEllipse(point, kRingRadius, kRingRadius);
+  for (const core::Ring& ring : rings_) {
+    painter.setPen(QPen(QColor::fromRgb(ring.colour), 2));
+    painter.drawEllipse(QPoint(ring.column, ring.row), kRingRadius, kRingRadius);
   }
 }
 
@@ -382,60 +336,19 @@ bool TPascalView::ShowingOwnPicture() const {
   return &form_->PaintBox->ShownPicture() == &picture_;
 }
 
+core::PascalKeys TPascalView::Keys() const {
+  return {ShortcutText(faultAction_).toStdString(), ShortcutText(showAction_).toStdString()};
+}
+
 QString TPascalView::Verdict() const {
-  if (compiled_.error) {
-    return QStringLiteral("Паскаль: ошибка, %1: %2 (%3 — к ошибке)")
-        .arg(PlaceText({compiled_.error->line, compiled_.error->column}),
-             QString::fromStdString(compiled_.error->message), ShortcutText(faultAction_));
-  }
-  const QString start = QStringLiteral("Паскаль: условие компилируется");
-  if (!ready_) return start + QStringLiteral(", ответ Паскаля проверяется…");
-  if (comparison_.Agree()) {
-    return start + QStringLiteral(", и Паскаль отвечает так же, как рисунок.");
-  }
-  QStringList parts;
-  const int differ = comparison_.pascalOnly + comparison_.pictureOnly;
-  if (differ > 0) {
-    parts << QStringLiteral("%1 Паскаль отвечает не так, как рисунок").arg(InPoints(differ));
-  }
-  if (comparison_.runtime > 0) {
-    parts << InPoints(comparison_.runtime) +
-                 (differ > 0 ? QStringLiteral(" остановится: ")
-                             : QStringLiteral(" Паскаль остановится: ")) +
-                 QString::fromStdString(pascal::RuntimeMessage(firstRuntime_));
-  }
-  QString text = start + QStringLiteral(", но ") + parts.join(QStringLiteral(", а ")) +
-                 QStringLiteral(" (%1 — показать).").arg(ShortcutText(showAction_));
-  // Where the two readings part, the first place that explains it.
-  if (differ > 0 && !compiled_.notes.empty()) {
-    const pascal::Note& note = compiled_.notes.front();
-    text += QStringLiteral(" Почему: %1 — %2.")
-                .arg(PlaceText({note.line, note.column}), QString::fromStdString(note.message));
-  }
-  return text;
+  return QString::fromStdString(
+      core::PascalSentence(compiled_, ready_ ? &comparison_ : nullptr, firstRuntime_, Keys()));
 }
 
 QString TPascalView::Legend() const {
   if (pass_ < 0) return QStringLiteral("Ответ Паскаля появится после построения (F9).");
-  if (compiled_.error) return Verdict();
-  if (conditionEmpty_) return QStringLiteral("Ответ Паскаля: условие пустое, закрашивать нечего.");
-  if (!ready_) return QStringLiteral("Ответ Паскаля проверяется…");
-  QStringList parts;
-  parts << QStringLiteral("серое — принадлежит");
-  if (comparison_.pascalOnly > 0) {
-    parts
-        << QStringLiteral("синее — принадлежит только в Паскале (%1)").arg(comparison_.pascalOnly);
-  }
-  if (comparison_.pictureOnly > 0) {
-    parts << QStringLiteral("зелёное — только на рисунке (%1)").arg(comparison_.pictureOnly);
-  }
-  if (comparison_.runtime > 0) {
-    parts << QStringLiteral("красное — Паскаль остановится (%1)")
-                 .arg(QString::fromStdString(pascal::RuntimeMessage(firstRuntime_)));
-  }
-  QString text = QStringLiteral("Ответ Паскаля: ") + parts.join(QStringLiteral(", "));
-  if (comparison_.Agree()) text += QStringLiteral("; совпадает с рисунком");
-  return text + QLatin1Char('.');
+  return QString::fromStdString(
+      core::PascalLegend(compiled_, ready_ ? &comparison_ : nullptr, firstRuntime_, Keys()));
 }
 
 void TPascalView::UpdateStrip() {
@@ -444,7 +357,7 @@ void TPascalView::UpdateStrip() {
   faultAction_->setEnabled(pass_ >= 0 && fault);
   if (showAction_->isChecked()) {
     parts << Legend();
-  } else if (pass_ >= 0 && (!conditionEmpty_ || compiled_.error)) {
+  } else if (pass_ >= 0) {
     parts << Verdict();
   }
   if (pass_ >= 0 && !functionFaults_.empty()) {

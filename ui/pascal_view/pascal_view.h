@@ -10,9 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/core.h"
 #include "core/pascal_picture.h"
-#include "pascal/pascal.h"
-#include "plot/picture.h"
 #include "ui/frame/feature_parts.h"
 
 namespace oblast {
@@ -58,7 +57,7 @@ class TPascalView : public QObject, public TPascalAnswers {
   // Pascal's picture of the last finished pass, once its answers are all in.
   bool Ready() const { return ready_; }
   const Picture& PascalPicture() const { return picture_; }
-  const PascalComparison& Comparison() const { return comparison_; }
+  const core::PascalComparison& Comparison() const { return comparison_; }
   // Pascal's answer at a pixel of the picture on show, once it is known for this pass.
   std::optional<pascal::Answer::Kind> AnswerAt(QPoint pixel) const override;
   // Whether the paint box shows Pascal's picture now.
@@ -66,7 +65,7 @@ class TPascalView : public QObject, public TPascalAnswers {
   // The notice drawn over the picture while Pascal refuses the condition (empty when none).
   QString Notice() const { return notice_; }
   // The marked pixels that are ringed on Pascal's picture (when there are few of them).
-  const std::vector<QPoint>& Rings() const { return rings_; }
+  const std::vector<core::Ring>& Rings() const { return rings_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +83,7 @@ class TPascalView : public QObject, public TPascalAnswers {
   void UpdateNotice();
   void DrawNotice(QPainter& painter) const;
   void UpdateStrip();
+  core::PascalKeys Keys() const;
   QString Verdict() const;
   QString Legend() const;
   void GoToFault();
@@ -96,7 +96,6 @@ class TPascalView : public QObject, public TPascalAnswers {
 
   // The last finished pass and what Pascal makes of it.
   int pass_ = -1;
-  bool conditionEmpty_ = true;
   pascal::CompileResult compiled_;
   std::vector<TFunctionFault> functionFaults_;
   // The built picture as the program's own reading of the condition fills it (a copy: the
@@ -110,8 +109,8 @@ class TPascalView : public QObject, public TPascalAnswers {
   bool continuing_ = false;
   bool ready_ = false;
   Picture picture_;
-  PascalComparison comparison_;
-  std::vector<QPoint> rings_;
+  core::PascalComparison comparison_;
+  std::vector<core::Ring> rings_;
   pascal::RuntimeError firstRuntime_ = pascal::RuntimeError::None;
   QString notice_;
 };

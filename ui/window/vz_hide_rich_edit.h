@@ -14,8 +14,6 @@ class TvzRichEdit : public QTextEdit {
 
   bool SingleLine() const { return singleLine_; }
   void SetSingleLine(bool singleLine) { singleLine_ = singleLine; }
-  // Whether the control was created single-line.
-  bool IsSingleLine() const { return createdSingleLine_; }
 
  protected:
   void showEvent(QShowEvent* event) override;

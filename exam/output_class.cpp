@@ -1,4 +1,4 @@
-#include "exam/program.h"
+#include "exam/output_class.h"
 
 namespace oblast::exam {
 

@@ -1,0 +1,89 @@
+#include "core/exam_sheet.h"
+
+#include <stdexcept>
+
+#include "drill/exact_reading.h"
+#include "exam/bank_programs.h"
+
+namespace oblast::core {
+
+exam::TaskExam PosedExam(const drill::Task& task) {
+  try {
+    return exam::TaskExamOf(task, task.id);
+  } catch (const drill::TaskFileError&) {
+    exam::TaskExam posed;
+    if (const exam::BankProgram* bank = exam::FindBankProgram(task.id)) {
+      posed.program = bank->program;
+    }
+    return posed;
+  }
+}
+
+std::vector<LegendEntry> ExamLegend() {
+  std::vector<LegendEntry> legend;
+  for (int c = 0; c < static_cast<int>(std::size(exam::kMapColours)); ++c) {
+    legend.push_back(
+        {exam::kMapColours[c], exam::OutputClassName(static_cast<exam::OutputClass>(c))});
+  }
+  return legend;
+}
+
+std::vector<LetterAt> LettersAt(const exam::RegionMap& regions, int size, double range) {
+  std::vector<LetterAt> letters;
+  const double k = size / (2 * range);
+  for (const exam::Region& r : regions.Regions()) {
+    letters.push_back({r.letter, size / 2 + r.labelX * k, size / 2 - r.labelY * k});
+  }
+  return letters;
+}
+
+std::string MisspeltOutput(std::string_view text) {
+  std::string sentence = "программа выводит '";
+  sentence += text;
+  sentence += "' — в тексте ошибка";
+  return sentence;
+}
+
+std::vector<std::string> ExamCounterexampleLines(const exam::Program& program,
+                                                 const pascal::CompiledExpression& target,
+                                                 const exam::Verdict& verdict) {
+  std::vector<std::string> lines;
+  const exact::Evaluator answer = drill::ExactReading(target);
+  for (const exam::Counterexample& ce : verdict.counterexamples) {
+    const exam::Outcome outcome = program.Run(ce.x, ce.y);
+    std::string line = "(";
+    line += drill::RussianDecimal(ce.xText);
+    line += "; ";
+    line += drill::RussianDecimal(ce.yText);
+    line += "): программа ";
+    line += exam::DescribeOutcome(outcome);
+    if (ce.kind != exam::Counterexample::Kind::Runtime) {
+      // In exact arithmetic, with the point's decimals as written.
+      const bool inside =
+          answer
+              .At(exact::Point::Of(*exact::ParseDecimal(ce.xText), *exact::ParseDecimal(ce.yText)))
+              .kind == exact::Result::Kind::Yes;
+      line += inside ? ", а точка принадлежит области" : ", а точка не принадлежит области";
+    }
+    if (exam::Classify(outcome) == exam::OutputClass::Other) line += " — в тексте ошибка";
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+drill::Verdict JudgeExamProgram(std::string_view programText, const drill::Task& task) {
+  const exam::ProgramResult compiled = exam::CompileProgram(programText);
+  drill::Verdict verdict;
+  if (!compiled.program) {
+    verdict.kind = drill::Verdict::Kind::CompileError;
+    verdict.error = compiled.error;
+    return verdict;
+  }
+  const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
+  if (!answer.expression) throw std::invalid_argument("the task's answer does not compile");
+  drill::TProbeShape probe{task.range, task.funcs, drill::NumbersIn(task.answer)};
+  return exam::CompareProgram(*compiled.program, drill::TConditionMembership(answer.expression),
+                              probe);
+}
+
+}  // namespace oblast::core

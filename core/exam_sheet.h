@@ -1,0 +1,59 @@
+#pragma once
+
+// The exam's sheet: the program a task poses, the map's legend, the regions' letters at the
+// picture's pixels, and the whole program judged, as values for every front end. The map itself
+// is ExamMap and the regions ExamRegions (core/core.h); the table, the proposed point and the
+// program's run are exam/'s, named through this header.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drill/task.h"
+#include "drill/verdict.h"
+#include "exam/output_class.h"
+#include "exam/regions.h"
+#include "exam/table.h"
+#include "exam/task_exam.h"
+
+namespace oblast::core {
+
+// The program and letter places the exam poses on a task: the task file's own, else the bank's
+// wrong program for its id; a task whose "exam" object is faulty (its fault was shown when the
+// file was opened) poses only the bank's program. Empty program: the task poses none.
+exam::TaskExam PosedExam(const drill::Task& task);
+
+// The map's legend: each output class's colour (0x00RRGGBB) and its Russian name, in the
+// classes' order.
+struct LegendEntry {
+  std::uint32_t colour = 0;
+  std::string name;
+};
+std::vector<LegendEntry> ExamLegend();
+
+// The regions' letters at the picture's pixels (centre of the letter, from the top left corner)
+// for a square picture of `size` pixels showing -range..range.
+struct LetterAt {
+  std::string letter;
+  double column = 0;
+  double row = 0;
+};
+std::vector<LetterAt> LettersAt(const exam::RegionMap& regions, int size, double range);
+
+// "программа выводит 'принодлежит' — в тексте ошибка": an output that is neither answer.
+std::string MisspeltOutput(std::string_view text);
+
+// The whole program's counterexamples in words, one a line: "(0,3; 1): программа выведет
+// 'не принадлежит', а точка принадлежит области", "— в тексте ошибка" after a misspelt output.
+std::vector<std::string> ExamCounterexampleLines(const exam::Program& program,
+                                                 const pascal::CompiledExpression& target,
+                                                 const exam::Verdict& verdict);
+
+// The drill's verdict on an exam program (its text) against a task's answer, over the task's
+// square and graphs: the program's compile fault as the verdict's compile error, or right or
+// wrong with its counterexamples. A task whose answer does not compile throws
+// std::invalid_argument.
+drill::Verdict JudgeExamProgram(std::string_view programText, const drill::Task& task);
+
+}  // namespace oblast::core

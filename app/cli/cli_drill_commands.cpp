@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "core/task_worksheet.h"
 #include "drill/task.h"
+#include "drill/task_check.h"
 #include "drill/verdict.h"
 #include "worksheet/worksheet_paint.h"
 
@@ -69,6 +70,13 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict) {
       break;
   }
   for (const std::string& note : verdict.notes) out << "note\t" << Escape(note) << '\n';
+}
+
+// What the check of a task found when it was opened: `note<TAB><sentence>` records.
+void WriteFindings(std::ostream& out, const drill::Task& task) {
+  for (const drill::TaskFinding& finding : drill::CheckTask(task)) {
+    out << "note\t" << Escape(finding.message) << '\n';
+  }
 }
 
 // A built-in task's id, or a task file (its first task; FILE#ID picks one of a list).
@@ -126,7 +134,11 @@ void CmdCompare(const Args& args, std::ostream& out) {
     WriteVerdict(out, JudgeProgramFile(target, *program, {range, funcs, {}}));
     return;
   }
-  WriteVerdict(out, drill::CompareConditions(target, *condition, {range, funcs, {}}));
+  drill::Verdict verdict = drill::CompareConditions(target, *condition, {range, funcs, {}});
+  if (const auto stop = drill::FirstStopOfAnswer(target, range)) {
+    verdict.notes.push_back(drill::AnswerStopNote(*stop));
+  }
+  WriteVerdict(out, verdict);
 }
 
 void CmdTask(const Args& args, std::ostream& out) {
@@ -144,6 +156,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     out << "title\t" << Escape(task.title) << '\n' << "text\t" << Escape(task.text) << '\n';
     for (const std::string& line : task.funcs) out << "func\t" << Escape(line) << '\n';
     out << "range\t" << task.range << '\n' << "size\t" << task.size << '\n';
+    WriteFindings(out, task);
   } else if (sub == "render") {
     const Options options("task render", rest,
                           {{"--size", 1}, {"--out", 1}, {"--hatch"}, {"--labels"}});
@@ -172,9 +185,11 @@ void CmdTask(const Args& args, std::ostream& out) {
     const drill::Task task = FindTask(options.Positional()[0]);
     if (program) {
       WriteVerdict(out, JudgeProgramFile(task.answer, *program, {task.range, task.funcs, {}}));
+      WriteFindings(out, task);
       return;
     }
     WriteVerdict(out, core::JudgeDrill(*condition, task));
+    WriteFindings(out, task);
   } else {
     throw UsageError("неизвестная команда «task " + Escape(sub) + "»");
   }

@@ -118,6 +118,33 @@ TEST(CliDrill, TaskFilesAreReadAndTheirFaultsNamed) {
                   .starts_with("oblast-cli: Файл «broken.json», строка 2, столбец"));
 }
 
+// A teacher's file is checked when it is opened: each fault a note naming the task and the field,
+// after the records scripts read.
+TEST(CliDrill, TaskFilesAreCheckedWhenOpened) {
+  const fs::path file = Scratch("faulty-task.json");
+  std::ofstream(file) << R"json({"version":1,"id":"root","title":"Корень","text":"",
+    "funcs":["y=2x","y=sqrt(x)"],"range":3,"answer":"(y>=sqrt(x))and(y<=2)"})json";
+  const CliRun show = RunWith({"task", "show", file.string()});
+  EXPECT_NE(show.out.find("size\t200\nnote\tЗадача «root», поле «funcs», строка 1 («y=2x»), "
+                          "столбец 4: "),
+            std::string::npos)
+      << show.out;
+  EXPECT_TRUE(show.out.ends_with("\n")) << show.out;
+  EXPECT_NE(show.out.find("\nnote\tЗадача «root», поле «answer»: программа с ответом в точке "
+                          "(−1; 0) остановится с ошибкой: ошибка 207"),
+            std::string::npos)
+      << show.out;
+  const CliRun check = RunWith({"task", "check", file.string(), "--cond", "(y>=sqrt(x))and(y<=2)"});
+  EXPECT_TRUE(check.out.starts_with("correct\nnote\tЗадача «root», поле «funcs»")) << check.out;
+  // compare has no task file, and says where its answer stops all the same.
+  const CliRun compare = RunWith({"compare", "--no-funcs", "--range", "3", "--target",
+                                  "(y>=sqrt(x))and(y<=2)", "--cond", "(x>=0)and(y>=sqrt(x))and(y<=2)"});
+  EXPECT_EQ(compare.out,
+            "correct\nnote\tответ задачи в точке (−1; 0) останавливается: ошибка 207: "
+            "недопустимая операция (корень или логарифм отрицательного числа, 0/0); такие точки "
+            "считаются не принадлежащими области\n");
+}
+
 TEST(CliDrill, TaskRenderHatchesTheRegion) {
   const fs::path png = Scratch("circle.png");
   const CliRun run = RunWith({"task", "render", "circle", "--size", "100", "--out", png.string()});

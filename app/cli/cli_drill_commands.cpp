@@ -1,12 +1,9 @@
 // compare, task and grade: the drill's commands for teachers.
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
@@ -17,6 +14,7 @@
 #include "drill/task.h"
 #include "drill/task_check.h"
 #include "drill/verdict.h"
+#include "grade/class_grades.h"
 #include "worksheet/worksheet_paint.h"
 
 namespace oblast::cli {
@@ -196,76 +194,51 @@ void CmdTask(const Args& args, std::ostream& out) {
 }
 
 void CmdGrade(const Args& args, std::ostream& out) {
-  ExpectWords(args, 2, "grade TASK ANSWERS");
-  const drill::Task task = FindTask(args[0]);
-  std::ifstream in(args[1], std::ios::binary);
-  if (!in || std::filesystem::is_directory(args[1])) {
-    throw UsageError("grade: не удаётся прочитать файл «" + Escape(args[1]) + "»");
+  const Options options("grade", args, {{"--format", 1}});
+  options.ExpectPositional(2, "grade [--format tsv|csv|text] TASK ANSWERS");
+  const std::string format = options.Last("--format").value_or("tsv");
+  if (format != "tsv" && format != "csv" && format != "text") {
+    throw UsageError("grade: --format бывает tsv, csv или text, а не «" + Escape(format) + "»");
   }
-  struct Line {
-    std::string name;                      // escaped
-    std::optional<std::string> condition;  // none: no TAB
-  };
-  std::vector<Line> lines;
-  int number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    // An editor's byte-order mark is no part of the first name; a blank line is no student.
-    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    const auto tab = line.find('\t');
-    if (tab == std::string::npos) {
-      lines.push_back({std::to_string(number), std::nullopt});
-    } else {
-      lines.push_back({Escape(line.substr(0, tab)), line.substr(tab + 1)});
-    }
+  const drill::Task task = FindTask(options.Positional()[0]);
+  const std::string& file = options.Positional()[1];
+  std::ifstream in(file, std::ios::binary);
+  if (!in || std::filesystem::is_directory(file)) {
+    throw UsageError("grade: не удаётся прочитать файл «" + Escape(file) + "»");
   }
-  if (in.bad()) throw UsageError("grade: не удаётся прочитать файл «" + Escape(args[1]) + "»");
-
-  // A class hands in the same few answers many times over: each is judged once, and the
-  // different ones are shared out among the processor's cores.
-  std::map<std::string, std::string> judged;
-  for (const Line& line : lines) {
-    if (line.condition) judged.emplace(*line.condition, std::string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) throw UsageError("grade: не удаётся прочитать файл «" + Escape(file) + "»");
+  const grade::ClassGrades grades = grade::GradeClass(grade::ReadClassList(bytes.str()), task);
+  if (format == "csv") {
+    grade::WriteCsv(out, grades);
+    return;
   }
-  std::vector<std::pair<const std::string, std::string>*> work;
-  for (auto& entry : judged) work.push_back(&entry);
-  std::atomic<std::size_t> next = 0;
-  auto judgeSome = [&] {
-    for (std::size_t k = next++; k < work.size(); k = next++) {
-      const drill::Verdict verdict = core::JudgeDrill(work[k]->first, task);
-      switch (verdict.kind) {
-        case drill::Verdict::Kind::Correct:
-          work[k]->second = "correct";
-          break;
-        case drill::Verdict::Kind::CompileError:
-          work[k]->second = ErrorRecord(verdict.error.value_or(pascal::CompileError{}));
-          break;
-        case drill::Verdict::Kind::Wrong:
-          work[k]->second = "wrong\t" + ExampleFields(verdict.examples.front());
-          break;
-      }
-    }
-  };
-  const unsigned helpers =
-      std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
-  std::vector<std::thread> threads;
-  for (unsigned t = 0; t < helpers && t + 1 < work.size(); ++t) threads.emplace_back(judgeSome);
-  judgeSome();
-  for (std::thread& thread : threads) thread.join();
-
-  int correct = 0;
-  for (const Line& line : lines) {
-    if (!line.condition) {
-      out << line.name << "\tunreadable\n";
+  if (format == "text") {
+    grade::WriteText(out, grades);
+    return;
+  }
+  for (const grade::Grade& g : grades.grades) {
+    if (!g.verdict) {
+      out << g.line.number << "\tunreadable\t" << Escape(g.line.name) << '\n';
       continue;
     }
-    const std::string& fields = judged.at(*line.condition);
-    if (fields == "correct") ++correct;
-    out << line.name << '\t' << fields << '\n';
+    out << Escape(g.line.name) << '\t';
+    switch (g.verdict->kind) {
+      case drill::Verdict::Kind::Correct:
+        out << "correct";
+        break;
+      case drill::Verdict::Kind::CompileError:
+        out << ErrorRecord(g.verdict->error.value_or(pascal::CompileError{}));
+        break;
+      case drill::Verdict::Kind::Wrong:
+        out << "wrong\t" << ExampleFields(g.verdict->examples.front());
+        break;
+    }
+    out << '\n';
   }
-  out << "total\t" << lines.size() << '\t' << correct << '\n';
+  if (grades.windows1251) out << "note\t" << grade::kWindows1251Note << '\n';
+  out << "total\t" << grades.grades.size() << '\t' << grades.Correct() << '\n';
 }
 
 }  // namespace oblast::cli

@@ -40,6 +40,8 @@ constexpr const char* kUsage =
     "  grade [--format tsv|csv|text] TASK ANSWERS\n"
     "                             the verdicts on a class's answers, one name<TAB>condition a\n"
     "                             line (UTF-8 or Windows-1251); csv and text are for people\n"
+    "  worksheet TASK... --out FILE.pdf [--key] [--size N]\n"
+    "                             a class's worksheet on A4 pages; --key adds the answers\n"
     "  program PROGRAM X Y        what the exam's program file writes for the input X Y\n"
     "  table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] [--letter L X Y]...\n"
     "        PROGRAM              the exam's table: a row per region A, B, C, ...;\n"
@@ -63,6 +65,7 @@ const std::map<std::string, Command>& Commands() {
       {"compare", CmdCompare},
       {"task", CmdTask},
       {"grade", CmdGrade},
+      {"worksheet", CmdWorksheet},
       {"program", CmdProgram},
       {"table", CmdTable},
   };

@@ -15,6 +15,7 @@
 #include "drill/task_check.h"
 #include "drill/verdict.h"
 #include "grade/class_grades.h"
+#include "worksheet/class_sheet.h"
 #include "worksheet/worksheet_paint.h"
 
 namespace oblast::cli {
@@ -191,6 +192,28 @@ void CmdTask(const Args& args, std::ostream& out) {
   } else {
     throw UsageError("неизвестная команда «task " + Escape(sub) + "»");
   }
+}
+
+void CmdWorksheet(const Args& args, std::ostream& out) {
+  const Options options("worksheet", args, {{"--out", 1}, {"--key"}, {"--size", 1}});
+  const char* form = "worksheet TASK... --out FILE.pdf [--key] [--size N]";
+  if (options.Positional().empty()) throw UsageError(std::string("ожидается: ") + form);
+  const std::string file = options.Required("--out", "FILE.pdf");
+  if (!file.ends_with(".pdf")) {
+    throw UsageError("worksheet: имя файла после --out должно оканчиваться на .pdf");
+  }
+  const auto sizeText = options.Last("--size");
+  const int size =
+      sizeText ? drill::kTaskSizes[ReadChoice(*sizeText, "--size", drill::kTaskSizes)] : 200;
+  std::vector<SheetTask> tasks;
+  for (const std::string& name : options.Positional()) {
+    const drill::Task task = FindTask(name);
+    tasks.push_back({task.title, task.text, core::WorksheetOf(task, size), task.answer});
+  }
+  EnsureGuiApplication();
+  const ClassSheet sheet = ClassWorksheetPdf(tasks, {true, true}, options.Has("--key"));
+  WriteFileBytes(sheet.pdf, file);
+  out << "pages\t" << sheet.pages << '\n';
 }
 
 void CmdGrade(const Args& args, std::ostream& out) {

@@ -318,7 +318,15 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   ShowPosedState();
 }
 
+void TExamWindow::PoseNoProgram() {
+  PoseProgram({});
+  noProgram_ = true;
+  Editor->clear();
+  Recompile();
+}
+
 void TExamWindow::PoseProgram(const QString& text) {
+  noProgram_ = false;
   posedText_ = text;
   if (text.isEmpty()) {
     posedProgram_.reset();
@@ -556,7 +564,11 @@ void TExamWindow::Recompile() {
   const exam::ProgramResult result = exam::CompileProgram(Editor->toPlainText().toStdString());
   program_ = result.program;
   fault_ = result.error;
-  if (fault_) {
+  if (noProgram_ && Editor->toPlainText().trimmed().isEmpty()) {
+    FaultLabel->setText(QStringLiteral("У этой задачи нет программы: напишите свою"));
+    Editor->MarkFault(std::nullopt);
+    fault_.reset();
+  } else if (fault_) {
     FaultLabel->setText(
         QStringLiteral("<span style=\"color:#c00000\">Строка %1, позиция %2: %3</span>")
             .arg(fault_->line)

@@ -68,6 +68,9 @@ class TExamWindow : public QWidget {
   // the same shape whose cells are checked against the posed program's table. An empty text
   // ends the question: the computed table is shown as before.
   void PoseProgram(const QString& text);
+  // A task that brings no program of its own: the editor empties, and until something is typed
+  // there the window says «У этой задачи нет программы: напишите свою».
+  void PoseNoProgram();
   bool Posed() const { return posedProgram_ != nullptr; }
   const exam::Table& PosedTable() const { return posedTable_; }
   // The student's choice in a cell of the answer table (column 0 is the letter).
@@ -132,6 +135,7 @@ class TExamWindow : public QWidget {
   std::shared_ptr<const exam::Program> posedProgram_;
   exam::Table posedTable_;
   QString posedText_;  // the posed program as the task gives it
+  bool noProgram_ = false;  // the task under way has no program: the student writes one
   bool tableChecked_ = false;
 };
 

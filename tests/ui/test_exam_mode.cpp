@@ -333,8 +333,8 @@ class ExamModeTest : public QObject {
   }
 
   // A task without a program of its own opens the exam window with an empty editor and says so,
-  // never with the program of the task before it.
-  void taskWithoutProgramStartsWithAnEmptyEditor() {
+  // never with the program or the point of the task before it.
+  void taskWithoutProgramStartsEmptyAndForgetsThePoint() {
     TMainForm form;
     new TMainExtras(&form);
     QVERIFY(ShowAndActivate(form));
@@ -345,6 +345,8 @@ class ExamModeTest : public QObject {
     mode->Action()->trigger();
     TExamWindow* window = mode->Window();
     QVERIFY(!window->Editor->toPlainText().isEmpty());
+    window->PointX->setText(QStringLiteral("3"));
+    window->PointY->setText(QStringLiteral("1"));
     drill::Task own;
     own.id = "teachers-own";
     own.title = QStringLiteral("Своя").toStdString();
@@ -356,6 +358,8 @@ class ExamModeTest : public QObject {
     QTRY_VERIFY(window->Editor->toPlainText().isEmpty());
     QVERIFY(!window->Posed());
     QCOMPARE(window->FaultLabel->text(), QStringLiteral("У этой задачи нет программы: напишите свою"));
+    // The point typed for the task before is gone with it.
+    QVERIFY(window->PointX->text().isEmpty() && window->PointY->text().isEmpty());
     // What the student then writes is compiled as any program.
     window->Editor->setPlainText(QStringLiteral("if y<=1 then write('принадлежит')"));
     window->Recompile();

@@ -328,6 +328,10 @@ void TExamWindow::PoseNoProgram() {
 void TExamWindow::PoseProgram(const QString& text) {
   noProgram_ = false;
   posedText_ = text;
+  // A point typed for another question is no point of this one.
+  PointX->clear();
+  PointY->clear();
+  PointLabel->clear();
   if (text.isEmpty()) {
     posedProgram_.reset();
     posedTable_ = {};

@@ -67,6 +67,7 @@ class TExamWindow : public QWidget {
   // the computed table hides behind "Показать таблицу", and the student fills an empty table of
   // the same shape whose cells are checked against the posed program's table. An empty text
   // ends the question: the computed table is shown as before.
+  // A task's question (none: the free mode); the point fields empty either way.
   void PoseProgram(const QString& text);
   // A task that brings no program of its own: the editor empties, and until something is typed
   // there the window says «У этой задачи нет программы: напишите свою».

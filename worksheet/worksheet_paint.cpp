@@ -357,11 +357,82 @@ void PaintRegion(QPainter& painter, const std::vector<Polyline>& pageLoops, bool
   painter.restore();
 }
 
+namespace {
+
+// The page's measures: its side, a unit and the middle in pixels, the arrows' size.
+struct PageMeasures {
+  double size;
+  double range;
+  double unit;
+  double middle;
+  double arrow;
+};
+
+// The grid: a line a unit, as the window draws it.
+void PaintGrid(QPainter& painter, const PageMeasures& page) {
+  QPen pen(kGridColour, 0.5);
+  painter.setPen(pen);
+  QPainterPath grid;
+  const int units = static_cast<int>(std::floor(page.range + 1e-9));
+  for (int i = -units; i <= units; ++i) {
+    const double at = page.middle + i * page.unit;
+    grid.moveTo(at, 0);
+    grid.lineTo(at, page.size);
+    grid.moveTo(0, at);
+    grid.lineTo(page.size, at);
+  }
+  painter.drawPath(grid);
+}
+
+// The axes with their arrows.
+void PaintAxes(QPainter& painter, const PageMeasures& page) {
+  const double size = page.size, middle = page.middle, arrow = page.arrow;
+  painter.setPen(QPen(kInk, 1.0));
+  QPainterPath axes;
+  axes.moveTo(0, middle);
+  axes.lineTo(size - arrow, middle);
+  axes.moveTo(middle, size);
+  axes.lineTo(middle, arrow);
+  painter.drawPath(axes);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(kInk);
+  QPainterPath heads;
+  heads.moveTo(size, middle);
+  heads.lineTo(size - arrow * 1.6, middle - arrow / 2);
+  heads.lineTo(size - arrow * 1.6, middle + arrow / 2);
+  heads.closeSubpath();
+  heads.moveTo(middle, 0);
+  heads.lineTo(middle - arrow / 2, arrow * 1.6);
+  heads.lineTo(middle + arrow / 2, arrow * 1.6);
+  heads.closeSubpath();
+  painter.drawPath(heads);
+  painter.setBrush(Qt::NoBrush);
+}
+
+// The graphs; their pieces on the page, for the words to keep off them.
+std::vector<std::vector<Polyline>> PaintGraphs(QPainter& painter, const Worksheet& sheet,
+                                               const PageMapping& map, const PageMeasures& page) {
+  std::vector<std::vector<Polyline>> pageGraphs;
+  QPen pen(kInk, std::max(1.0, page.size / 250));
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter.setPen(pen);
+  for (const WorksheetGraph& graph : sheet.graphs) {
+    pageGraphs.push_back(map.ToPage(graph.pieces));
+    QPainterPath path;
+    for (const Polyline& piece : pageGraphs.back()) path.addPath(PathOf(piece, false));
+    painter.drawPath(path);
+  }
+  return pageGraphs;
+}
+
+}  // namespace
+
 void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetStyle& style) {
   const double size = sheet.size;
   const PageMapping map{size, sheet.range};
-  const double unit = size / (2 * sheet.range);
-  const double middle = size / 2;
+  const PageMeasures page{size, sheet.range, size / (2 * sheet.range), size / 2,
+                          std::max(4.0, size / 40)};
   const double fontPixels = FontPixelsFor(size);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -369,7 +440,9 @@ void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetSt
 
   std::vector<std::vector<Polyline>> pageGraphs;
   for (const WorksheetGraph& graph : sheet.graphs) pageGraphs.push_back(map.ToPage(graph.pieces));
-  const double arrow = std::max(4.0, size / 40);
+  const double arrow = page.arrow;
+  const double unit = page.unit;
+  const double middle = page.middle;
   const QFont font = WorksheetFont(fontPixels);
   const QFontMetricsF metrics(font);
   QFont italic = font;
@@ -430,58 +503,9 @@ void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetSt
     for (const AxisWord& w : words) boxes.push_back(w.box.adjusted(-1, 0, 1, 0));
     PaintRegion(painter, map.ToPage(sheet.outline), style.hatch, HatchSpacingFor(size), boxes);
   }
-
-  // The grid: a line a unit, as the window draws it.
-  {
-    QPen pen(kGridColour, 0.5);
-    painter.setPen(pen);
-    QPainterPath grid;
-    const int units = static_cast<int>(std::floor(sheet.range + 1e-9));
-    for (int i = -units; i <= units; ++i) {
-      const double at = middle + i * unit;
-      grid.moveTo(at, 0);
-      grid.lineTo(at, size);
-      grid.moveTo(0, at);
-      grid.lineTo(size, at);
-    }
-    painter.drawPath(grid);
-  }
-
-  // The axes with their arrows.
-  {
-    painter.setPen(QPen(kInk, 1.0));
-    QPainterPath axes;
-    axes.moveTo(0, middle);
-    axes.lineTo(size - arrow, middle);
-    axes.moveTo(middle, size);
-    axes.lineTo(middle, arrow);
-    painter.drawPath(axes);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kInk);
-    QPainterPath heads;
-    heads.moveTo(size, middle);
-    heads.lineTo(size - arrow * 1.6, middle - arrow / 2);
-    heads.lineTo(size - arrow * 1.6, middle + arrow / 2);
-    heads.closeSubpath();
-    heads.moveTo(middle, 0);
-    heads.lineTo(middle - arrow / 2, arrow * 1.6);
-    heads.lineTo(middle + arrow / 2, arrow * 1.6);
-    heads.closeSubpath();
-    painter.drawPath(heads);
-    painter.setBrush(Qt::NoBrush);
-  }
-  // The graphs.
-  {
-    QPen pen(kInk, std::max(1.0, size / 250));
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    for (const std::vector<Polyline>& pieces : pageGraphs) {
-      QPainterPath path;
-      for (const Polyline& piece : pieces) path.addPath(PathOf(piece, false));
-      painter.drawPath(path);
-    }
-  }
+  PaintGrid(painter, page);
+  PaintAxes(painter, page);
+  PaintGraphs(painter, sheet, map, page);
   // The words of the axes.
   painter.setPen(kInk);
   for (const AxisWord& w : words) {
@@ -489,7 +513,6 @@ void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetSt
     DrawText(painter, w.italic ? italicMetrics : metrics, w.box, w.text);
   }
   painter.setFont(font);
-
   if (style.labels) PaintLabels(painter, sheet, pageGraphs, layout, metrics, fontPixels);
   painter.restore();
 }

@@ -40,8 +40,11 @@ constexpr const char* kUsage =
     "                             SVG or PDF with [--hatch] and [--labels] as in render)\n"
     "  task check TASK [--lang L] --cond TEXT|--program FILE\n"
     "                             the verdict on a condition against the task's answer\n"
-    "  grade [--lang L] TASK ANSWERS  the verdicts on a class's answers, one name<TAB>condition a "
-    "line\n"
+    "  grade [--lang L] [--format tsv|csv|text] TASK ANSWERS\n"
+    "                             the verdicts on a class's answers, one name<TAB>condition a\n"
+    "                             line (UTF-8 or Windows-1251); csv and text are for people\n"
+    "  worksheet TASK... --out FILE.pdf [--key] [--size N]\n"
+    "                             a class's worksheet on A4 pages; --key adds the answers\n"
     "  program [--lang L] PROGRAM X Y\n"
     "                             what the exam's program file writes for the input X Y\n"
     "                             (a file ending in .py is Python)\n"
@@ -68,6 +71,7 @@ const std::map<std::string, Command>& Commands() {
       {"compare", CmdCompare},
       {"task", CmdTask},
       {"grade", CmdGrade},
+      {"worksheet", CmdWorksheet},
       {"program", CmdProgram},
       {"table", CmdTable},
   };

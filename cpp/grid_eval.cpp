@@ -1,0 +1,229 @@
+// The grid, a row at a time: every node of the tree computed over the whole row in one plain
+// loop (both sides of && and ||, both branches of ?:, which cannot trap unless an integer
+// division does, and whose traps count only where the program evaluates them).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "cpp/tree.h"
+
+namespace oblast::cpp {
+
+struct GridProgram {
+  std::vector<std::int32_t> order;   // reachable nodes, children first
+  std::vector<std::int32_t> slot;    // node -> its lane
+  std::vector<bool> mayTrap;         // node -> a division under it can stop the program
+  std::int32_t lanes = 0;
+};
+
+namespace {
+
+bool TrapsItself(const Node& n) {
+  return (n.op == Op::Div || n.op == Op::Mod) && n.type != Type::Double && n.fold == DivFold::None;
+}
+
+void Reach(const Tree& tree, std::int32_t i, std::vector<bool>& seen) {
+  if (i < 0 || seen[static_cast<std::size_t>(i)]) return;
+  seen[static_cast<std::size_t>(i)] = true;
+  const Node& n = tree.nodes[static_cast<std::size_t>(i)];
+  Reach(tree, n.a, seen);
+  Reach(tree, n.b, seen);
+  Reach(tree, n.c, seen);
+}
+
+// One lane: doubles, or integral values (bool, int, long) as 64-bit integers.
+struct Lane {
+  double* d;
+  std::int64_t* i;
+  std::uint8_t* trap;  // null where nothing under the node can trap
+};
+
+template <class F>
+void Each(std::size_t n, F f) {
+  for (std::size_t k = 0; k < n; ++k) f(k);
+}
+
+}  // namespace
+
+std::shared_ptr<const GridProgram> BuildGridProgram(const Tree& tree) {
+  if (tree.assigns) return nullptr;  // x and y change during the evaluation: point by point
+  auto p = std::make_shared<GridProgram>();
+  std::vector<bool> seen(tree.nodes.size(), false);
+  Reach(tree, tree.root, seen);
+  p->slot.assign(tree.nodes.size(), -1);
+  p->mayTrap.assign(tree.nodes.size(), false);
+  for (std::size_t k = 0; k < tree.nodes.size(); ++k) {
+    if (!seen[k]) continue;
+    const Node& n = tree.nodes[k];
+    p->order.push_back(static_cast<std::int32_t>(k));
+    p->slot[k] = p->lanes++;
+    bool traps = TrapsItself(n);
+    for (std::int32_t c : {n.a, n.b, n.c})
+      if (c >= 0 && p->mayTrap[static_cast<std::size_t>(c)]) traps = true;
+    p->mayTrap[k] = traps;
+  }
+  return p;
+}
+
+void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs,
+                  std::span<const double> ys, std::span<std::uint8_t> out) {
+  const Tree& tree = *condition.tree;
+  const std::size_t w = xs.size();
+  if (!condition.grid) {
+    for (std::size_t r = 0; r < ys.size(); ++r)
+      for (std::size_t c = 0; c < w; ++c)
+        out[r * w + c] = static_cast<std::uint8_t>(Evaluate(condition, xs[c], ys[r]).kind);
+    return;
+  }
+  const GridProgram& p = *condition.grid;
+  const auto lanes = static_cast<std::size_t>(p.lanes);
+  std::vector<double> dbuf(lanes * w);
+  std::vector<std::int64_t> ibuf(lanes * w);
+  std::vector<std::uint8_t> tbuf(lanes * w);
+  auto lane = [&](std::int32_t node) {
+    const auto s = static_cast<std::size_t>(p.slot[static_cast<std::size_t>(node)]) * w;
+    return Lane{dbuf.data() + s, ibuf.data() + s,
+                p.mayTrap[static_cast<std::size_t>(node)] ? tbuf.data() + s : nullptr};
+  };
+  // What does not change from row to row, once.
+  for (std::int32_t k : p.order) {
+    const Node& n = tree.nodes[static_cast<std::size_t>(k)];
+    const Lane r = lane(k);
+    if (n.op == Op::Const) {
+      std::fill(r.d, r.d + w, n.d);
+      std::fill(r.i, r.i + w, n.i);
+    } else if (n.op == Op::Var && n.var == 0) {
+      std::copy(xs.begin(), xs.end(), r.d);
+    }
+  }
+  for (std::size_t row = 0; row < ys.size(); ++row) {
+    for (std::int32_t k : p.order) {
+      const Node& n = tree.nodes[static_cast<std::size_t>(k)];
+      const Lane r = lane(k);
+      if (n.op == Op::Const) continue;
+      if (n.op == Op::Var) {
+        if (n.var == 1) std::fill(r.d, r.d + w, ys[row]);
+        continue;
+      }
+      const Lane a = lane(n.a);
+      const Lane b = n.b >= 0 ? lane(n.b) : Lane{};
+      const Lane c = n.c >= 0 ? lane(n.c) : Lane{};
+      const Node& an = tree.nodes[static_cast<std::size_t>(n.a)];
+      const bool dbl = an.type == Type::Double;
+      // Traps: by default a trap anywhere below.
+      if (r.trap != nullptr) {
+        std::fill(r.trap, r.trap + w, 0);
+        if (n.op == Op::And || n.op == Op::Or || n.op == Op::Select) {
+          const bool orOp = n.op == Op::Or;
+          Each(w, [&](std::size_t j) {
+            const bool left = a.i[j] != 0;
+            std::uint8_t t = a.trap ? a.trap[j] : 0;
+            if (n.op == Op::Select)
+              t |= left ? (b.trap ? b.trap[j] : 0) : (c.trap ? c.trap[j] : 0);
+            else if (left != orOp && b.trap)
+              t |= b.trap[j];
+            r.trap[j] = t;
+          });
+        } else {
+          for (const Lane* child : {&a, &b, &c})
+            if (child->trap != nullptr) Each(w, [&](std::size_t j) { r.trap[j] |= child->trap[j]; });
+        }
+      }
+      switch (n.op) {
+        case Op::Convert:
+          if (n.type == Type::Double) {
+            if (dbl) std::copy(a.d, a.d + w, r.d);
+            else Each(w, [&](std::size_t j) { r.d[j] = static_cast<double>(a.i[j]); });
+          } else if (dbl) {
+            if (n.type == Type::Bool) Each(w, [&](std::size_t j) { r.i[j] = a.d[j] != 0; });
+            else Each(w, [&](std::size_t j) { r.i[j] = DoubleToIntegral(n.type, a.d[j]); });
+          } else {
+            Each(w, [&](std::size_t j) { r.i[j] = Wrap(n.type, a.i[j]); });
+          }
+          break;
+        case Op::And: Each(w, [&](std::size_t j) { r.i[j] = (a.i[j] != 0) & (b.i[j] != 0); }); break;
+        case Op::Or: Each(w, [&](std::size_t j) { r.i[j] = (a.i[j] != 0) | (b.i[j] != 0); }); break;
+        case Op::Not: Each(w, [&](std::size_t j) { r.i[j] = a.i[j] == 0; }); break;
+        case Op::Comma:
+          std::copy(b.d, b.d + w, r.d);
+          std::copy(b.i, b.i + w, r.i);
+          break;
+        case Op::Select:
+          Each(w, [&](std::size_t j) {
+            r.d[j] = a.i[j] != 0 ? b.d[j] : c.d[j];
+            r.i[j] = a.i[j] != 0 ? b.i[j] : c.i[j];
+          });
+          break;
+        case Op::Call:
+          if (n.type == Type::Double) {
+            const Func f = n.func;
+            switch (f) {
+              case Func::Sqrt: Each(w, [&](std::size_t j) { r.d[j] = std::sqrt(a.d[j]); }); break;
+              case Func::Fabs:
+              case Func::Abs: Each(w, [&](std::size_t j) { r.d[j] = std::fabs(a.d[j]); }); break;
+              default:
+                Each(w, [&](std::size_t j) { r.d[j] = CallDouble(f, a.d[j], b.d ? b.d[j] : 0); });
+                break;
+            }
+            break;
+          }
+          [[fallthrough]];
+        default: {
+          if (dbl && n.op != Op::Neg) {
+            switch (n.op) {
+              case Op::Add: Each(w, [&](std::size_t j) { r.d[j] = a.d[j] + b.d[j]; }); break;
+              case Op::Sub: Each(w, [&](std::size_t j) { r.d[j] = a.d[j] - b.d[j]; }); break;
+              case Op::Mul: Each(w, [&](std::size_t j) { r.d[j] = a.d[j] * b.d[j]; }); break;
+              case Op::Div: Each(w, [&](std::size_t j) { r.d[j] = a.d[j] / b.d[j]; }); break;
+              case Op::Lt: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] < b.d[j]; }); break;
+              case Op::Gt: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] > b.d[j]; }); break;
+              case Op::Le: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] <= b.d[j]; }); break;
+              case Op::Ge: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] >= b.d[j]; }); break;
+              case Op::Eq: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] == b.d[j]; }); break;
+              case Op::Ne: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] != b.d[j]; }); break;
+              default: break;
+            }
+            break;
+          }
+          if (n.op == Op::Neg && n.type == Type::Double) {
+            Each(w, [&](std::size_t j) { r.d[j] = -a.d[j]; });
+            break;
+          }
+          // Integral operations: point by point through the one evaluator of a node over
+          // constant operands, with a trap where the division would stop the program.
+          Tree one;
+          one.nodes.resize(4);
+          one.nodes[0].type = an.type;
+          if (n.b >= 0) one.nodes[1].type = tree.nodes[static_cast<std::size_t>(n.b)].type;
+          if (n.c >= 0) one.nodes[2].type = tree.nodes[static_cast<std::size_t>(n.c)].type;
+          one.nodes[3] = n;
+          one.nodes[3].a = 0;
+          one.nodes[3].b = n.b >= 0 ? 1 : -1;
+          one.nodes[3].c = n.c >= 0 ? 2 : -1;
+          Each(w, [&](std::size_t j) {
+            one.nodes[0].i = a.i[j];
+            one.nodes[0].d = a.d[j];
+            if (n.b >= 0) one.nodes[1].i = b.i[j], one.nodes[1].d = b.d[j];
+            if (n.c >= 0) one.nodes[2].i = c.i[j], one.nodes[2].d = c.d[j];
+            EvalState s;
+            const Value v = EvaluateNode(one, 3, s);
+            r.i[j] = v.i;
+            r.d[j] = v.d;
+            if (s.trapped) r.trap[j] = 1;
+          });
+          break;
+        }
+      }
+    }
+    const Lane result = lane(tree.root);
+    const bool dbl = tree.nodes[static_cast<std::size_t>(tree.root)].type == Type::Double;
+    std::uint8_t* o = out.data() + row * w;
+    Each(w, [&](std::size_t j) {
+      const bool yes = dbl ? result.d[j] != 0 : result.i[j] != 0;
+      o[j] = result.trap && result.trap[j] ? 2 : static_cast<std::uint8_t>(yes);
+    });
+  }
+}
+
+}  // namespace oblast::cpp

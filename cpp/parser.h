@@ -1,0 +1,73 @@
+#pragma once
+
+// Recursive descent over C++'s expression grammar (private to cpp/): one function per rule,
+// each typing and folding what it builds as g++ does. Used for the condition and for the
+// conditions of a whole program's if statements.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "cpp/cpp.h"
+#include "cpp/lexer.h"
+#include "cpp/tree.h"
+
+namespace oblast::cpp {
+
+class ExpressionParser {
+ public:
+  // `tokens` ends with End; the text is the whole source the tokens' ranges point into.
+  ExpressionParser(std::string_view text, const std::vector<Token>& tokens, std::size_t at,
+                   Tree& tree, std::vector<Note>& notes);
+
+  // expression: assignment-expression { , assignment-expression }; null on the first error.
+  std::optional<std::int32_t> Expression();
+
+  std::size_t Position() const { return at_; }
+  const std::optional<CompileError>& Error() const { return error_; }
+  void Fail(std::size_t offset, ErrorCode code, std::string_view quoted,
+            std::string_view extra = {});
+
+ private:
+  using Result = std::optional<std::int32_t>;
+  Result Assignment();
+  Result Conditional();
+  Result LogicalOr();
+  Result LogicalAnd();
+  Result InclusiveOr();
+  Result ExclusiveOr();
+  Result BitAnd();
+  Result Equality();
+  Result Relational();
+  Result Shift();
+  Result Additive();
+  Result Multiplicative();
+  Result Unary();
+  Result Postfix();
+  Result Primary();
+  Result Call(const Token& name, Func func, int arity);
+
+  const Token& Peek() const { return tokens_[at_]; }
+  bool Accept(std::string_view symbol);
+  std::int32_t Add(Node node);
+  std::int32_t Convert(std::int32_t index, Type type);
+  std::int32_t Binary(Op op, std::int32_t a, std::int32_t b, std::size_t opAt);
+  void Fold(std::int32_t index);
+  void MissingOperand();
+  std::string_view Text(std::size_t begin, std::size_t end) const;
+  void NoteAt(std::size_t offset, std::string message);
+
+  std::string_view text_;
+  const std::vector<Token>& tokens_;
+  std::size_t at_;
+  Tree& tree_;
+  std::vector<Note>& notes_;
+  std::optional<CompileError> error_;
+  int depth_ = 0;
+  std::vector<bool> parenthesized_;  // per node: written in brackets
+};
+
+inline constexpr int kMaxNesting = 256;
+
+}  // namespace oblast::cpp

@@ -25,7 +25,8 @@ CompileResult CompileCondition(std::string_view text) {
                   text.substr(0, t.end));
     } else if (t.kind != TokenKind::End) {
       const Node& last = tree->nodes[static_cast<std::size_t>(*root)];
-      parser.Fail(t.begin, ErrorCode::MissingOperator, text.substr(t.begin, t.end - t.begin),
+      // g++ expects `)` just after the operand before.
+      parser.Fail(tokens[parser.Position() - 1].end, ErrorCode::MissingOperator, text.substr(t.begin, t.end - t.begin),
                   text.substr(last.begin, last.end - last.begin));
     }
   }

@@ -142,6 +142,7 @@ std::int32_t ExpressionParser::Convert(std::int32_t index, Type type) {
   n.a = index;
   n.begin = child.begin;
   n.end = child.end;
+  n.at = child.at;
   const std::int32_t made = Add(n);
   Fold(made);
   return made;
@@ -219,7 +220,7 @@ std::int32_t ExpressionParser::Binary(Op op, std::int32_t a, std::int32_t b, std
       n.fold = op == Op::Div ? DivFold::Negate : DivFold::Zero;
     }
   }
-  (void)opAt;
+  n.at = opAt;
   const std::int32_t made = Add(n);
   Fold(made);
   return made;
@@ -274,7 +275,7 @@ ExpressionParser::Result ExpressionParser::Assignment() {
   if (!assigns) return left;
   const Node target = At(tree_, *left);
   if (target.op != Op::Var) {
-    Fail(op.begin, ErrorCode::NotAssignable, Text(target.begin, target.end));
+    Fail(target.at, ErrorCode::NotAssignable, Text(target.begin, target.end));
     return std::nullopt;
   }
   ++at_;
@@ -515,7 +516,7 @@ ExpressionParser::Result ExpressionParser::Unary() {
     --depth_;
     if (!operand) return operand;
     Node n;
-    n.begin = t.begin;
+    n.begin = n.at = t.begin;
     n.end = At(tree_, *operand).end;
     const Type type = At(tree_, *operand).type;
     if (t.Is("!")) {
@@ -609,12 +610,13 @@ ExpressionParser::Result ExpressionParser::Call(const Token& name, Func func, in
   n.op = Op::Call;
   n.func = func;
   n.begin = name.begin;
+  n.at = tokens_[open].begin;
   n.end = close.end;
   bool fits = static_cast<int>(args.size()) == arity;
   if (fits && (func == Func::Min || func == Func::Max))
     fits = At(tree_, args[0]).type == At(tree_, args[1]).type;
   if (!fits) {
-    Fail(name.begin, ErrorCode::WrongArguments, name.text, Text(name.begin, close.end));
+    Fail(tokens_[open].begin, ErrorCode::WrongArguments, name.text, Text(name.begin, close.end));
     return std::nullopt;
   }
   if (func == Func::Abs) {
@@ -636,7 +638,7 @@ ExpressionParser::Result ExpressionParser::Call(const Token& name, Func func, in
 ExpressionParser::Result ExpressionParser::Primary() {
   const Token& t = Peek();
   Node n;
-  n.begin = t.begin;
+  n.begin = n.at = t.begin;
   n.end = t.end;
   switch (t.kind) {
     case TokenKind::Integer:
@@ -671,7 +673,7 @@ ExpressionParser::Result ExpressionParser::Primary() {
           else if (Peek().kind == TokenKind::Illegal)
             MissingOperand();
           else
-            Fail(Peek().begin, ErrorCode::MissingOperator, Text(Peek().begin, Peek().end),
+            Fail(tokens_[at_ - 1].end, ErrorCode::MissingOperator, Text(Peek().begin, Peek().end),
                  Text(At(tree_, *inner).begin, At(tree_, *inner).end));
           return std::nullopt;
         }
@@ -709,7 +711,11 @@ ExpressionParser::Result ExpressionParser::Primary() {
     if (f.name != t.text) continue;
     ++at_;
     if (!Peek().Is("(")) {
-      Fail(t.begin, ErrorCode::FunctionNotCalled, t.text);
+      // g++ stumbles on the operator that takes the function itself as an operand.
+      const bool afterOperator = at_ >= 2 && tokens_[at_ - 2].kind == TokenKind::Symbol &&
+                                 !tokens_[at_ - 2].Is("(") && !tokens_[at_ - 2].Is(",");
+      Fail(afterOperator ? tokens_[at_ - 2].begin : Peek().begin, ErrorCode::FunctionNotCalled,
+           t.text);
       return std::nullopt;
     }
     return Call(t, f.func, f.arity);

@@ -75,6 +75,7 @@ struct Node {
   Func func = Func::Sqrt;
   DivFold fold = DivFold::None;
   std::size_t begin = 0, end = 0;  // the byte range of its text in the condition
+  std::size_t at = 0;              // where g++ places it: its operator, or its beginning
 };
 
 struct Tree {

@@ -14,6 +14,7 @@ struct GridProgram {
   std::vector<std::int32_t> order;   // reachable nodes, children first
   std::vector<std::int32_t> slot;    // node -> its lane
   std::vector<bool> mayTrap;         // node -> a division under it can stop the program
+  std::vector<bool> readsY;          // node -> y under it: computed again for each row
   std::int32_t lanes = 0;
 };
 
@@ -44,6 +45,12 @@ void Each(std::size_t n, F f) {
   for (std::size_t k = 0; k < n; ++k) f(k);
 }
 
+// The hot loops over plain restricted pointers, so that the compiler vectorizes them.
+template <class R, class A, class B, class F>
+void Lanes(std::size_t n, R* __restrict r, const A* __restrict a, const B* __restrict b, F f) {
+  for (std::size_t k = 0; k < n; ++k) r[k] = f(a[k], b[k]);
+}
+
 }  // namespace
 
 std::shared_ptr<const GridProgram> BuildGridProgram(const Tree& tree) {
@@ -53,6 +60,7 @@ std::shared_ptr<const GridProgram> BuildGridProgram(const Tree& tree) {
   Reach(tree, tree.root, seen);
   p->slot.assign(tree.nodes.size(), -1);
   p->mayTrap.assign(tree.nodes.size(), false);
+  p->readsY.assign(tree.nodes.size(), false);
   for (std::size_t k = 0; k < tree.nodes.size(); ++k) {
     if (!seen[k]) continue;
     const Node& n = tree.nodes[k];
@@ -62,6 +70,10 @@ std::shared_ptr<const GridProgram> BuildGridProgram(const Tree& tree) {
     for (std::int32_t c : {n.a, n.b, n.c})
       if (c >= 0 && p->mayTrap[static_cast<std::size_t>(c)]) traps = true;
     p->mayTrap[k] = traps;
+    bool readsY = n.op == Op::Var && n.var == 1;
+    for (std::int32_t c : {n.a, n.b, n.c})
+      if (c >= 0 && p->readsY[static_cast<std::size_t>(c)]) readsY = true;
+    p->readsY[k] = readsY;
   }
   return p;
 }
@@ -97,11 +109,14 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
       std::copy(xs.begin(), xs.end(), r.d);
     }
   }
-  for (std::size_t row = 0; row < ys.size(); ++row) {
+  // The nodes that do not read y once for the whole grid, the others once for each row.
+  for (std::size_t pass = 0; pass <= ys.size(); ++pass) {
+    const bool once = pass == 0;
+    const std::size_t row = once ? 0 : pass - 1;
     for (std::int32_t k : p.order) {
       const Node& n = tree.nodes[static_cast<std::size_t>(k)];
       const Lane r = lane(k);
-      if (n.op == Op::Const) continue;
+      if (n.op == Op::Const || p.readsY[static_cast<std::size_t>(k)] == once) continue;
       if (n.op == Op::Var) {
         if (n.var == 1) std::fill(r.d, r.d + w, ys[row]);
         continue;
@@ -142,8 +157,8 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
             Each(w, [&](std::size_t j) { r.i[j] = Wrap(n.type, a.i[j]); });
           }
           break;
-        case Op::And: Each(w, [&](std::size_t j) { r.i[j] = (a.i[j] != 0) & (b.i[j] != 0); }); break;
-        case Op::Or: Each(w, [&](std::size_t j) { r.i[j] = (a.i[j] != 0) | (b.i[j] != 0); }); break;
+        case Op::And: Lanes(w, r.i, a.i, b.i, [](std::int64_t u, std::int64_t v) -> std::int64_t { return (u != 0) & (v != 0); }); break;
+        case Op::Or: Lanes(w, r.i, a.i, b.i, [](std::int64_t u, std::int64_t v) -> std::int64_t { return (u != 0) | (v != 0); }); break;
         case Op::Not: Each(w, [&](std::size_t j) { r.i[j] = a.i[j] == 0; }); break;
         case Op::Comma:
           std::copy(b.d, b.d + w, r.d);
@@ -172,16 +187,16 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
         default: {
           if (dbl && n.op != Op::Neg) {
             switch (n.op) {
-              case Op::Add: Each(w, [&](std::size_t j) { r.d[j] = a.d[j] + b.d[j]; }); break;
-              case Op::Sub: Each(w, [&](std::size_t j) { r.d[j] = a.d[j] - b.d[j]; }); break;
-              case Op::Mul: Each(w, [&](std::size_t j) { r.d[j] = a.d[j] * b.d[j]; }); break;
-              case Op::Div: Each(w, [&](std::size_t j) { r.d[j] = a.d[j] / b.d[j]; }); break;
-              case Op::Lt: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] < b.d[j]; }); break;
-              case Op::Gt: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] > b.d[j]; }); break;
-              case Op::Le: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] <= b.d[j]; }); break;
-              case Op::Ge: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] >= b.d[j]; }); break;
-              case Op::Eq: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] == b.d[j]; }); break;
-              case Op::Ne: Each(w, [&](std::size_t j) { r.i[j] = a.d[j] != b.d[j]; }); break;
+              case Op::Add: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u + v; }); break;
+              case Op::Sub: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u - v; }); break;
+              case Op::Mul: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u * v; }); break;
+              case Op::Div: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u / v; }); break;
+              case Op::Lt: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u < v; }); break;
+              case Op::Gt: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u > v; }); break;
+              case Op::Le: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u <= v; }); break;
+              case Op::Ge: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u >= v; }); break;
+              case Op::Eq: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u == v; }); break;
+              case Op::Ne: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u != v; }); break;
               default: break;
             }
             break;
@@ -216,6 +231,7 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
         }
       }
     }
+    if (once) continue;
     const Lane result = lane(tree.root);
     const bool dbl = tree.nodes[static_cast<std::size_t>(tree.root)].type == Type::Double;
     std::uint8_t* o = out.data() + row * w;

@@ -10,7 +10,21 @@
 
 namespace oblast::cpp {
 
+// The usual condition: doubles, + - * /, comparisons, && || ! and sqrt/fabs only. Nothing in it
+// can trap, so both sides of && and || are computed over lanes, truths as bytes; a part that
+// reads x alone is computed once for the grid, a part that reads y alone once a row (a scalar).
+struct FastNode {
+  Op op = Op::Const;
+  Func func = Func::Sqrt;
+  bool truth = false;        // a bool: its lane is bytes
+  std::uint8_t reads = 0;    // 1: x, 2: y, 3: both
+  std::int32_t a = -1, b = -1;
+  double constant = 0;
+  std::uint8_t var = 0;
+};
+
 struct GridProgram {
+  std::vector<FastNode> fast;        // the fast form, or empty
   std::vector<std::int32_t> order;   // reachable nodes, children first
   std::vector<std::int32_t> slot;    // node -> its lane
   std::vector<bool> mayTrap;         // node -> a division under it can stop the program
@@ -33,7 +47,8 @@ void Reach(const Tree& tree, std::int32_t i, std::vector<bool>& seen) {
   Reach(tree, n.c, seen);
 }
 
-// One lane: doubles, or integral values (bool, int, long) as 64-bit integers.
+// One lane: doubles, or integral values (bool, int, long) as 64-bit integers; a bool is always
+// 0 or 1, so && and || are & and | over lanes.
 struct Lane {
   double* d;
   std::int64_t* i;
@@ -49,6 +64,143 @@ void Each(std::size_t n, F f) {
 template <class R, class A, class B, class F>
 void Lanes(std::size_t n, R* __restrict r, const A* __restrict a, const B* __restrict b, F f) {
   for (std::size_t k = 0; k < n; ++k) r[k] = f(a[k], b[k]);
+}
+
+}  // namespace
+
+namespace {
+
+bool FastOp(const Tree& tree, const Node& n) {
+  auto type = [&](std::int32_t k) { return tree.nodes[static_cast<std::size_t>(k)].type; };
+  switch (n.op) {
+    case Op::Const:
+      return true;
+    case Op::Var:
+      return true;
+    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Neg:
+      return n.type == Type::Double;
+    case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: case Op::Eq: case Op::Ne:
+      return type(n.a) == Type::Double;
+    case Op::And: case Op::Or: case Op::Not:
+      return true;
+    case Op::Call:
+      return n.type == Type::Double && (n.func == Func::Sqrt || n.func == Func::Fabs || n.func == Func::Abs);
+    default:
+      return false;
+  }
+}
+
+// The fast form, children first, with what each node reads; empty where a node is not fast.
+std::vector<FastNode> Lower(const Tree& tree, const std::vector<std::int32_t>& order,
+                            std::vector<std::int32_t>& index) {
+  std::vector<FastNode> fast;
+  index.assign(tree.nodes.size(), -1);
+  for (std::int32_t k : order) {
+    const Node& n = tree.nodes[static_cast<std::size_t>(k)];
+    if (!FastOp(tree, n)) return {};
+    FastNode f;
+    f.op = n.op;
+    f.func = n.func;
+    f.truth = n.type == Type::Bool;
+    if (n.op == Op::Const && n.type != Type::Double && n.type != Type::Bool) return {};
+    f.constant = n.type == Type::Double ? n.d : static_cast<double>(n.i);
+    f.var = n.var;
+    if (n.op == Op::Var) f.reads = n.var == 0 ? 1 : 2;
+    for (std::int32_t c : {n.a, n.b}) {
+      if (c < 0) continue;
+      const std::int32_t ci = index[static_cast<std::size_t>(c)];
+      (c == n.a ? f.a : f.b) = ci;
+      f.reads |= fast[static_cast<std::size_t>(ci)].reads;
+    }
+    index[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(fast.size());
+    fast.push_back(f);
+  }
+  return fast;
+}
+
+template <bool kSa, bool kSb, class R, class A, class B, class F>
+void Over(std::size_t n, R* __restrict r, const A* __restrict a, const B* __restrict b, F f) {
+  for (std::size_t k = 0; k < n; ++k) r[k] = f(a[kSa ? 0 : k], b[kSb ? 0 : k]);
+}
+
+template <bool kSa, bool kSb>
+void RunFast(const FastNode& g, std::size_t w, double* __restrict r, std::uint8_t* __restrict t,
+             const double* ra, const double* rb, const std::uint8_t* ta, const std::uint8_t* tb) {
+  using D = double;
+  using U = std::uint8_t;
+  switch (g.op) {
+    case Op::Add: return Over<kSa, kSb>(w, r, ra, rb, [](D u, D v) { return u + v; });
+    case Op::Sub: return Over<kSa, kSb>(w, r, ra, rb, [](D u, D v) { return u - v; });
+    case Op::Mul: return Over<kSa, kSb>(w, r, ra, rb, [](D u, D v) { return u * v; });
+    case Op::Div: return Over<kSa, kSb>(w, r, ra, rb, [](D u, D v) { return u / v; });
+    case Op::Neg: return Over<kSa, kSa>(w, r, ra, ra, [](D u, D) { return -u; });
+    case Op::Call:
+      if (g.func == Func::Sqrt) return Over<kSa, kSa>(w, r, ra, ra, [](D u, D) { return std::sqrt(u); });
+      return Over<kSa, kSa>(w, r, ra, ra, [](D u, D) { return std::fabs(u); });
+    case Op::Lt: return Over<kSa, kSb>(w, t, ra, rb, [](D u, D v) -> U { return u < v; });
+    case Op::Gt: return Over<kSa, kSb>(w, t, ra, rb, [](D u, D v) -> U { return u > v; });
+    case Op::Le: return Over<kSa, kSb>(w, t, ra, rb, [](D u, D v) -> U { return u <= v; });
+    case Op::Ge: return Over<kSa, kSb>(w, t, ra, rb, [](D u, D v) -> U { return u >= v; });
+    case Op::Eq: return Over<kSa, kSb>(w, t, ra, rb, [](D u, D v) -> U { return u == v; });
+    case Op::Ne: return Over<kSa, kSb>(w, t, ra, rb, [](D u, D v) -> U { return u != v; });
+    case Op::And: return Over<kSa, kSb>(w, t, ta, tb, [](U u, U v) -> U { return u & v; });
+    case Op::Or: return Over<kSa, kSb>(w, t, ta, tb, [](U u, U v) -> U { return u | v; });
+    case Op::Not: return Over<kSa, kSa>(w, t, ta, ta, [](U u, U) -> U { return u ^ 1; });
+    default: return;
+  }
+}
+
+void FastGrid(const std::vector<FastNode>& nodes, std::span<const double> xs,
+              std::span<const double> ys, std::span<std::uint8_t> out) {
+  const std::size_t w = xs.size();
+  std::vector<double> reals(nodes.size() * w);
+  std::vector<std::uint8_t> truths(nodes.size() * w);
+  // Which lanes hold one value (a constant, or a part that reads y alone).
+  auto scalar = [&](std::int32_t k) { return k < 0 || (nodes[static_cast<std::size_t>(k)].reads & 1) == 0; };
+  auto run = [&](std::size_t k, double y) {
+    const FastNode& g = nodes[k];
+    double* r = reals.data() + k * w;
+    std::uint8_t* t = truths.data() + k * w;
+    const std::size_t n = (g.reads & 1) ? w : 1;
+    if (g.op == Op::Const) {
+      r[0] = g.constant;
+      t[0] = g.constant != 0;
+      return;
+    }
+    if (g.op == Op::Var) {
+      if (g.var == 0) std::copy(xs.begin(), xs.end(), r);
+      else r[0] = y;
+      return;
+    }
+    const auto lane = [&](std::int32_t c) { return c < 0 ? std::size_t{0} : static_cast<std::size_t>(c) * w; };
+    const double* ra = reals.data() + lane(g.a);
+    const double* rb = reals.data() + lane(g.b);
+    const std::uint8_t* ta = truths.data() + lane(g.a);
+    const std::uint8_t* tb = truths.data() + lane(g.b);
+    const bool sa = scalar(g.a), sb = g.b < 0 ? sa : scalar(g.b);
+    if (sa && sb) RunFast<true, true>(g, n, r, t, ra, rb, ta, tb);
+    else if (sa) RunFast<true, false>(g, n, r, t, ra, rb, ta, tb);
+    else if (sb) RunFast<false, true>(g, n, r, t, ra, rb, ta, tb);
+    else RunFast<false, false>(g, n, r, t, ra, rb, ta, tb);
+  };
+  for (std::size_t k = 0; k < nodes.size(); ++k)
+    if ((nodes[k].reads & 2) == 0) run(k, 0);
+  const std::size_t root = nodes.size() - 1;
+  const bool rootTruth = nodes[root].truth;
+  for (std::size_t row = 0; row < ys.size(); ++row) {
+    for (std::size_t k = 0; k < nodes.size(); ++k)
+      if (nodes[k].reads & 2) run(k, ys[row]);
+    std::uint8_t* o = out.data() + row * w;
+    const bool one = (nodes[root].reads & 1) == 0;
+    const double* r = reals.data() + root * w;
+    const std::uint8_t* t = truths.data() + root * w;
+    if (one)
+      std::fill(o, o + w, rootTruth ? t[0] : static_cast<std::uint8_t>(r[0] != 0));
+    else if (rootTruth)
+      std::copy(t, t + w, o);
+    else
+      for (std::size_t j = 0; j < w; ++j) o[j] = r[j] != 0;
+  }
 }
 
 }  // namespace
@@ -75,6 +227,8 @@ std::shared_ptr<const GridProgram> BuildGridProgram(const Tree& tree) {
       if (c >= 0 && p->readsY[static_cast<std::size_t>(c)]) readsY = true;
     p->readsY[k] = readsY;
   }
+  std::vector<std::int32_t> index;
+  p->fast = Lower(tree, p->order, index);
   return p;
 }
 
@@ -89,6 +243,7 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
     return;
   }
   const GridProgram& p = *condition.grid;
+  if (!p.fast.empty()) return FastGrid(p.fast, xs, ys, out);
   const auto lanes = static_cast<std::size_t>(p.lanes);
   std::vector<double> dbuf(lanes * w);
   std::vector<std::int64_t> ibuf(lanes * w);
@@ -157,8 +312,8 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
             Each(w, [&](std::size_t j) { r.i[j] = Wrap(n.type, a.i[j]); });
           }
           break;
-        case Op::And: Lanes(w, r.i, a.i, b.i, [](std::int64_t u, std::int64_t v) -> std::int64_t { return (u != 0) & (v != 0); }); break;
-        case Op::Or: Lanes(w, r.i, a.i, b.i, [](std::int64_t u, std::int64_t v) -> std::int64_t { return (u != 0) | (v != 0); }); break;
+        case Op::And: Lanes(w, r.i, a.i, b.i, [](std::int64_t u, std::int64_t v) -> std::int64_t { return u & v; }); break;
+        case Op::Or: Lanes(w, r.i, a.i, b.i, [](std::int64_t u, std::int64_t v) -> std::int64_t { return u | v; }); break;
         case Op::Not: Each(w, [&](std::size_t j) { r.i[j] = a.i[j] == 0; }); break;
         case Op::Comma:
           std::copy(b.d, b.d + w, r.d);
@@ -233,8 +388,13 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
     }
     if (once) continue;
     const Lane result = lane(tree.root);
-    const bool dbl = tree.nodes[static_cast<std::size_t>(tree.root)].type == Type::Double;
+    const Type rootType = tree.nodes[static_cast<std::size_t>(tree.root)].type;
+    const bool dbl = rootType == Type::Double;
     std::uint8_t* o = out.data() + row * w;
+    if (rootType == Type::Bool && result.trap == nullptr) {
+      Each(w, [&](std::size_t j) { o[j] = static_cast<std::uint8_t>(result.i[j]); });
+      continue;
+    }
     Each(w, [&](std::size_t j) {
       const bool yes = dbl ? result.d[j] != 0 : result.i[j] != 0;
       o[j] = result.trap && result.trap[j] ? 2 : static_cast<std::uint8_t>(yes);

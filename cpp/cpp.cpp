@@ -38,6 +38,7 @@ CompileResult CompileCondition(std::string_view text) {
   auto compiled = std::make_shared<CompiledCondition>();
   compiled->grid = BuildGridProgram(*tree);
   compiled->tree = std::move(tree);
+  compiled->text = std::string(text);
   result.condition = std::move(compiled);
   result.notes = std::move(notes);
   return result;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cpp/cpp.h"
@@ -111,6 +112,7 @@ class CompiledCondition {
  public:
   std::shared_ptr<const Tree> tree;
   std::shared_ptr<const GridProgram> grid;  // null where the grid evaluates point by point
+  std::string text;                         // the condition as written
 };
 
 }  // namespace oblast::cpp

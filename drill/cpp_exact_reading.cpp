@@ -56,6 +56,9 @@ class CppTranslator {
       case Op::Eq: return Binary(exact::Op::Equal, n);
       case Op::Ne: return Binary(exact::Op::NotEqual, n);
       case Op::Call: return Call(n);
+      case Op::Comma:
+        // The left value is thrown away: only what it could do counts.
+        return Quiet(n.a) ? Node(n.b) : -1;
       default: return -1;
     }
   }
@@ -80,6 +83,15 @@ class CppTranslator {
   }
 
  private:
+  // Neither assigns nor divides integers: evaluating it changes nothing and cannot stop.
+  bool Quiet(int i) const {
+    if (i < 0) return true;
+    const cpp::Node& n = tree_.nodes[static_cast<std::size_t>(i)];
+    if (n.op == Op::Assign) return false;
+    if ((n.op == Op::Div || n.op == Op::Mod) && n.type != Type::Double) return false;
+    return Quiet(n.a) && Quiet(n.b) && Quiet(n.c);
+  }
+
   int Constant(const cpp::Node& n) {
     exact::Node out;
     out.type = TypeOf(n.type);

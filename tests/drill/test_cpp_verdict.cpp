@@ -49,7 +49,7 @@ TEST(CppVerdict, TrapsThatCompileAreWrong) {
            {"(x=1)", "x=1"},
        }) {
     SCOPED_TRACE(student);
-    EXPECT_EQ(Judge(target, student).kind, Verdict::Kind::Wrong);
+    EXPECT_EQ(Judge(target, student, 2).kind, Verdict::Kind::Wrong);
   }
 }
 

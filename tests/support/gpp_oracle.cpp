@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHead =
     "#include <cmath>\n#include <cstdlib>\n#include <iostream>\nusing namespace std;\n";
+
+// prefix + number, appended (a literal + std::to_string trips GCC 12's -Wrestrict).
+std::string Numbered(const char* prefix, std::size_t k) {
+  std::string s(prefix);
+  s.append(std::to_string(k));
+  return s;
+}
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -141,6 +149,45 @@ std::vector<std::string> GppAnswers(const std::vector<std::string>& conditions,
   std::istringstream lines(ReadAll(entry / "answers"));
   for (std::string line; std::getline(lines, line);) answers.push_back(line);
   return answers;
+}
+
+std::vector<std::vector<GppRun>> GppProgramRuns(const std::vector<std::string>& programs,
+                                                const std::vector<std::string>& inputs) {
+  std::string key = "programs\n";
+  for (const std::string& p : programs) key += p + "\n\x01";
+  for (const std::string& i : inputs) key += i + "\n\x02";
+  const fs::path entry = Entry(key, [&](const fs::path& work) {
+    std::string script;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+      std::ofstream(work / (Numbered("in", i)), std::ios::binary) << inputs[i] << "\n";
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+      const std::string p = Numbered("p", k);
+      std::ofstream(work / (p + ".cpp"), std::ios::binary) << programs[k];
+      script += "if g++ -std=c++17 -O0 -w " + p + ".cpp -o " + p + " 2>/dev/null; then\n";
+      for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const std::string run = p + Numbered("_", i);
+        script += "  ./" + p + " < " + Numbered("in", i) + " > " + run + ".out 2>/dev/null; echo $? > " +
+                  run + ".status\n";
+      }
+      script += "fi\n";
+    }
+    std::ofstream(work / "run.sh") << script;
+    std::system(("cd '" + work.string() + "' && sh run.sh > /dev/null 2>&1").c_str());
+  });
+  std::vector<std::vector<GppRun>> runs(programs.size());
+  for (std::size_t k = 0; k < programs.size(); ++k) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      const std::string run = Numbered("p", k) + Numbered("_", i);
+      GppRun r;
+      r.compiled = fs::exists(entry / (run + ".status"));
+      if (r.compiled) {
+        r.out = ReadAll(entry / (run + ".out"));
+        r.sigfpe = std::atoi(ReadAll(entry / (run + ".status")).c_str()) == 128 + SIGFPE;
+      }
+      runs[k].push_back(r);
+    }
+  }
+  return runs;
 }
 
 }  // namespace oblast::testing

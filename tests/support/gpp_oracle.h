@@ -35,4 +35,14 @@ std::vector<GppVerdict> GppVerdicts(const std::vector<std::string>& conditions);
 std::vector<std::string> GppAnswers(const std::vector<std::string>& conditions,
                                     const std::vector<std::pair<double, double>>& points);
 
+// Whole programs compiled by g++ -O0 and run with each input (the text typed, one line): what
+// each writes, and whether SIGFPE killed it. A program that does not compile has no runs.
+struct GppRun {
+  bool compiled = false;
+  bool sigfpe = false;
+  std::string out;
+};
+std::vector<std::vector<GppRun>> GppProgramRuns(const std::vector<std::string>& programs,
+                                                const std::vector<std::string>& inputs);
+
 }  // namespace oblast::testing

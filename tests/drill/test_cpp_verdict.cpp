@@ -6,7 +6,9 @@
 #include <string>
 
 #include "drill/cpp_verdict.h"
+#include "drill/task.h"
 #include "exact/rational.h"
+#include "tests/support/gpp_oracle.h"
 
 namespace oblast::drill {
 namespace {
@@ -68,6 +70,59 @@ TEST(CppVerdict, ACompileErrorIsItsRecord) {
   const Verdict v = Judge("(x*x+y*y<=4)", "x^2+y^2<=4");
   ASSERT_EQ(v.kind, Verdict::Kind::CompileError);
   EXPECT_EQ(v.error->column, 2);
+}
+
+// A bank answer as a student writes it in C++: and, or, not stay (C++ has them too); <> is !=,
+// = is ==, sqr(E) is pow(E, 2).
+std::string InCpp(const std::string& pascal) {
+  std::string out;
+  for (std::size_t k = 0; k < pascal.size(); ++k) {
+    const char c = pascal[k];
+    if (c == '<' && k + 1 < pascal.size() && pascal[k + 1] == '>') {
+      out += "!=";
+      ++k;
+    } else if (c == '=' && (k == 0 || (pascal[k - 1] != '<' && pascal[k - 1] != '>'))) {
+      out += "==";
+    } else if (pascal.compare(k, 4, "sqr(") == 0) {
+      // The bracket that closes sqr( gets the exponent.
+      int depth = 0;
+      std::size_t close = k + 3;
+      for (; close < pascal.size(); ++close) {
+        depth += pascal[close] == '(' ? 1 : pascal[close] == ')' ? -1 : 0;
+        if (depth == 0) break;
+      }
+      out += "pow(" + InCpp(pascal.substr(k + 4, close - k - 4)) + ", 2)";
+      k = close;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TEST(CppVerdict, BankAnswersInCppAnswerAsGppAndAreCorrect) {
+  OBLAST_REQUIRE_GPP();
+  std::vector<std::string> conditions;
+  for (const Task& t : Bank()) conditions.push_back(InCpp(t.answer));
+  std::vector<std::pair<double, double>> points;
+  for (int i = -8; i <= 8; ++i)
+    for (int j = -8; j <= 8; ++j) points.emplace_back(i * 0.5, j * 0.5);
+  const std::vector<std::string> answers = testing::GppAnswers(conditions, points);
+  ASSERT_EQ(answers.size(), conditions.size());
+  for (std::size_t k = 0; k < conditions.size(); ++k) {
+    SCOPED_TRACE(conditions[k]);
+    const auto compiled = cpp::CompileCondition(conditions[k]).condition;
+    ASSERT_TRUE(compiled);
+    std::string mine;
+    for (const auto& [x, y] : points) {
+      const cpp::Answer a = cpp::Evaluate(*compiled, x, y);
+      mine += a.kind == cpp::Answer::Kind::Runtime ? 'F' : a.kind == cpp::Answer::Kind::Yes ? '1' : '0';
+    }
+    EXPECT_EQ(mine, answers[k]);
+    const Task& t = Bank()[k];
+    EXPECT_EQ(CompareCppCondition(t.answer, conditions[k], {t.range, t.funcs, {}}).kind,
+              Verdict::Kind::Correct);
+  }
 }
 
 }  // namespace

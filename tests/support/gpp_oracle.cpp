@@ -57,8 +57,10 @@ fs::path Entry(const std::string& key, Make make) {
 constexpr int kConditionLine = 8;
 constexpr int kConditionColumn = 7;
 
+// The headers come precompiled (head.h.gch beside the files): each file then costs g++ little
+// more than its own lines. The include stands for kHead's four lines.
 std::string VerdictSource(const std::string& condition) {
-  return std::string(kHead) + "int main() {\n  double x, y;\n  cin >> x >> y;\n  if (" +
+  return std::string("#include \"head.h\"\n\n\n\n") + "int main() {\n  double x, y;\n  cin >> x >> y;\n  if (" +
          condition + ")\n    cout << \"1\";\n}\n";
 }
 
@@ -70,10 +72,13 @@ bool GppInstalled() {
 }
 
 std::vector<GppVerdict> GppVerdicts(const std::vector<std::string>& conditions) {
-  std::string key = "verdicts\n";
+  std::string key = "verdicts, headers precompiled\n";
   for (const std::string& c : conditions) key += c + "\n\x01";
   const fs::path entry = Entry(key, [&](const fs::path& work) {
-    std::string command = "cd '" + work.string() + "' && g++ -std=c++17 -fsyntax-only -Wall";
+    std::ofstream(work / "head.h", std::ios::binary) << kHead;
+    std::string command = "cd '" + work.string() +
+                          "' && g++ -std=c++17 -Wall -x c++-header head.h -o head.h.gch && "
+                          "g++ -std=c++17 -fsyntax-only -Wall";
     for (std::size_t k = 0; k < conditions.size(); ++k) {
       std::string name = "c";
       name += std::to_string(k);

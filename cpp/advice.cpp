@@ -86,6 +86,16 @@ std::string ChainNote(std::string_view left, std::string_view middle, std::strin
 
 std::string AssignmentNote() { return "= — присваивание; сравнение пишется =="; }
 
+std::string NotOnLeftNote(std::string_view operand, std::string_view whole, std::string_view rest,
+                          std::string_view fix) {
+  return "! относится только к " + Q(operand) + ": " + std::string(whole) + " читается как (!" +
+         std::string(operand) + ")" + std::string(rest) + "; напишите " + std::string(fix);
+}
+
+std::string OverflowNote(std::string_view expression, long long value) {
+  return std::string(expression) + " не помещается в int: программа получит " + std::to_string(value);
+}
+
 std::string CommaNote(std::string_view whole, std::string_view right, bool decimalComma) {
   return ", — операция «запятая»: " + std::string(whole) + " читается как " + std::string(right) +
          (decimalComma ? "; дробная часть числа отделяется точкой: 0.5" : "");

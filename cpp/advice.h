@@ -20,6 +20,9 @@ std::string XorNote(std::string_view whole, std::string_view left, std::string_v
 std::string IntegerDivisionNote(std::string_view division, long long value);
 std::string ChainNote(std::string_view left, std::string_view middle, std::string_view rest);
 std::string AssignmentNote();
+std::string NotOnLeftNote(std::string_view operand, std::string_view whole, std::string_view rest,
+                          std::string_view fix);
+std::string OverflowNote(std::string_view expression, long long value);
 std::string CommaNote(std::string_view whole, std::string_view right, bool decimalComma);
 
 }  // namespace oblast::cpp

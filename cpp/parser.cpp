@@ -223,6 +223,15 @@ std::int32_t ExpressionParser::Binary(Op op, std::int32_t a, std::int32_t b, std
   n.at = opAt;
   const std::int32_t made = Add(n);
   Fold(made);
+  // g++ -Wall: integer overflow in expression. int operands fit 64 bits, and so does the result.
+  const Node& p = At(tree_, a);
+  const Node& q = At(tree_, b);
+  const Node& m = At(tree_, made);
+  if (m.op == Op::Const && m.type == Type::Int && p.op == Op::Const && q.op == Op::Const &&
+      (op == Op::Add || op == Op::Sub || op == Op::Mul)) {
+    const std::int64_t wide = op == Op::Add ? p.i + q.i : op == Op::Sub ? p.i - q.i : p.i * q.i;
+    if (wide != m.i) NoteAt(opAt, OverflowNote(Text(m.begin, m.end), m.i));
+  }
   return made;
 }
 
@@ -423,9 +432,23 @@ ExpressionParser::Result ExpressionParser::Equality() {
     const Token& op = tokens_[at_++];
     Result right = Relational();
     if (!right) return right;
-    left = Binary(op.Is("==") ? Op::Eq : Op::Ne, *left, *right, op.begin);
+    left = Comparison(op.Is("==") ? Op::Eq : Op::Ne, *left, *right, op.begin);
   }
   return left;
+}
+
+// A comparison; `!x > 0` compares !x, 0 or 1 (g++ -Wall: logical not only applied to the left).
+std::int32_t ExpressionParser::Comparison(Op op, std::int32_t left, std::int32_t right,
+                                          std::size_t opAt) {
+  const Node& l = At(tree_, left);
+  if (l.op == Op::Not && !parenthesized_[static_cast<std::size_t>(left)]) {
+    const Node& operand = At(tree_, l.a);
+    const std::size_t end = At(tree_, right).end;
+    NoteAt(l.begin, NotOnLeftNote(Text(operand.begin, operand.end), Text(l.begin, end),
+                                  Text(l.end, end),
+                                  "!(" + std::string(Text(operand.begin, end)) + ")"));
+  }
+  return Binary(op, left, right, opAt);
 }
 
 // relational-expression: shift-expression { (< | > | <= | >=) shift-expression }
@@ -445,7 +468,7 @@ ExpressionParser::Result ExpressionParser::Relational() {
     }
     lastRight = *right;
     const Op o = op.Is("<") ? Op::Lt : op.Is(">") ? Op::Gt : op.Is("<=") ? Op::Le : Op::Ge;
-    left = Binary(o, *left, *right, op.begin);
+    left = Comparison(o, *left, *right, op.begin);
   }
   return left;
 }

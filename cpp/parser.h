@@ -57,6 +57,7 @@ class ExpressionParser {
   void MissingOperand();
   std::string_view Text(std::size_t begin, std::size_t end) const;
   void NoteAt(std::size_t offset, std::string message);
+  std::int32_t Comparison(Op op, std::int32_t left, std::int32_t right, std::size_t opAt);
 
   std::string_view text_;
   const std::vector<Token>& tokens_;

@@ -99,6 +99,9 @@ const std::vector<std::string>& Conditions() {
       "x",
       "x - y",
       "y >= x*x ? 1 : 0",
+      "!x > 0",
+      "!(x > 0) == (y > 0)",
+      "y < 100000*100000 - 1410065408 + x",
       // refused
       "x^2+y^2<=4",
       "x**2 + y**2 <= 4",
@@ -213,6 +216,11 @@ TEST(CppReading, NotesWhatCompilesButMeansSomethingElse) {
   EXPECT_EQ(NoteTexts("0<=y<=x*x"), V{"читается как (0<=y)<=x*x: напишите 0<=y && y<=x*x"});
   EXPECT_EQ(NoteTexts("x=1"), V{"= — присваивание; сравнение пишется =="});
   EXPECT_EQ(NoteTexts("0,5<x").size(), 1u);
+  EXPECT_EQ(NoteTexts("!x > 0"),
+            V{"! относится только к «x»: !x > 0 читается как (!x) > 0; напишите !(x > 0)"});
+  EXPECT_TRUE(NoteTexts("(!x) > 0").empty());
+  EXPECT_EQ(NoteTexts("y < 100000*100000"),
+            V{"100000*100000 не помещается в int: программа получит 1410065408"});
   EXPECT_TRUE(NoteTexts("y <= 0.5*x + 1 && x*x + y*y <= 4").empty());
 }
 

@@ -56,7 +56,7 @@ std::string Advice(ErrorCode code, std::string_view quoted, std::string_view ext
     case ErrorCode::Expected:
       return "ожидалось " + Q(extra) + ", а стоит " + Q(quoted);
     case ErrorCode::NestingTooDeep:
-      return "слишком глубокая вложенность скобок";
+      return "выражение слишком длинное или скобки вложены слишком глубоко: разбейте его на части";
     case ErrorCode::UnknownStatement:
       return Q(quoted) + " — не оператор: ожидались if, else, cin >>, cout << или printf";
     case ErrorCode::UndeclaredVariable:

@@ -1,5 +1,6 @@
 #include "cpp/parser.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -128,6 +129,11 @@ bool ExpressionParser::Accept(std::string_view symbol) {
 }
 
 std::int32_t ExpressionParser::Add(Node node) {
+  int depth = 1;
+  for (std::int32_t c : {node.a, node.b, node.c})
+    if (c >= 0) depth = std::max(depth, depth_of_[static_cast<std::size_t>(c)] + 1);
+  if (depth > kMaxDepth) Fail(node.at, ErrorCode::NestingTooDeep, "");
+  depth_of_.push_back(depth);
   tree_.nodes.push_back(node);
   parenthesized_.push_back(false);
   return static_cast<std::int32_t>(tree_.nodes.size() - 1);

@@ -67,8 +67,11 @@ class ExpressionParser {
   std::optional<CompileError> error_;
   int depth_ = 0;
   std::vector<bool> parenthesized_;  // per node: written in brackets
+  std::vector<int> depth_of_;        // per node: the longest path below it
 };
 
 inline constexpr int kMaxNesting = 256;
+// The longest chain of operations (`x+x+...+x`) read: the evaluation walks the tree recursively.
+inline constexpr int kMaxDepth = 3000;
 
 }  // namespace oblast::cpp

@@ -265,7 +265,7 @@ class ProgramParser {
     auto tree = std::make_shared<Tree>();
     ExpressionParser parser(text_, tokens_, at_, *tree, notes);
     const std::optional<std::int32_t> root = parser.Expression();
-    if (!root) {
+    if (!root || parser.Error()) {
       error = parser.Error();
       return false;
     }

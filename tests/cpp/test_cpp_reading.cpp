@@ -236,6 +236,24 @@ TEST(CppReading, SaysWhyInRussian) {
   EXPECT_NE(unknown.error->message.find("sqrt"), std::string::npos);
 }
 
+// A condition too long or too deep to read is refused with a message, never a crash.
+TEST(CppReading, RefusesWhatIsTooDeepToRead) {
+  std::string sum = "x";
+  for (int i = 0; i < 100000; ++i) sum += "+x";
+  std::string nested(100000, '(');
+  nested += "x" + std::string(100000, ')');
+  std::string minus;
+  for (int i = 0; i < 50000; ++i) minus += "- ";
+  for (const std::string& text : {sum + ">0", nested + ">0", minus + "x>0"}) {
+    const CompileResult r = CompileCondition(text);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->code, ErrorCode::NestingTooDeep);
+  }
+  std::string fine = "x";
+  for (int i = 0; i < 1000; ++i) fine += "+x";
+  EXPECT_TRUE(CompileCondition(fine + ">0").condition);
+}
+
 TEST(CppReading, NanGoesOnSilentlyAndOnlyIntegerDivisionStops) {
   const auto nan = CompileCondition("y>=sqrt(x)").condition;
   EXPECT_EQ(Evaluate(*nan, -1, 5).kind, Answer::Kind::No);

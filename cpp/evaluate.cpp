@@ -107,11 +107,13 @@ Value EvaluateNode(const Tree& tree, std::int32_t index, EvalState& state) {
       r.d = n.d;
       return r;
     case Op::Var:
+      // An int variable holds a whole number, kept as a double.
       r.d = state.xy[n.var];
+      r.i = n.type == Type::Double ? 0 : static_cast<std::int64_t>(state.xy[n.var]);
       return r;
     case Op::Assign: {
       const Value v = EvaluateNode(tree, n.b, state);
-      state.xy[n.var] = v.d;
+      state.xy[n.var] = n.type == Type::Double ? v.d : static_cast<double>(v.i);
       return v;
     }
     case Op::Convert: {

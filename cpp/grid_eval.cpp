@@ -207,6 +207,8 @@ void FastGrid(const std::vector<FastNode>& nodes, std::span<const double> xs,
 
 std::shared_ptr<const GridProgram> BuildGridProgram(const Tree& tree) {
   if (tree.assigns) return nullptr;  // x and y change during the evaluation: point by point
+  for (const Node& n : tree.nodes)
+    if (n.op == Op::Var && n.type != Type::Double) return nullptr;  // a program's int x, y
   auto p = std::make_shared<GridProgram>();
   std::vector<bool> seen(tree.nodes.size(), false);
   Reach(tree, tree.root, seen);

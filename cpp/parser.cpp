@@ -316,9 +316,9 @@ ExpressionParser::Result ExpressionParser::Assignment() {
   }
   Node n;
   n.op = Op::Assign;
-  n.type = Type::Double;
+  n.type = target.type;
   n.var = target.var;
-  n.b = Convert(v, Type::Double);
+  n.b = Convert(v, target.type);
   n.begin = target.begin;
   n.end = At(tree_, v).end;
   tree_.assigns = true;
@@ -721,6 +721,7 @@ ExpressionParser::Result ExpressionParser::Primary() {
     ++at_;
     n.op = Op::Var;
     n.var = t.text == "x" ? 0 : 1;
+    n.type = varTypes_[n.var];
     return Add(n);
   }
   if (t.text == "true" || t.text == "false") {

@@ -21,6 +21,9 @@ class ExpressionParser {
   ExpressionParser(std::string_view text, const std::vector<Token>& tokens, std::size_t at,
                    Tree& tree, std::vector<Note>& notes);
 
+  // The types of x and y: double, or int in a program that declares them so.
+  void SetVariableTypes(Type x, Type y) { varTypes_[0] = x, varTypes_[1] = y; }
+
   // expression: assignment-expression { , assignment-expression }; null on the first error.
   std::optional<std::int32_t> Expression();
 
@@ -66,6 +69,7 @@ class ExpressionParser {
   std::vector<Note>& notes_;
   std::optional<CompileError> error_;
   int depth_ = 0;
+  Type varTypes_[2] = {Type::Double, Type::Double};
   std::vector<bool> parenthesized_;  // per node: written in brackets
   std::vector<int> depth_of_;        // per node: the longest path below it
 };

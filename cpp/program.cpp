@@ -1,6 +1,8 @@
 #include "cpp/program.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cpp/advice.h"
 #include "cpp/lexer.h"
@@ -93,6 +95,7 @@ class ProgramParser {
   std::vector<Note> notes;
   std::vector<ProgramCondition> conditions;
   std::vector<std::shared_ptr<Tree>> trees;
+  Type types[2] = {Type::Double, Type::Double};
 
  private:
   const Token& Peek(std::size_t ahead = 0) const {
@@ -186,7 +189,8 @@ class ProgramParser {
       return true;
     }
     if (IsName("if")) return IfRule(s);
-    if (IsName("double")) {
+    if (IsName("double") || IsName("int")) {
+      const Type type = IsName("int") ? Type::Int : Type::Double;
       ++at_;
       s.kind = Statement::Kind::Block;
       while (true) {
@@ -194,13 +198,14 @@ class ProgramParser {
         if (v.kind != TokenKind::Name || (v.text != "x" && v.text != "y"))
           return Fail(v.begin, ErrorCode::Unsupported, Text(v));
         declared_[v.text == "x" ? 0 : 1] = true;
+        types[v.text == "x" ? 0 : 1] = type;
         ++at_;
         if (!Peek().Is(",")) break;
         ++at_;
       }
       return Expect(";");
     }
-    if (IsName("int") || IsName("float") || IsName("long") || IsName("bool") || IsName("auto"))
+    if (IsName("float") || IsName("long") || IsName("bool") || IsName("auto"))
       return Fail(t.begin, ErrorCode::Unsupported, Text(t));
     if (IsName("return")) {
       ++at_;
@@ -264,6 +269,7 @@ class ProgramParser {
     const Token& first = Peek();
     auto tree = std::make_shared<Tree>();
     ExpressionParser parser(text_, tokens_, at_, *tree, notes);
+    parser.SetVariableTypes(types[0], types[1]);
     const std::optional<std::int32_t> root = parser.Expression();
     if (!root || parser.Error()) {
       error = parser.Error();
@@ -304,6 +310,7 @@ class ProgramParser {
 
 struct Program::Impl {
   Statement body;
+  Type types[2] = {Type::Double, Type::Double};
   std::vector<ProgramCondition> conditions;
   std::vector<std::shared_ptr<Tree>> trees;
 };
@@ -315,11 +322,67 @@ const std::vector<ProgramCondition>& Program::Conditions() const { return impl_-
 
 namespace {
 
+// What a student types for a number: the shortest decimal that reads back as it.
+std::string Typed(double v) {
+  char buf[40];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// cin >> as libstdc++ reads the typed text: a number's longest prefix (an int stops at the
+// decimal point); nothing readable sets the fail state, stores 0, and every later read fails
+// and leaves its variable as it was.
+struct Input {
+  std::string text;
+  std::size_t at = 0;
+  bool failed = false;
+
+  void Read(Type type, double& into) {
+    if (failed) return;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\n')) ++at;
+    const std::size_t begin = at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    std::size_t digits = 0;
+    while (at < text.size() && Digit(text[at])) ++at, ++digits;
+    if (type == Type::Double) {
+      if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && Digit(text[at])) ++at, ++digits;
+      }
+      if (digits > 0 && at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        std::size_t e = at + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+        if (e < text.size() && Digit(text[e])) {
+          at = e;
+          while (at < text.size() && Digit(text[at])) ++at;
+        }
+      }
+    }
+    if (digits == 0) {
+      failed = true;
+      into = 0;
+      return;
+    }
+    const std::string number = text.substr(begin, at - begin);
+    if (type == Type::Double) {
+      into = std::strtod(number.c_str(), nullptr);
+      return;
+    }
+    const long long v = std::strtoll(number.c_str(), nullptr, 10);
+    if (v > 2147483647LL || v < -2147483648LL) failed = true;  // the nearest int is stored
+    into = static_cast<double>(std::clamp(v, -2147483648LL, 2147483647LL));
+  }
+};
+
 struct Machine {
   const Program::Impl& program;
   EvalState state;
-  double input[2];
-  std::size_t read = 0;
+  Input input;
   std::string out;
   bool stopped = false;  // return
   bool trapped = false;  // SIGFPE
@@ -334,16 +397,19 @@ struct Machine {
         stopped = true;
         return;
       case Statement::Kind::Read:
-        // cin >> reads the numbers typed, in order; past them it fails and stores 0.
-        for (std::uint8_t v : s.reads) state.xy[v] = read < 2 ? input[read++] : 0;
+        for (std::uint8_t v : s.reads) input.Read(program.types[v], state.xy[v]);
         return;
       case Statement::Kind::Write:
         for (const WriteItem& item : s.items) {
           if (item.kind == WriteItem::Kind::Text) {
             out += item.text;
           } else {
+            // cout: an int in full, a double as %g (six significant digits).
             char buf[64];
-            std::snprintf(buf, sizeof buf, "%g", state.xy[item.var]);
+            if (program.types[item.var] == Type::Double)
+              std::snprintf(buf, sizeof buf, "%g", state.xy[item.var]);
+            else
+              std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(state.xy[item.var]));
             out += buf;
           }
         }
@@ -368,7 +434,7 @@ struct Machine {
 }  // namespace
 
 Outcome Program::Run(double x, double y) const {
-  Machine m{*impl_, {}, {x, y}, 0, {}, false, false};
+  Machine m{*impl_, {}, {Typed(x) + " " + Typed(y) + "\n"}, {}, false, false};
   m.Run(impl_->body);
   Outcome o;
   if (m.trapped) {
@@ -389,6 +455,8 @@ ProgramResult CompileProgram(std::string_view source) {
   }
   impl->conditions = std::move(parser.conditions);
   impl->trees = std::move(parser.trees);
+  impl->types[0] = parser.types[0];
+  impl->types[1] = parser.types[1];
   result.notes = std::move(parser.notes);
   result.program = std::make_shared<Program>(std::move(impl));
   return result;

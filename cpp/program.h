@@ -1,7 +1,8 @@
 #pragma once
 
 // The exam's whole programs in C++ as g++ compiles and runs them: `#include` lines, `using
-// namespace std;`, `int main() { double x, y; cin >> x >> y; ... }` with nested `if`/`else`
+// namespace std;`, `int main() { double x, y; cin >> x >> y; ... }` (x and y double or int, an
+// int read as cin reads it: up to the decimal point) with nested `if`/`else`
 // (with or without braces, the dangling `else` belonging to the nearest `if`), `cout <<` of
 // string literals, `endl`, x and y, `printf` of a string literal, and `return 0;`. The
 // conditions are read by the same grammar as a lone condition (parser.h) and evaluated on the
@@ -42,6 +43,7 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   const std::vector<ProgramCondition>& Conditions() const;
+  // Runs the program with `X Y` typed on one line, each the shortest decimal of the double.
   Outcome Run(double x, double y) const;
 
  private:

@@ -33,6 +33,12 @@ const std::vector<std::string>& Programs() {
       "#include <iostream>\nusing namespace std;\nint main() {\n  double x, y;\n  cin >> x;\n  cin >> y;\n"
       "  if (x = y) cout << \"a\";\n  if (x > 1) cout << \"b\";\n"
       "  if ((x > 0) / (y > 0) == 1) cout << \"c\";\n  cout << \"\\n\";\n}\n",
+      // int x: cin stops at the decimal point, and y then reads what is left
+      "#include <iostream>\nusing namespace std;\nint main() {\n  int x;\n  double y;\n  cin >> x >> y;\n"
+      "  if (x == 0 && y > 0) cout << \"a \" << x << \" \" << y;\n  if (x/2 == 0) cout << \"b\";\n"
+      "  if (y > x) cout << \"c\";\n  if (x = y) cout << \"d\" << x;\n}\n",
+      "#include <iostream>\nusing namespace std;\nint main() {\n  int x, y;\n  cin >> x >> y;\n"
+      "  if (x*x + y*y <= 4) cout << \"in\"; else cout << \"out\";\n  cout << x << y;\n}\n",
       // does not compile: x undeclared, no semicolon
       "#include <iostream>\nusing namespace std;\nint main() {\n  double y;\n  cin >> y;\n"
       "  if (x > 0) cout << \"a\";\n}\n",
@@ -70,12 +76,12 @@ TEST(CppProgram, WritesWhatTheCompiledProgramWrites) {
 }
 
 TEST(CppProgram, SaysWhereItDoesNotCompile) {
-  const ProgramResult undeclared = CompileProgram(Programs()[4]);
+  const ProgramResult undeclared = CompileProgram(Programs()[6]);
   ASSERT_TRUE(undeclared.error);
   EXPECT_EQ(undeclared.error->line, 6);
   EXPECT_EQ(undeclared.error->column, 7);
   EXPECT_NE(undeclared.error->message.find("«x»"), std::string::npos);
-  const ProgramResult semicolon = CompileProgram(Programs()[5]);
+  const ProgramResult semicolon = CompileProgram(Programs()[7]);
   ASSERT_TRUE(semicolon.error);
   EXPECT_EQ(semicolon.error->line, 5);
   EXPECT_EQ(semicolon.error->column, 16);

@@ -116,6 +116,14 @@ Value EvaluateNode(const Tree& tree, std::int32_t index, EvalState& state) {
       state.xy[n.var] = n.type == Type::Double ? v.d : static_cast<double>(v.i);
       return v;
     }
+    case Op::Step: {
+      const double before = state.xy[n.var];
+      state.xy[n.var] = before + static_cast<double>(n.i);
+      const double value = n.d != 0 ? before : state.xy[n.var];
+      r.d = value;
+      r.i = static_cast<std::int64_t>(value);
+      return r;
+    }
     case Op::Convert: {
       const Node& from = tree.nodes[static_cast<std::size_t>(n.a)];
       const Value v = EvaluateNode(tree, n.a, state);

@@ -73,7 +73,7 @@ bool SameTree(const Tree& t, std::int32_t a, std::int32_t b) {
   if (a < 0 || b < 0) return a == b;
   const Node& p = t.nodes[static_cast<std::size_t>(a)];
   const Node& q = t.nodes[static_cast<std::size_t>(b)];
-  if (p.op != q.op || p.type != q.type || p.op == Op::Assign) return false;
+  if (p.op != q.op || p.type != q.type || p.op == Op::Assign || p.op == Op::Step) return false;
   if (p.op == Op::Const) return p.i == q.i && std::memcmp(&p.d, &q.d, sizeof p.d) == 0;
   if (p.var != q.var || p.func != q.func || p.fold != q.fold) return false;
   return SameTree(t, p.a, q.a) && SameTree(t, p.b, q.b) && SameTree(t, p.c, q.c);
@@ -158,7 +158,7 @@ std::int32_t ExpressionParser::Convert(std::int32_t index, Type type) {
 // g++ then compiles the division, and the program stops there.
 void ExpressionParser::Fold(std::int32_t index) {
   Node& n = tree_.nodes[static_cast<std::size_t>(index)];
-  if (n.op == Op::Const || n.op == Op::Var || n.op == Op::Assign) return;
+  if (n.op == Op::Const || n.op == Op::Var || n.op == Op::Assign || n.op == Op::Step) return;
   for (std::int32_t child : {n.a, n.b, n.c})
     if (child >= 0 && At(tree_, child).op != Op::Const) return;
   EvalState state;
@@ -577,7 +577,13 @@ ExpressionParser::Result ExpressionParser::Unary() {
     if (operand) Fail(t.begin, ErrorCode::DerefNumber, "*");
     return std::nullopt;
   }
-  if (t.Is("++") || t.Is("--") || t.Is("&") || t.Is("&&") ||
+  if (t.Is("++") || t.Is("--")) {
+    ++at_;
+    Result operand = Unary();
+    if (!operand) return operand;
+    return Step(t, *operand, false);
+  }
+  if (t.Is("&") || t.Is("&&") ||
       (t.kind == TokenKind::Name && (t.text == "sizeof" || t.text == "new" || t.text == "delete"))) {
     Fail(t.begin, ErrorCode::Unsupported, Text(t.begin, t.end));
     return std::nullopt;
@@ -607,11 +613,36 @@ ExpressionParser::Result ExpressionParser::Postfix() {
     Fail(t.begin, ErrorCode::NotAFunction, Text(n.begin, n.end));
     return std::nullopt;
   }
-  if (t.Is("[") || t.Is("++") || t.Is("--") || t.Is(".") || t.Is("->")) {
+  if (t.Is("++") || t.Is("--")) {
+    ++at_;
+    return Step(t, *e, true);
+  }
+  if (t.Is("[") || t.Is(".") || t.Is("->")) {
     Fail(t.begin, ErrorCode::Unsupported, Text(t.begin, t.end));
     return std::nullopt;
   }
   return e;
+}
+
+// ++x, --x, x++, x--: x changes; the value is the new one, or the old one after the name.
+ExpressionParser::Result ExpressionParser::Step(const Token& op, std::int32_t target,
+                                                bool postfix) {
+  const Node& v = At(tree_, target);
+  if (v.op != Op::Var) {
+    Fail(v.at, ErrorCode::NotAssignable, Text(v.begin, v.end));
+    return std::nullopt;
+  }
+  Node n;
+  n.op = Op::Step;
+  n.type = v.type;
+  n.var = v.var;
+  n.i = op.Is("++") ? 1 : -1;
+  n.d = postfix ? 1 : 0;
+  n.begin = postfix ? v.begin : op.begin;
+  n.end = postfix ? op.end : v.end;
+  n.at = op.begin;
+  tree_.assigns = true;
+  return Add(n);
 }
 
 // A call of a function of <cmath> or <cstdlib>: name ( assignment-expression {, ...} )

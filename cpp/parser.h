@@ -50,6 +50,7 @@ class ExpressionParser {
   Result Postfix();
   Result Primary();
   Result Call(const Token& name, Func func, int arity);
+  Result Step(const Token& op, std::int32_t target, bool postfix);
 
   const Token& Peek() const { return tokens_[at_]; }
   bool Accept(std::string_view symbol);

@@ -44,7 +44,8 @@ enum class Op : std::uint8_t {
   Or,      // ||
   Comma,   // a, then b
   Select,  // a ? b : c
-  Assign,  // var = b (b already of double type)
+  Assign,  // var = b (b already of the variable's type)
+  Step,    // ++var, --var (i: +1 or -1); var++, var-- where d is 1: the value before
   Call,    // func over a (and b)
 };
 

@@ -87,7 +87,7 @@ class CppTranslator {
   bool Quiet(int i) const {
     if (i < 0) return true;
     const cpp::Node& n = tree_.nodes[static_cast<std::size_t>(i)];
-    if (n.op == Op::Assign) return false;
+    if (n.op == Op::Assign || n.op == Op::Step) return false;
     if ((n.op == Op::Div || n.op == Op::Mod) && n.type != Type::Double) return false;
     return Quiet(n.a) && Quiet(n.b) && Quiet(n.c);
   }

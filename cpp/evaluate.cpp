@@ -97,6 +97,75 @@ std::int64_t IntegralOp(Op op, Type type, std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
+namespace {
+
+// A binary operation over operands of one type (comparisons: the operands' type), and g++'s
+// folded divisions.
+Value EvaluateBinary(const Tree& tree, const Node& n, EvalState& state) {
+  Value r;
+  const Node& operand = tree.nodes[static_cast<std::size_t>(n.a)];
+  if ((n.op == Op::Div || n.op == Op::Mod) && n.fold != DivFold::None) {
+    switch (n.fold) {
+      case DivFold::Zero:
+        return r;
+      case DivFold::SameOperands:
+        r.i = n.op == Op::Div ? 1 : 0;
+        return r;
+      case DivFold::OneNumerator: {
+        const std::int64_t d = EvaluateNode(tree, n.b, state).i;
+        r.i = d >= -1 && d <= 1 ? d : 0;
+        return r;
+      }
+      case DivFold::Negate:
+        r.i = Wrap(n.type, static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(
+                                                             EvaluateNode(tree, n.a, state).i)));
+        return r;
+      case DivFold::None:
+        break;
+    }
+  }
+  const Value a = EvaluateNode(tree, n.a, state);
+  const Value b = EvaluateNode(tree, n.b, state);
+  if (state.trapped) return r;
+  if (operand.type == Type::Double) {
+    switch (n.op) {
+      case Op::Add: r.d = a.d + b.d; break;
+      case Op::Sub: r.d = a.d - b.d; break;
+      case Op::Mul: r.d = a.d * b.d; break;
+      case Op::Div: r.d = a.d / b.d; break;
+      case Op::Lt: r.i = a.d < b.d; break;
+      case Op::Gt: r.i = a.d > b.d; break;
+      case Op::Le: r.i = a.d <= b.d; break;
+      case Op::Ge: r.i = a.d >= b.d; break;
+      case Op::Eq: r.i = a.d == b.d; break;
+      case Op::Ne: r.i = a.d != b.d; break;
+      default: break;
+    }
+    return r;
+  }
+  switch (n.op) {
+    case Op::Lt: r.i = a.i < b.i; return r;
+    case Op::Gt: r.i = a.i > b.i; return r;
+    case Op::Le: r.i = a.i <= b.i; return r;
+    case Op::Ge: r.i = a.i >= b.i; return r;
+    case Op::Eq: r.i = a.i == b.i; return r;
+    case Op::Ne: r.i = a.i != b.i; return r;
+    case Op::Div:
+    case Op::Mod:
+      if (DivisionTraps(n.type, a.i, b.i)) {
+        state.trapped = true;
+        return r;
+      }
+      break;
+    default:
+      break;
+  }
+  r.i = IntegralOp(n.op, n.type, a.i, b.i);
+  return r;
+}
+
+}  // namespace
+
 Value EvaluateNode(const Tree& tree, std::int32_t index, EvalState& state) {
   const Node& n = tree.nodes[static_cast<std::size_t>(index)];
   Value r;
@@ -178,66 +247,7 @@ Value EvaluateNode(const Tree& tree, std::int32_t index, EvalState& state) {
     default:
       break;
   }
-  // Binary operations over operands of one type (comparisons: the operands' type).
-  const Node& operand = tree.nodes[static_cast<std::size_t>(n.a)];
-  if ((n.op == Op::Div || n.op == Op::Mod) && n.fold != DivFold::None) {
-    switch (n.fold) {
-      case DivFold::Zero:
-        return r;
-      case DivFold::SameOperands:
-        r.i = n.op == Op::Div ? 1 : 0;
-        return r;
-      case DivFold::OneNumerator: {
-        const std::int64_t d = EvaluateNode(tree, n.b, state).i;
-        r.i = d >= -1 && d <= 1 ? d : 0;
-        return r;
-      }
-      case DivFold::Negate:
-        r.i = Wrap(n.type, static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(
-                                                             EvaluateNode(tree, n.a, state).i)));
-        return r;
-      case DivFold::None:
-        break;
-    }
-  }
-  const Value a = EvaluateNode(tree, n.a, state);
-  const Value b = EvaluateNode(tree, n.b, state);
-  if (state.trapped) return r;
-  if (operand.type == Type::Double) {
-    switch (n.op) {
-      case Op::Add: r.d = a.d + b.d; break;
-      case Op::Sub: r.d = a.d - b.d; break;
-      case Op::Mul: r.d = a.d * b.d; break;
-      case Op::Div: r.d = a.d / b.d; break;
-      case Op::Lt: r.i = a.d < b.d; break;
-      case Op::Gt: r.i = a.d > b.d; break;
-      case Op::Le: r.i = a.d <= b.d; break;
-      case Op::Ge: r.i = a.d >= b.d; break;
-      case Op::Eq: r.i = a.d == b.d; break;
-      case Op::Ne: r.i = a.d != b.d; break;
-      default: break;
-    }
-    return r;
-  }
-  switch (n.op) {
-    case Op::Lt: r.i = a.i < b.i; return r;
-    case Op::Gt: r.i = a.i > b.i; return r;
-    case Op::Le: r.i = a.i <= b.i; return r;
-    case Op::Ge: r.i = a.i >= b.i; return r;
-    case Op::Eq: r.i = a.i == b.i; return r;
-    case Op::Ne: r.i = a.i != b.i; return r;
-    case Op::Div:
-    case Op::Mod:
-      if (DivisionTraps(n.type, a.i, b.i)) {
-        state.trapped = true;
-        return r;
-      }
-      break;
-    default:
-      break;
-  }
-  r.i = IntegralOp(n.op, n.type, a.i, b.i);
-  return r;
+  return EvaluateBinary(tree, n, state);
 }
 
 Answer Evaluate(const CompiledCondition& condition, double x, double y) {

@@ -203,6 +203,124 @@ void FastGrid(const std::vector<FastNode>& nodes, std::span<const double> xs,
   }
 }
 
+// A node's traps: by default a trap anywhere below; && and || count the right operand's only
+// where it is evaluated, ?: the chosen branch's.
+void Traps(const Node& n, const Lane& r, const Lane& a, const Lane& b, const Lane& c,
+           std::size_t w) {
+  if (r.trap != nullptr) {
+    std::fill(r.trap, r.trap + w, 0);
+    if (n.op == Op::And || n.op == Op::Or || n.op == Op::Select) {
+      const bool orOp = n.op == Op::Or;
+      Each(w, [&](std::size_t j) {
+        const bool left = a.i[j] != 0;
+        std::uint8_t t = a.trap ? a.trap[j] : 0;
+        if (n.op == Op::Select)
+          t |= left ? (b.trap ? b.trap[j] : 0) : (c.trap ? c.trap[j] : 0);
+        else if (left != orOp && b.trap)
+          t |= b.trap[j];
+        r.trap[j] = t;
+      });
+    } else {
+      for (const Lane* child : {&a, &b, &c})
+        if (child->trap != nullptr) Each(w, [&](std::size_t j) { r.trap[j] |= child->trap[j]; });
+    }
+  }
+}
+
+// One node over a row: its traps (those of its operands that the program evaluates) and its
+// values.
+void RunNode(const Tree& tree, const Node& n, const Lane& r, const Lane& a, const Lane& b,
+             const Lane& c, std::size_t w) {
+  const Node& an = tree.nodes[static_cast<std::size_t>(n.a)];
+  const bool dbl = an.type == Type::Double;
+  Traps(n, r, a, b, c, w);
+  switch (n.op) {
+    case Op::Convert:
+      if (n.type == Type::Double) {
+        if (dbl) std::copy(a.d, a.d + w, r.d);
+        else Each(w, [&](std::size_t j) { r.d[j] = static_cast<double>(a.i[j]); });
+      } else if (dbl) {
+        if (n.type == Type::Bool) Each(w, [&](std::size_t j) { r.i[j] = a.d[j] != 0; });
+        else Each(w, [&](std::size_t j) { r.i[j] = DoubleToIntegral(n.type, a.d[j]); });
+      } else {
+        Each(w, [&](std::size_t j) { r.i[j] = Wrap(n.type, a.i[j]); });
+      }
+      break;
+    case Op::And: Lanes(w, r.i, a.i, b.i, [](std::int64_t u, std::int64_t v) -> std::int64_t { return u & v; }); break;
+    case Op::Or: Lanes(w, r.i, a.i, b.i, [](std::int64_t u, std::int64_t v) -> std::int64_t { return u | v; }); break;
+    case Op::Not: Each(w, [&](std::size_t j) { r.i[j] = a.i[j] == 0; }); break;
+    case Op::Comma:
+      std::copy(b.d, b.d + w, r.d);
+      std::copy(b.i, b.i + w, r.i);
+      break;
+    case Op::Select:
+      Each(w, [&](std::size_t j) {
+        r.d[j] = a.i[j] != 0 ? b.d[j] : c.d[j];
+        r.i[j] = a.i[j] != 0 ? b.i[j] : c.i[j];
+      });
+      break;
+    case Op::Call:
+      if (n.type == Type::Double) {
+        const Func f = n.func;
+        switch (f) {
+          case Func::Sqrt: Each(w, [&](std::size_t j) { r.d[j] = std::sqrt(a.d[j]); }); break;
+          case Func::Fabs:
+          case Func::Abs: Each(w, [&](std::size_t j) { r.d[j] = std::fabs(a.d[j]); }); break;
+          default:
+            Each(w, [&](std::size_t j) { r.d[j] = CallDouble(f, a.d[j], b.d ? b.d[j] : 0); });
+            break;
+        }
+        break;
+      }
+      [[fallthrough]];
+    default: {
+      if (dbl && n.op != Op::Neg) {
+        switch (n.op) {
+          case Op::Add: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u + v; }); break;
+          case Op::Sub: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u - v; }); break;
+          case Op::Mul: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u * v; }); break;
+          case Op::Div: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u / v; }); break;
+          case Op::Lt: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u < v; }); break;
+          case Op::Gt: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u > v; }); break;
+          case Op::Le: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u <= v; }); break;
+          case Op::Ge: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u >= v; }); break;
+          case Op::Eq: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u == v; }); break;
+          case Op::Ne: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u != v; }); break;
+          default: break;
+        }
+        break;
+      }
+      if (n.op == Op::Neg && n.type == Type::Double) {
+        Each(w, [&](std::size_t j) { r.d[j] = -a.d[j]; });
+        break;
+      }
+      // Integral operations: point by point through the one evaluator of a node over
+      // constant operands, with a trap where the division would stop the program.
+      Tree one;
+      one.nodes.resize(4);
+      one.nodes[0].type = an.type;
+      if (n.b >= 0) one.nodes[1].type = tree.nodes[static_cast<std::size_t>(n.b)].type;
+      if (n.c >= 0) one.nodes[2].type = tree.nodes[static_cast<std::size_t>(n.c)].type;
+      one.nodes[3] = n;
+      one.nodes[3].a = 0;
+      one.nodes[3].b = n.b >= 0 ? 1 : -1;
+      one.nodes[3].c = n.c >= 0 ? 2 : -1;
+      Each(w, [&](std::size_t j) {
+        one.nodes[0].i = a.i[j];
+        one.nodes[0].d = a.d[j];
+        if (n.b >= 0) one.nodes[1].i = b.i[j], one.nodes[1].d = b.d[j];
+        if (n.c >= 0) one.nodes[2].i = c.i[j], one.nodes[2].d = c.d[j];
+        EvalState s;
+        const Value v = EvaluateNode(one, 3, s);
+        r.i[j] = v.i;
+        r.d[j] = v.d;
+        if (s.trapped) r.trap[j] = 1;
+      });
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const GridProgram> BuildGridProgram(const Tree& tree) {
@@ -281,112 +399,7 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
       const Lane a = lane(n.a);
       const Lane b = n.b >= 0 ? lane(n.b) : Lane{};
       const Lane c = n.c >= 0 ? lane(n.c) : Lane{};
-      const Node& an = tree.nodes[static_cast<std::size_t>(n.a)];
-      const bool dbl = an.type == Type::Double;
-      // Traps: by default a trap anywhere below.
-      if (r.trap != nullptr) {
-        std::fill(r.trap, r.trap + w, 0);
-        if (n.op == Op::And || n.op == Op::Or || n.op == Op::Select) {
-          const bool orOp = n.op == Op::Or;
-          Each(w, [&](std::size_t j) {
-            const bool left = a.i[j] != 0;
-            std::uint8_t t = a.trap ? a.trap[j] : 0;
-            if (n.op == Op::Select)
-              t |= left ? (b.trap ? b.trap[j] : 0) : (c.trap ? c.trap[j] : 0);
-            else if (left != orOp && b.trap)
-              t |= b.trap[j];
-            r.trap[j] = t;
-          });
-        } else {
-          for (const Lane* child : {&a, &b, &c})
-            if (child->trap != nullptr) Each(w, [&](std::size_t j) { r.trap[j] |= child->trap[j]; });
-        }
-      }
-      switch (n.op) {
-        case Op::Convert:
-          if (n.type == Type::Double) {
-            if (dbl) std::copy(a.d, a.d + w, r.d);
-            else Each(w, [&](std::size_t j) { r.d[j] = static_cast<double>(a.i[j]); });
-          } else if (dbl) {
-            if (n.type == Type::Bool) Each(w, [&](std::size_t j) { r.i[j] = a.d[j] != 0; });
-            else Each(w, [&](std::size_t j) { r.i[j] = DoubleToIntegral(n.type, a.d[j]); });
-          } else {
-            Each(w, [&](std::size_t j) { r.i[j] = Wrap(n.type, a.i[j]); });
-          }
-          break;
-        case Op::And: Lanes(w, r.i, a.i, b.i, [](std::int64_t u, std::int64_t v) -> std::int64_t { return u & v; }); break;
-        case Op::Or: Lanes(w, r.i, a.i, b.i, [](std::int64_t u, std::int64_t v) -> std::int64_t { return u | v; }); break;
-        case Op::Not: Each(w, [&](std::size_t j) { r.i[j] = a.i[j] == 0; }); break;
-        case Op::Comma:
-          std::copy(b.d, b.d + w, r.d);
-          std::copy(b.i, b.i + w, r.i);
-          break;
-        case Op::Select:
-          Each(w, [&](std::size_t j) {
-            r.d[j] = a.i[j] != 0 ? b.d[j] : c.d[j];
-            r.i[j] = a.i[j] != 0 ? b.i[j] : c.i[j];
-          });
-          break;
-        case Op::Call:
-          if (n.type == Type::Double) {
-            const Func f = n.func;
-            switch (f) {
-              case Func::Sqrt: Each(w, [&](std::size_t j) { r.d[j] = std::sqrt(a.d[j]); }); break;
-              case Func::Fabs:
-              case Func::Abs: Each(w, [&](std::size_t j) { r.d[j] = std::fabs(a.d[j]); }); break;
-              default:
-                Each(w, [&](std::size_t j) { r.d[j] = CallDouble(f, a.d[j], b.d ? b.d[j] : 0); });
-                break;
-            }
-            break;
-          }
-          [[fallthrough]];
-        default: {
-          if (dbl && n.op != Op::Neg) {
-            switch (n.op) {
-              case Op::Add: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u + v; }); break;
-              case Op::Sub: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u - v; }); break;
-              case Op::Mul: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u * v; }); break;
-              case Op::Div: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u / v; }); break;
-              case Op::Lt: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u < v; }); break;
-              case Op::Gt: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u > v; }); break;
-              case Op::Le: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u <= v; }); break;
-              case Op::Ge: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u >= v; }); break;
-              case Op::Eq: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u == v; }); break;
-              case Op::Ne: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u != v; }); break;
-              default: break;
-            }
-            break;
-          }
-          if (n.op == Op::Neg && n.type == Type::Double) {
-            Each(w, [&](std::size_t j) { r.d[j] = -a.d[j]; });
-            break;
-          }
-          // Integral operations: point by point through the one evaluator of a node over
-          // constant operands, with a trap where the division would stop the program.
-          Tree one;
-          one.nodes.resize(4);
-          one.nodes[0].type = an.type;
-          if (n.b >= 0) one.nodes[1].type = tree.nodes[static_cast<std::size_t>(n.b)].type;
-          if (n.c >= 0) one.nodes[2].type = tree.nodes[static_cast<std::size_t>(n.c)].type;
-          one.nodes[3] = n;
-          one.nodes[3].a = 0;
-          one.nodes[3].b = n.b >= 0 ? 1 : -1;
-          one.nodes[3].c = n.c >= 0 ? 2 : -1;
-          Each(w, [&](std::size_t j) {
-            one.nodes[0].i = a.i[j];
-            one.nodes[0].d = a.d[j];
-            if (n.b >= 0) one.nodes[1].i = b.i[j], one.nodes[1].d = b.d[j];
-            if (n.c >= 0) one.nodes[2].i = c.i[j], one.nodes[2].d = c.d[j];
-            EvalState s;
-            const Value v = EvaluateNode(one, 3, s);
-            r.i[j] = v.i;
-            r.d[j] = v.d;
-            if (s.trapped) r.trap[j] = 1;
-          });
-          break;
-        }
-      }
+      RunNode(tree, n, r, a, b, c, w);
     }
     if (once) continue;
     const Lane result = lane(tree.root);

@@ -747,7 +747,11 @@ ExpressionParser::Result ExpressionParser::Primary() {
       MissingOperand();
       return std::nullopt;
   }
-  // A name.
+  return Name(t, n);
+}
+
+// A name: x, y, true, false, a constant of <cmath>, a function called, a cast written as a call.
+ExpressionParser::Result ExpressionParser::Name(const Token& t, Node n) {
   if (t.text == "x" || t.text == "y") {
     ++at_;
     n.op = Op::Var;

@@ -49,6 +49,7 @@ class ExpressionParser {
   Result Unary();
   Result Postfix();
   Result Primary();
+  Result Name(const Token& t, Node n);
   Result Call(const Token& name, Func func, int arity);
   Result Step(const Token& op, std::int32_t target, bool postfix);
 

@@ -26,17 +26,42 @@ void BM_Compare_Default(benchmark::State& state) {
 }
 BENCHMARK(BM_Compare_Default)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A circle of radius 1.7 against its strict form, range 3: every boundary point is a decimal
-// no double holds, found and judged in exact arithmetic.
-void BM_Compare_Decimal(benchmark::State& state) {
-  const drill::TProbeShape shape{3, {}, {}};
+// The verdict on one pair, again and again; any other verdict than the one expected is an error.
+void CompareLoop(benchmark::State& state, const char* target, const char* student,
+                 const drill::TProbeShape& shape) {
   for (auto _ : state) {
-    const drill::Verdict verdict =
-        drill::CompareConditions("x*x+y*y<=2.89", "x*x+y*y<2.89", shape);
+    const drill::Verdict verdict = drill::CompareConditions(target, student, shape);
     if (verdict.kind != drill::Verdict::Kind::Wrong) state.SkipWithError("unexpected verdict");
     benchmark::DoNotOptimize(verdict);
   }
 }
+
+// A circle of radius 1.7 against its strict form, range 3: every boundary point is a decimal
+// no double holds, found and judged in exact arithmetic.
+void BM_Compare_Decimal(benchmark::State& state) {
+  CompareLoop(state, "x*x+y*y<=2.89", "x*x+y*y<2.89", {3, {}, {}});
+}
 BENCHMARK(BM_Compare_Decimal)->Unit(benchmark::kMillisecond);
+
+// A wrong answer must come as fast as a right one. The other half of the plane, range 3: the
+// two differ over an area everywhere but on the square's boundary.
+void BM_Compare_WrongArea(benchmark::State& state) {
+  CompareLoop(state, "abs(x)+abs(y)>=2", "abs(x)+abs(y)<=2", {3, {}, {}});
+}
+BENCHMARK(BM_Compare_WrongArea)->Unit(benchmark::kMillisecond);
+
+// The lens between two parabolas answered with xor: the lens left out, the parts above and
+// below it put in.
+void BM_Compare_Xor(benchmark::State& state) {
+  CompareLoop(state, "(y>=0.5*x*x-2) and (y<=2-0.5*x*x)", "(y>=0.5*x*x-2) xor (y<=2-0.5*x*x)",
+              {3, {"y=0.5*x*x-2", "y=2-0.5*x*x"}, {}});
+}
+BENCHMARK(BM_Compare_Xor)->Unit(benchmark::kMillisecond);
+
+// A strict sign on a circle with no decimal point: found only at an exact point (0; sqrt(3)).
+void BM_Compare_IrrationalCircle(benchmark::State& state) {
+  CompareLoop(state, "x*x+y*y<=3", "x*x+y*y<3", {3, {}, {}});
+}
+BENCHMARK(BM_Compare_IrrationalCircle)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -88,10 +88,16 @@ struct Counterexample {
   double x = 0;  // the nearest doubles, for drawing
   double y = 0;
   pascal::RuntimeError error = pascal::RuntimeError::None;  // for Runtime
-  // The point exactly, as short decimals ("0.3", "-1.25"); empty: x and y are exact.
+  // The point exactly, as short decimals ("0.3", "-1.25"); empty: x and y are exact. On a
+  // boundary with no decimal point, a coordinate may be an exact expression in Pascal notation
+  // ("sqrt(3)", "0.5+sqrt(0.75)"): then irrational holds the point.
   std::string xText, yText;
   std::string written;  // for Output: what the program writes
+  std::shared_ptr<const exact::Irrational> irrational;
 };
+
+// The counterexample's point exactly, irrational coordinates included.
+exact::Point ExactPointOf(const Counterexample& e);
 
 // The coordinates of a counterexample as the command line prints them: "0.3", "-1.25".
 std::string DecimalX(const Counterexample& e);
@@ -130,7 +136,8 @@ std::string DescribeCounterexample(const Counterexample& example);
 std::string CounterexampleSentence(const Counterexample& example, const TMembership& target,
                                    const TMembership& student);
 // The point as a caption beside its ring: each coordinate to at most two decimals,
-// "(0,3; −1,25)", "≈" before a rounded one.
+// "(0,3; −1,25)", "≈" before a rounded one; an exact expression with its value beside it,
+// "(0; √3 ≈ 1,73)".
 std::string TwoDecimalCaption(const Counterexample& example);
 // A decimal text ("-1.25") as a Russian reader writes it: "−1,25".
 std::string RussianDecimal(std::string text);

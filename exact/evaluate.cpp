@@ -162,11 +162,16 @@ class Run {
     bool truth = false;
   };
 
-  Run(const Expr& expr, const Point& p, bool last) : expr_(expr), p_(p), last_(last) {
+  Run(const Expr& expr, const Point& p, bool last, const std::vector<std::optional<Poly>>* polys)
+      : expr_(expr), p_(p), last_(last), polys_(polys) {
     if constexpr (kRational) {
       x_.exact = y_.exact = true;
       x_.q = p.x;
       y_.q = p.y;
+      if (p.irrational) {
+        Coordinate(p.irrational->x, x_);
+        Coordinate(p.irrational->y, y_);
+      }
     } else {
       x_.iv = InputInterval(p.dx, p.exactDoubles);
       y_.iv = InputInterval(p.dy, p.exactDoubles);
@@ -217,6 +222,28 @@ class Run {
   }
 
  private:
+  // An irrational coordinate at this precision: its constant expression evaluated.
+  void Coordinate(const Expr& e, Value& v) {
+    if (e.root < 0) return;
+    static const Point nowhere;
+    Run<F, kRational> run(e, nowhere, last_, nullptr);
+    const Value value = run.Eval(e.root);
+    if (run.Stopped()) {
+      undecided = true;
+      return;
+    }
+    v = value;
+  }
+
+  // The comparison node lies on a boundary the point is known to be on.
+  bool KnownEqual(const Node& n) const {
+    if (!p_.irrational || !polys_ || p_.irrational->zeros.empty()) return false;
+    const auto& poly = (*polys_)[static_cast<std::size_t>(&n - expr_.nodes.data())];
+    if (!poly) return false;
+    const auto& zeros = p_.irrational->zeros;
+    return std::find(zeros.begin(), zeros.end(), *poly) != zeros.end();
+  }
+
   // d is the nearest double: the point's own number is exactly d, or lies between d's
   // neighbours.
   static Interval<double> InputInterval(double d, bool exact) {
@@ -622,7 +649,8 @@ class Run {
               return Truth(x >= y);
           }
         }
-        const std::optional<bool> r = Relation(n.op, a, b);
+        const std::optional<bool> r =
+            KnownEqual(n) ? Relation(n.op, IntegerValue(0), IntegerValue(0)) : Relation(n.op, a, b);
         if (!r) return Undecided();
         return Truth(*r);
       }
@@ -634,6 +662,7 @@ class Run {
   const Expr& expr_;
   const Point& p_;
   bool last_;
+  const std::vector<std::optional<Poly>>* polys_;  // each comparison's boundary, by node
   Value x_, y_;
 };
 
@@ -645,10 +674,11 @@ struct Outcome {
 };
 
 template <class F, bool kRational>
-Outcome<F, kRational> EvaluateAt(const Expr& expr, int node, const Point& p, bool last) {
-  Run<F, kRational> run(expr, p, last);
+Outcome<F, kRational> EvaluateAt(const Expr& expr, int node, const Point& p, bool last,
+                                 const std::vector<std::optional<Poly>>* polys = nullptr) {
+  Run<F, kRational> run(expr, p, last, polys);
   Outcome<F, kRational> out;
-  out.value = run.Eval(node);
+  if (!run.Stopped()) out.value = run.Eval(node);
   out.undecided = run.undecided;
   out.fault = run.fault;
   return out;
@@ -663,8 +693,14 @@ Result ConditionResult(const Outcome<F, kRational>& o) {
 }  // namespace
 
 Point Point::Of(const Rational& x, const Rational& y) {
-  Point p{x, y, ToDouble(x), ToDouble(y), false};
+  Point p{x, y, ToDouble(x), ToDouble(y), false, nullptr};
   p.exactDoubles = FromDouble(p.dx) == x && FromDouble(p.dy) == y;
+  return p;
+}
+
+Point Point::Of(std::shared_ptr<const Irrational> at, const Rational& x, const Rational& y,
+                double dx, double dy) {
+  Point p{x, y, dx, dy, false, std::move(at)};
   return p;
 }
 
@@ -680,11 +716,16 @@ Point Point::Of(double x, double y) {
 
 struct Evaluator::Impl {
   Expr expr;
+  std::vector<std::optional<Poly>> polys;  // the boundary of each comparison node
   mutable std::atomic<std::uint64_t> escalations{0};
 };
 
 Evaluator::Evaluator(Expr expr) : impl_(std::make_unique<Impl>()) {
   impl_->expr = std::move(expr);
+  impl_->polys.resize(impl_->expr.nodes.size());
+  for (std::size_t i = 0; i < impl_->expr.nodes.size(); ++i) {
+    impl_->polys[i] = ComparisonPoly(impl_->expr, static_cast<int>(i));
+  }
   for (Node& n : impl_->expr.nodes) {
     if (n.op != Op::Const || n.type == Type::Boolean) continue;
     const double d = ToDouble(n.value);
@@ -705,13 +746,13 @@ const Expr& Evaluator::Tree() const { return impl_->expr; }
 Result Evaluator::At(const Point& p) const {
   const Expr& e = impl_->expr;
   {
-    const auto o = EvaluateAt<double, false>(e, e.root, p, false);
+    const auto o = EvaluateAt<double, false>(e, e.root, p, false, &impl_->polys);
     if (!o.undecided) return ConditionResult(o);
   }
   impl_->escalations.fetch_add(1, std::memory_order_relaxed);
-  const auto o1 = EvaluateAt<Float1, true>(e, e.root, p, false);
+  const auto o1 = EvaluateAt<Float1, true>(e, e.root, p, false, &impl_->polys);
   if (!o1.undecided) return ConditionResult(o1);
-  return ConditionResult(EvaluateAt<Float2, true>(e, e.root, p, true));
+  return ConditionResult(EvaluateAt<Float2, true>(e, e.root, p, true, &impl_->polys));
 }
 
 Result Evaluator::At(double x, double y) const {

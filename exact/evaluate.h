@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "exact/expr.h"
+#include "exact/poly.h"
 #include "exact/rational.h"
 
 namespace oblast::exact {
@@ -31,13 +32,26 @@ struct Result {
   friend bool operator==(const Result&, const Result&) = default;
 };
 
+// The coordinates of a point that are no rationals (0; sqrt(3)), each a constant expression
+// whose value is known to any precision, and the boundaries the point is known to lie on.
+struct Irrational {
+  Expr x, y;  // root -1: that coordinate is the point's rational
+  // Polynomials (as ComparisonPoly scales them) that vanish at the point: a comparison with
+  // such a boundary is equal there by construction, never by computing.
+  std::vector<Poly> zeros;
+};
+
 // A point given exactly, with the nearest doubles (ToDouble of the values).
 struct Point {
-  Rational x, y;
+  Rational x, y;  // where a coordinate is irrational: its nearest double
   double dx = 0, dy = 0;
   bool exactDoubles = false;  // dx and dy are x and y
+  std::shared_ptr<const Irrational> irrational;
   static Point Of(const Rational& x, const Rational& y);
   static Point Of(double x, double y);  // a double is an exact number
+  // A point with irrational coordinates; dx and dy must be their nearest doubles.
+  static Point Of(std::shared_ptr<const Irrational> at, const Rational& x, const Rational& y,
+                  double dx, double dy);
 };
 
 class Evaluator {

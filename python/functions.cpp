@@ -176,12 +176,11 @@ std::optional<Value> BareName(std::string_view name) {
   return std::nullopt;
 }
 
-Value CallFunction(const Value& function, std::span<const Value> args, std::string_view text) {
-  if (function.kind != Value::Kind::Function) {
-    Raise(Exception::TypeError, NotCallableMessage(text.substr(0, text.find('('))));
-  }
-  const std::string_view name = function.text;
-  const Fn fn = Find(name)->fn;
+namespace {
+
+// The math functions of one argument that math_1 checks.
+std::optional<Value> CallMathOne(Fn fn, std::span<const Value> args, std::string_view text,
+                                 std::string_view name) {
   auto one = [&](double (*f)(double), bool canOverflow) {
     Arity(args, 1, 1, name);
     const double x = Real(args[0], name);
@@ -203,6 +202,14 @@ Value CallFunction(const Value& function, std::span<const Value> args, std::stri
     case Fn::Sinh: return one([](double v) { return std::sinh(v); }, true);
     case Fn::Cosh: return one([](double v) { return std::cosh(v); }, true);
     case Fn::Tanh: return one([](double v) { return std::tanh(v); }, false);
+    default:
+      return std::nullopt;
+  }
+}
+
+// The other math functions, each with its own checks.
+Value CallMath(Fn fn, std::span<const Value> args, std::string_view text, std::string_view name) {
+  switch (fn) {
     case Fn::Log1p: {
       Arity(args, 1, 1, name);
       const double x = Real(args[0], name);
@@ -231,17 +238,6 @@ Value CallFunction(const Value& function, std::span<const Value> args, std::stri
       const double x = Real(args[0], name);
       return ToInt(fn == Fn::Floor ? std::floor(x) : fn == Fn::Ceil ? std::ceil(x) : std::trunc(x), text);
     }
-    case Fn::Int: {
-      Arity(args, 1, 1, name);
-      if (args[0].IsInt()) return Value::Int(args[0].i);
-      return ToInt(std::trunc(Real(args[0], name)), text);
-    }
-    case Fn::Float:
-      Arity(args, 0, 1, name);
-      return Value::Float(args.empty() ? 0.0 : Real(args[0], name));
-    case Fn::Bool:
-      Arity(args, 0, 1, name);
-      return Value::Bool(!args.empty() && Truth(args[0]));
     case Fn::Pow:
       Arity(args, 2, 2, name);
       return Value::Float(MathPow(Real(args[0], name), Real(args[1], name), text));
@@ -283,6 +279,26 @@ Value CallFunction(const Value& function, std::span<const Value> args, std::stri
     case Fn::Copysign:
       Arity(args, 2, 2, name);
       return Value::Float(std::copysign(Real(args[0], name), Real(args[1], name)));
+    default:
+      break;
+  }
+  return {};
+}
+
+// The builtins: int, float, bool, abs, min, max, round.
+Value CallBuiltin(Fn fn, std::span<const Value> args, std::string_view text, std::string_view name) {
+  switch (fn) {
+    case Fn::Int: {
+      Arity(args, 1, 1, name);
+      if (args[0].IsInt()) return Value::Int(args[0].i);
+      return ToInt(std::trunc(Real(args[0], name)), text);
+    }
+    case Fn::Float:
+      Arity(args, 0, 1, name);
+      return Value::Float(args.empty() ? 0.0 : Real(args[0], name));
+    case Fn::Bool:
+      Arity(args, 0, 1, name);
+      return Value::Bool(!args.empty() && Truth(args[0]));
     case Fn::Abs: {
       Arity(args, 1, 1, name);
       const Value& a = args[0];
@@ -322,8 +338,23 @@ Value CallFunction(const Value& function, std::span<const Value> args, std::stri
       if (std::fabs(x - std::trunc(x)) == 0.5) r = 2.0 * std::round(x / 2.0);
       return ToInt(r, text);
     }
+    default:
+      break;
   }
   return {};
+}
+
+}  // namespace
+
+Value CallFunction(const Value& function, std::span<const Value> args, std::string_view text) {
+  if (function.kind != Value::Kind::Function) {
+    Raise(Exception::TypeError, NotCallableMessage(text.substr(0, text.find('('))));
+  }
+  const std::string_view name = function.text;
+  const FnEntry* entry = Find(name);
+  if (!entry->math) return CallBuiltin(entry->fn, args, text, name);
+  if (auto v = CallMathOne(entry->fn, args, text, name)) return *v;
+  return CallMath(entry->fn, args, text, name);
 }
 
 }  // namespace oblast::python

@@ -381,6 +381,29 @@ class GridRun {
     }
   }
 
+  // and/or over truth lanes: every operand computed, the bad lanes answered again later.
+  void Combine(const GridStep& s, std::uint8_t* t, std::size_t n, std::size_t from) {
+    const auto yes = [&](std::size_t i) {
+      const int k = s.kids[i];
+      return yes_[static_cast<std::size_t>(k)].data() + (Scalar(k) ? 0 : from);
+    };
+    const bool isAnd = s.op == StepOp::And;
+    for (std::size_t i = 0; i < s.kids.size(); ++i) {
+      const std::uint8_t* a = yes(i);
+      const bool sa = Scalar(s.kids[i]);
+      if (i == 0) {
+        if (sa) std::fill(t, t + n, a[0]);
+        else std::copy(a, a + n, t);
+      } else if (isAnd) {
+        if (sa) { for (std::size_t j = 0; j < n; ++j) t[j] &= a[0]; }
+        else { for (std::size_t j = 0; j < n; ++j) t[j] &= a[j]; }
+      } else {
+        if (sa) { for (std::size_t j = 0; j < n; ++j) t[j] |= a[0]; }
+        else { for (std::size_t j = 0; j < n; ++j) t[j] |= a[j]; }
+      }
+    }
+  }
+
   // Step k over the lanes from..from+n (a step of one lane: its one value).
   void Compute(std::size_t k, double y, std::size_t from, std::size_t n) {
     const GridStep& s = plan_.steps[k];
@@ -468,24 +491,8 @@ class GridRun {
         return;
       }
       case StepOp::And:
-      case StepOp::Or: {
-        const bool isAnd = s.op == StepOp::And;
-        for (std::size_t i = 0; i < s.kids.size(); ++i) {
-          const std::uint8_t* a = yes(i);
-          const bool sa = Scalar(s.kids[i]);
-          if (i == 0) {
-            if (sa) std::fill(t, t + n, a[0]);
-            else std::copy(a, a + n, t);
-          } else if (isAnd) {
-            if (sa) { for (std::size_t j = 0; j < n; ++j) t[j] &= a[0]; }
-            else { for (std::size_t j = 0; j < n; ++j) t[j] &= a[j]; }
-          } else {
-            if (sa) { for (std::size_t j = 0; j < n; ++j) t[j] |= a[0]; }
-            else { for (std::size_t j = 0; j < n; ++j) t[j] |= a[j]; }
-          }
-        }
-        return;
-      }
+      case StepOp::Or:
+        return Combine(s, t, n, from);
     }
   }
 

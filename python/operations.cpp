@@ -202,6 +202,35 @@ Value IntOrFloat(double d) {
   return Value::Float(d);  // beyond 64 bits: the whole number the double holds
 }
 
+namespace {
+
+// & | ^ << >> on ints (bools give a bool for & | ^); on anything else CPython's TypeError.
+Value Bitwise(NodeOp op, const Value& a, const Value& b, std::string_view text, std::string_view sign) {
+  if (!a.IsInt() || !b.IsInt()) Unsupported(sign, a, b, text);
+  const bool bools = a.kind == Value::Kind::Bool && b.kind == Value::Kind::Bool;
+  std::int64_t r = 0;
+  switch (op) {
+    case NodeOp::BitAnd: r = a.i & b.i; break;
+    case NodeOp::BitOr: r = a.i | b.i; break;
+    case NodeOp::BitXor: r = a.i ^ b.i; break;
+    default: {
+      if (b.i < 0) Raise(Exception::ValueError, "отрицательный сдвиг в «" + std::string(text) + "» (ValueError)");
+      if (op == NodeOp::ShiftRight) {
+        r = b.i >= 63 ? (a.i < 0 ? -1 : 0) : (a.i >> b.i);
+      } else {
+        if (a.i == 0) return Value::Int(0);
+        if (b.i >= 63) return Value::Float(std::ldexp(static_cast<double>(a.i), static_cast<int>(std::min<std::int64_t>(b.i, 2000))));
+        r = a.i * (std::int64_t{1} << b.i);
+        if ((r >> b.i) != a.i) return Value::Float(std::ldexp(static_cast<double>(a.i), static_cast<int>(b.i)));
+      }
+      return Value::Int(r);
+    }
+  }
+  return bools ? Value::Bool(r != 0) : Value::Int(r);
+}
+
+}  // namespace
+
 Value Arithmetic(NodeOp op, const Value& a, const Value& b, std::string_view text) {
   static constexpr std::string_view kSigns[] = {"+", "-", "*", "@", "/", "//", "%", "**",
                                                 "&", "|", "^", "<<", ">>"};
@@ -209,27 +238,7 @@ Value Arithmetic(NodeOp op, const Value& a, const Value& b, std::string_view tex
   if (op == NodeOp::MatMul) Unsupported(sign, a, b, text);
   if (op == NodeOp::BitAnd || op == NodeOp::BitOr || op == NodeOp::BitXor ||
       op == NodeOp::ShiftLeft || op == NodeOp::ShiftRight) {
-    if (!a.IsInt() || !b.IsInt()) Unsupported(sign, a, b, text);
-    const bool bools = a.kind == Value::Kind::Bool && b.kind == Value::Kind::Bool;
-    std::int64_t r = 0;
-    switch (op) {
-      case NodeOp::BitAnd: r = a.i & b.i; break;
-      case NodeOp::BitOr: r = a.i | b.i; break;
-      case NodeOp::BitXor: r = a.i ^ b.i; break;
-      default: {
-        if (b.i < 0) Raise(Exception::ValueError, "отрицательный сдвиг в «" + std::string(text) + "» (ValueError)");
-        if (op == NodeOp::ShiftRight) {
-          r = b.i >= 63 ? (a.i < 0 ? -1 : 0) : (a.i >> b.i);
-        } else {
-          if (a.i == 0) return Value::Int(0);
-          if (b.i >= 63) return Value::Float(std::ldexp(static_cast<double>(a.i), static_cast<int>(std::min<std::int64_t>(b.i, 2000))));
-          r = a.i * (std::int64_t{1} << b.i);
-          if ((r >> b.i) != a.i) return Value::Float(std::ldexp(static_cast<double>(a.i), static_cast<int>(b.i)));
-        }
-        return Value::Int(r);
-      }
-    }
-    return bools ? Value::Bool(r != 0) : Value::Int(r);
+    return Bitwise(op, a, b, text, sign);
   }
   if (!IsNumeric(a) || !IsNumeric(b)) {
     if (op == NodeOp::Add && a.kind == b.kind && a.kind == Value::Kind::String) {

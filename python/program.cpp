@@ -25,6 +25,7 @@ struct Statement {
   std::vector<int> conditions;         // If: the `if` and each `elif`
   std::vector<std::vector<Statement>> blocks;  // If: one per condition, then the `else` if any
   std::vector<int> items;              // Print
+  int end = -1, sep = -1;              // Print: end= and sep=, when given
 };
 
 }  // namespace
@@ -155,13 +156,25 @@ class ScriptParser {
     return EndOfLine();
   }
 
-  // print: 'print' '(' [expression (',' expression)*] ')'
+  // print: 'print' '(' [argument (',' argument)*] ')'
+  // argument: expression | ('end' | 'sep') '=' expression
   bool Print(std::vector<python::Statement>& out) {
     python::Statement st;
     st.kind = Statement::Kind::Print;
     pos_ += 1;
     if (!Expect("(")) return false;
     while (!IsOp(")")) {
+      if ((IsWord("end") || IsWord("sep")) && IsOp("=", 1)) {
+        int& slot = IsWord("end") ? st.end : st.sep;
+        pos_ += 2;
+        const auto value = Expression();
+        if (!value) return false;
+        slot = *value;
+        if (IsOp(",")) ++pos_;
+        else if (!IsOp(")")) return Fail(Peek(), "в print ожидается «,» или «)»");
+        continue;
+      }
+      if (st.end >= 0 || st.sep >= 0) return Fail(Peek(), "после end= и sep= в print других значений не пишут");
       const auto item = Expression();
       if (!item) return false;
       st.items.push_back(*item);
@@ -284,12 +297,14 @@ class ScriptRun {
           next_ = 2;
           break;
         case Statement::Kind::Print: {
+          const std::string sep = st.sep >= 0 ? Repr(Eval(st.sep)) : " ";
+          const std::string end = st.end >= 0 ? Repr(Eval(st.end)) : "\n";
           std::string line;
           for (std::size_t k = 0; k < st.items.size(); ++k) {
-            if (k) line += ' ';
+            if (k) line += sep;
             line += Repr(Eval(st.items[k]));
           }
-          out_.text += line + "\n";
+          out_.text += line + end;
           break;
         }
         case Statement::Kind::If: {

@@ -82,6 +82,14 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
   for (const std::string& note : verdict.notes) out << "note\t" << Escape(note) << '\n';
 }
 
+// The verdict on a whole program is Pascal's for now: a program in another language is a usage
+// fault rather than a Pascal compile error.
+void RequirePascalProgram(const Options& options, const std::string& file) {
+  if (ReadLanguage(options, file) != core::Language::pascal) {
+    throw UsageError("--program: вердикт по целой программе выносится пока только для Паскаля");
+  }
+}
+
 // A built-in task's id, or a task file (its first task; FILE#ID picks one of a list).
 drill::Task FindTask(const std::string& name) {
   if (const drill::Task* task = drill::FindBankTask(name)) return *task;
@@ -135,6 +143,7 @@ void CmdCompare(const Args& args, std::ostream& out) {
     throw UsageError("compare: нужен параметр --cond TEXT или --program FILE");
   CompileTarget("compare", target);
   if (program) {
+    RequirePascalProgram(options, *program);
     WriteVerdict(out, JudgeProgramFile(target, *program, {range, funcs, {}}));
     return;
   }
@@ -186,6 +195,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     if (!condition && !program) throw UsageError(std::string("ожидается: ") + form);
     const drill::Task task = FindTask(options.Positional()[0]);
     if (program) {
+      RequirePascalProgram(options, *program);
       WriteVerdict(out, JudgeProgramFile(task.answer, *program, {task.range, task.funcs, {}}));
       return;
     }
@@ -198,8 +208,11 @@ void CmdTask(const Args& args, std::ostream& out) {
   }
 }
 
-void CmdGrade(const Args& args, std::ostream& out) {
-  ExpectWords(args, 2, "grade TASK ANSWERS");
+void CmdGrade(const Args& words, std::ostream& out) {
+  const Options options("grade", words, {{"--lang", 1}});
+  options.ExpectPositional(2, "grade [--lang L] TASK ANSWERS");
+  const Args& args = options.Positional();
+  const core::Language language = ReadLanguage(options);
   const drill::Task task = FindTask(args[0]);
   std::ifstream in(args[1], std::ios::binary);
   if (!in || std::filesystem::is_directory(args[1])) {
@@ -237,7 +250,7 @@ void CmdGrade(const Args& args, std::ostream& out) {
   std::atomic<std::size_t> next = 0;
   auto judgeSome = [&] {
     for (std::size_t k = next++; k < work.size(); k = next++) {
-      const drill::Verdict verdict = core::JudgeDrill(work[k]->first, task);
+      const drill::Verdict verdict = core::JudgeInLanguage(language, work[k]->first, task);
       switch (verdict.kind) {
         case drill::Verdict::Kind::Correct:
           work[k]->second = "correct";
@@ -246,7 +259,9 @@ void CmdGrade(const Args& args, std::ostream& out) {
           work[k]->second = ErrorRecord(verdict.error.value_or(pascal::CompileError{}));
           break;
         case drill::Verdict::Kind::Wrong:
-          work[k]->second = "wrong\t" + ExampleFields(verdict.examples.front());
+          work[k]->second =
+              "wrong\t" + ExampleFields(verdict.examples.front(),
+                                        language == core::Language::python ? &work[k]->first : nullptr);
           break;
       }
     }

@@ -76,7 +76,7 @@ void CmdProgram(const Args& words, std::ostream& out) {
 void CmdTable(const Args& args, std::ostream& out) {
   const Options options(
       "table", args,
-      {{"--range", 1}, {"--func", 1}, {"--no-funcs"}, {"--target", 1}, {"--letter", 3}});
+      {{"--range", 1}, {"--func", 1}, {"--no-funcs"}, {"--target", 1}, {"--letter", 3}, {"--lang", 1}});
   options.ExpectPositional(1,
                            "table [--range R] [--func LINE]... [--no-funcs] [--target TEXT] "
                            "[--letter L X Y]... PROGRAM");
@@ -84,6 +84,9 @@ void CmdTable(const Args& args, std::ostream& out) {
   const std::vector<std::string> funcs = ReadFuncLines(options);
   const std::optional<std::string> target = options.Last("--target");
   const std::string& file = options.Positional()[0];
+  if (ReadLanguage(options, file) != core::Language::pascal) {
+    throw UsageError("table: таблица строится пока только для программ на Паскале");
+  }
   std::vector<exam::LetterPlace> letters;
   for (const Args& given : options.Each("--letter")) {
     exam::LetterPlace place;

@@ -50,6 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "wrong\nmissing\t0\t0\nmissing\t1\t0\nmissing\t-1\t0\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CliPython, GradesAClassWritingPython) {
+  const std::string answers = ::testing::TempDir() + "/python_class.txt";
+  std::ofstream(answers) << "Иванов\ty >= x and y >= -x\nПетров\ty > x and y >= -x\n"
+                            "Сидоров\ty >= x && y >= -x\n";
+  const CliRun run = RunWith({"grade", "--lang", "python", "lines-corner", answers});
+  EXPECT_EQ(run.out,
+            "Иванов\tcorrect\nПетров\twrong\tmissing\t0\t0\n"
+            "Сидоров\terror\t1\t9\tв Python вместо && пишут and\ntotal\t3\t1\n");
+}
+
 TEST(CliPython, UnknownLanguageIsAUsageFault) {
   const CliRun run = RunWith({"check", "--lang", "basic", "--cond", "x>0", "1", "1"});
   EXPECT_EQ(run.status, 2);

@@ -2,6 +2,9 @@
 // fair (the same region in other words is correct), and calm on any input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <chrono>
 
 #include "drill/verdict.h"
@@ -97,6 +100,43 @@ TEST(Verdict, RuntimeErrorsOfTheStudentAreCounterexamplesWithTheirCode) {
                              v.examples[0].y)
                 .kind,
             pascal::Answer::Kind::Runtime);
+}
+
+// A circle with no decimal point on it: the counterexample is exact, written with sqrt, said
+// with its value, and drawn at the nearest double.
+TEST(Verdict, ABoundaryWithoutDecimalPointsIsToldAtAnExactPoint) {
+  const Verdict v = Judge("x*x+y*y<=3", "x*x+y*y<3", 3);
+  ASSERT_EQ(v.kind, Verdict::Kind::Wrong);
+  const auto onAxis = std::find_if(v.examples.begin(), v.examples.end(), [](const auto& e) {
+    return DecimalX(e) == "0" && DecimalY(e) == "sqrt(3)";
+  });
+  ASSERT_NE(onAxis, v.examples.end());
+  EXPECT_EQ(onAxis->kind, Kind::Missing);
+  EXPECT_EQ(onAxis->y, std::sqrt(3.0));
+  EXPECT_EQ(TwoDecimalCaption(*onAxis), "(0; √3 ≈ 1,73)");
+  EXPECT_EQ(DescribeCounterexample(*onAxis),
+            "точка (0; √3 ≈ 1,73) принадлежит области, а условие её не включает");
+  const TConditionMembership target(pascal::CompileCondition("x*x+y*y<=3").expression);
+  const TConditionMembership student(pascal::CompileCondition("x*x+y*y<3").expression);
+  EXPECT_TRUE(CounterexampleSentence(*onAxis, target, student)
+                  .starts_with("ответ задачи: принадлежит; ваше условие: не принадлежит"));
+  // Written otherwise, the same circle is the same region.
+  EXPECT_EQ(Judge("x*x+y*y<=3", "3>=sqr(y)+sqr(x)", 3).kind, Verdict::Kind::Correct);
+  EXPECT_EQ(Judge("y<=pi-x", "x+y<=pi", 3).kind, Verdict::Kind::Correct);
+}
+
+// The picture of an answer that cannot be computed somewhere leaves those points white: they
+// are outside its region.
+TEST(Verdict, WhereTheAnswerStopsIsOutsideItsRegion) {
+  const Verdict v = Judge("y>=sqrt(x)", "(y*y>=x)and(y>=0)", 3);
+  ASSERT_EQ(v.kind, Verdict::Kind::Wrong);
+  EXPECT_EQ(v.examples[0].kind, Kind::Extra);
+  EXPECT_LT(v.examples[0].x, 0);
+  EXPECT_EQ(Judge("y>=sqrt(x)", "(x>=0)and(y>=sqrt(x))", 3).kind, Verdict::Kind::Correct);
+  EXPECT_EQ(Judge("y>=sqrt(x)", "y>=sqrt(x)", 3).kind, Verdict::Kind::Correct);
+  // A note on rounding after a wrong verdict never says the answer is accepted.
+  ASSERT_FALSE(v.notes.empty());
+  for (const std::string& note : v.notes) EXPECT_EQ(note.find("засчитан"), std::string::npos);
 }
 
 TEST(Verdict, ACompileErrorIsTheVerdict) {

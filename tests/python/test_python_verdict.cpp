@@ -39,9 +39,7 @@ TEST(PythonVerdict, JudgesAsTheDrillJudgesPascal) {
       {"y > 1/x", "y > x ** -1", "correct"},
       {"(x>1)and(y>1/(x-1))", "x > 1 and y * (x - 1) > 1", "correct"},
       {"y >= 0", "y >= 0 or Sqrt(y) >= 0", "runtime", "NameError"},
-      {"y >= 0", "y >= 0 or math.Sqrt(y) >= 0", "runtime", "AttributeError"},
       {"(x > 2)and(y >= x*x)", "x > 2 and y >= x^2", "runtime", "TypeError"},
-      {"(x > 2)and(y > 0)", "x > 2 and (x > 0 & y > 0)", "runtime", "TypeError"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.condition);

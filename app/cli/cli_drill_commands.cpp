@@ -12,6 +12,7 @@
 #include "app/cli/cli_output.h"
 #include "core/core.h"
 #include "core/task_worksheet.h"
+#include "cpp/cpp.h"
 #include "drill/python_reading.h"
 #include "drill/task.h"
 #include "drill/task_check.h"
@@ -41,11 +42,14 @@ const char* KindWord(drill::Counterexample::Kind kind) {
 }
 
 // The fields of one verdict record after its first word, TAB-led. A Python condition's
-// runtime record names the exception CPython raises there.
-std::string ExampleFields(const drill::Counterexample& e, const std::string* python = nullptr) {
+// runtime record names the exception CPython raises there; a C++ condition's is SIGFPE.
+std::string ExampleFields(const drill::Counterexample& e, const std::string* python = nullptr,
+                          bool cpp = false) {
   std::string out =
       std::string(KindWord(e.kind)) + '\t' + drill::DecimalX(e) + '\t' + drill::DecimalY(e);
-  if (e.kind == drill::Counterexample::Kind::Runtime && python) {
+  if (e.kind == drill::Counterexample::Kind::Runtime && cpp) {
+    out += '\t' + std::string(cpp::kRuntimeCode) + '\t' + Escape(cpp::RuntimeMessage());
+  } else if (e.kind == drill::Counterexample::Kind::Runtime && python) {
     const python::Answer a = drill::PythonRuntimeAt(*python, e);
     out += '\t' + std::string(python::ExceptionName(a.exception)) + '\t' + Escape(a.message);
   } else if (e.kind == drill::Counterexample::Kind::Runtime) {
@@ -62,7 +66,7 @@ std::string ErrorRecord(const pascal::CompileError& error) {
 }
 
 void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
-                  const std::string* python = nullptr) {
+                  const std::string* python = nullptr, bool cpp = false) {
   switch (verdict.kind) {
     case drill::Verdict::Kind::Correct:
       out << "correct\n";
@@ -72,7 +76,7 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
       return;
     case drill::Verdict::Kind::Wrong:
       out << "wrong\n";
-      for (const auto& e : verdict.examples) out << ExampleFields(e, python) << '\n';
+      for (const auto& e : verdict.examples) out << ExampleFields(e, python, cpp) << '\n';
       break;
   }
   for (const std::string& note : verdict.notes) out << "note\t" << Escape(note) << '\n';
@@ -159,7 +163,8 @@ void CmdCompare(const Args& args, std::ostream& out) {
   if (const auto stop = drill::FirstStopOfAnswer(target, range)) {
     verdict.notes.push_back(drill::AnswerStopNote(*stop));
   }
-  WriteVerdict(out, verdict, language == core::Language::python ? &*condition : nullptr);
+  WriteVerdict(out, verdict, language == core::Language::python ? &*condition : nullptr,
+               language == core::Language::cpp);
 }
 
 void CmdTask(const Args& args, std::ostream& out) {
@@ -212,7 +217,8 @@ void CmdTask(const Args& args, std::ostream& out) {
     }
     const core::Language language = ReadLanguage(options);
     WriteVerdict(out, core::JudgeInLanguage(language, *condition, task),
-                 language == core::Language::python ? &*condition : nullptr);
+                 language == core::Language::python ? &*condition : nullptr,
+                 language == core::Language::cpp);
     WriteFindings(out, task);
   } else {
     throw UsageError("неизвестная команда «task " + Escape(sub) + "»");
@@ -283,7 +289,8 @@ void CmdGrade(const Args& args, std::ostream& out) {
       case drill::Verdict::Kind::Wrong:
         out << "wrong\t"
             << ExampleFields(g.verdict->examples.front(),
-                             language == core::Language::python ? &*g.line.condition : nullptr);
+                             language == core::Language::python ? &*g.line.condition : nullptr,
+                             language == core::Language::cpp);
         break;
     }
     out << '\n';

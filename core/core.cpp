@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/fill_recolour.h"
+#include "drill/task_check.h"
 #include "engine/calc_tree.h"
 #include "exam/table.h"
 #include "plot/function_line.h"
@@ -21,15 +22,6 @@ class KeepingHost : public QuietHost {
  private:
   std::vector<std::string>& messages_;
 };
-
-// Characters (code points) in the first `bytes` bytes of a UTF-8 text.
-int CharsIn(std::string_view text, std::size_t bytes) {
-  int chars = 0;
-  for (std::size_t i = 0; i < bytes && i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++chars;
-  }
-  return chars;
-}
 
 }  // namespace
 
@@ -97,19 +89,9 @@ std::vector<FunctionFault> FunctionFaults(std::string_view functionList) {
   int number = 0;
   for (const std::string& typed : InputsFromFields(functionList, {}).funcLines) {
     ++number;
-    const FunctionLine line = ReadFunctionLine(typed);
-    if (line.empty) continue;
-    const pascal::CompileResult result =
-        pascal::CompileRealExpression(std::string(line.Expression()), line.Variable());
-    if (!result.error) continue;
-    FunctionFault fault;
-    fault.line = number;
-    fault.text = typed.substr(line.typedAt, line.text.size());
-    fault.column = result.error->line == 1
-                       ? CharsIn(typed, line.typedAt + line.expressionAt) + result.error->column
-                       : result.error->column;
-    fault.message = result.error->message;
-    faults.push_back(std::move(fault));
+    if (auto fault = drill::FaultOfFunctionLine(typed)) {
+      faults.push_back({number, std::move(fault->text), fault->column, std::move(fault->message)});
+    }
   }
   return faults;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cpp/cpp.h"
+#include "drill/cpp_verdict.h"
 #include "drill/python_reading.h"
 #include "pascal/pascal.h"
 #include "python/python.h"
@@ -52,6 +54,28 @@ class PythonCondition : public StudentCondition {
   std::shared_ptr<const python::CompiledCondition> c_;
 };
 
+class CppCondition : public StudentCondition {
+ public:
+  explicit CppCondition(std::shared_ptr<const cpp::CompiledCondition> c) : c_(std::move(c)) {}
+  StudentAnswer At(double x, double y) const override {
+    const cpp::Answer a = cpp::Evaluate(*c_, x, y);
+    StudentAnswer out;
+    out.kind = static_cast<StudentAnswer::Kind>(a.kind);
+    if (a.kind == cpp::Answer::Kind::Runtime) {
+      out.code = std::string(cpp::kRuntimeCode);
+      out.message = cpp::RuntimeMessage();
+    }
+    return out;
+  }
+  void Grid(std::span<const double> xs, std::span<const double> ys,
+            std::span<std::uint8_t> out) const override {
+    cpp::EvaluateGrid(*c_, xs, ys, out);
+  }
+
+ private:
+  std::shared_ptr<const cpp::CompiledCondition> c_;
+};
+
 template <class Error>
 StudentError ErrorOf(const Error& e) {
   return StudentError{e.line, e.column, e.message};
@@ -99,9 +123,12 @@ StudentReading ReadStudentCondition(Language language, std::string_view text) {
       else out.condition = std::make_shared<PythonCondition>(r.condition);
       break;
     }
-    case Language::cpp:
-      out.error = StudentError{1, 1, "чтение условия на C++ ещё не подключено"};
+    case Language::cpp: {
+      const cpp::CompileResult r = cpp::CompileCondition(text);
+      if (r.error) out.error = ErrorOf(*r.error);
+      else out.condition = std::make_shared<CppCondition>(r.condition);
       break;
+    }
   }
   return out;
 }
@@ -111,17 +138,8 @@ drill::Verdict CompareInLanguage(Language language, const std::string& target,
   switch (language) {
     case Language::python:
       return drill::ComparePythonCondition(target, condition, shape);
-    case Language::cpp: {
-      drill::Verdict verdict;
-      verdict.kind = drill::Verdict::Kind::CompileError;
-      const StudentReading r = ReadStudentCondition(language, condition);
-      pascal::CompileError e;
-      e.line = r.error->line;
-      e.column = r.error->column;
-      e.message = r.error->message;
-      verdict.error = e;
-      return verdict;
-    }
+    case Language::cpp:
+      return drill::CompareCppCondition(target, condition, shape);
     case Language::pascal:
       break;
   }

@@ -140,16 +140,28 @@ void DrawText(QPainter& painter, const QFontMetricsF& metrics, const QRectF& box
   painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), text);
 }
 
-// A unit number or an axis letter: the first of its places that is free and clear of the
-// graphs; when every one meets a graph, the first that is free at all (the scale matters more);
-// none free: no number, while a letter (`always`) then takes its first place.
-void PlaceNumber(QPainter& painter, TextLayout& layout, const QFontMetricsF& metrics,
-                 const QString& text, const std::vector<QRectF>& places, bool always = false) {
+// A word of the axes chosen before anything is painted, so that the region's hatching can leave
+// its box clear.
+struct AxisWord {
+  QRectF box;
+  QString text;
+  bool italic = false;
+};
+
+// An axis letter: the first of its places that is free and clear of the graphs; when every one
+// meets a graph, the first that is free at all; none free: its first place.
+// A unit number keeps its place under the axis (left of it) whether a graph passes there or
+// not, as on a printed sheet; only where that place is taken (the letter beside an arrow) or
+// off the page does it take the next free one; none free: no number.
+std::optional<QRectF> ChooseWordPlace(TextLayout& layout, const std::vector<QRectF>& places,
+                                      bool letter) {
   std::optional<QRectF> chosen;
-  for (const QRectF& r : places) {
-    if (layout.Free(r) && layout.ClearOfGraphs(r, kInkClearance)) {
-      chosen = r;
-      break;
+  if (letter) {
+    for (const QRectF& r : places) {
+      if (layout.Free(r) && layout.ClearOfGraphs(r, kInkClearance)) {
+        chosen = r;
+        break;
+      }
     }
   }
   if (!chosen) {
@@ -160,29 +172,27 @@ void PlaceNumber(QPainter& painter, TextLayout& layout, const QFontMetricsF& met
       }
     }
   }
-  if (!chosen && always && !places.empty()) chosen = places.front();
-  if (!chosen) return;
-  layout.Take(*chosen);
-  DrawText(painter, metrics, *chosen, text);
+  if (!chosen && letter && !places.empty()) chosen = places.front();
+  if (chosen) layout.Take(*chosen);
+  return chosen;
 }
 
 // The places of a unit number of w × h at a tick, best first: under the x axis (left of the y
-// axis) as usual, then beside the tick, then across the axis.
-std::vector<QRectF> NumberPlaces(QPointF tick, double w, double h, bool onXAxis) {
+// axis), centred on the tick. Only a tick at the page's edge needs another: across the axis
+// beside the tick, inwards, clear of the arrow head (`arrowRoom` wide) and of its letter.
+std::vector<QRectF> NumberPlaces(QPointF tick, double w, double h, bool onXAxis,
+                                 double arrowRoom) {
   constexpr double kNear = 1;    // from the axis
-  constexpr double kBeside = 4;  // from the tick, clear of a graph that crosses there
+  constexpr double kBeside = 4;  // from the tick
   const double x = tick.x();
   const double y = tick.y();
   if (onXAxis) {
-    return {QRectF(x - w / 2, y + kNear, w, h),       QRectF(x + kBeside, y + kNear, w, h),
-            QRectF(x - kBeside - w, y + kNear, w, h), QRectF(x - w / 2, y - kNear - h, w, h),
-            QRectF(x + kBeside, y - kNear - h, w, h), QRectF(x - kBeside - w, y - kNear - h, w, h)};
+    return {QRectF(x - w / 2, y + kNear, w, h), QRectF(x + kBeside, y - kNear - h, w, h),
+            QRectF(x - arrowRoom - w, y - kNear - h, w, h)};
   }
   const double left = x - 3 - w;
-  const double right = x + 3;
-  return {QRectF(left, y - h / 2, w, h),        QRectF(left, y - kBeside - h, w, h),
-          QRectF(left, y + kBeside, w, h),      QRectF(right, y - h / 2, w, h),
-          QRectF(right, y - kBeside - h, w, h), QRectF(right, y + kBeside, w, h)};
+  return {QRectF(left, y - h / 2, w, h), QRectF(left, y - kBeside - h, w, h),
+          QRectF(left - kBeside, y + kBeside, w, h)};
 }
 
 // Points along a graph's pieces at these fractions of its visible length.
@@ -278,8 +288,48 @@ double HatchSpacingFor(double pageSize) {
   return std::max(3.0, pageSize / 40);
 }
 
+namespace {
+
+// The parts of the segment a→b outside every box (Liang–Barsky for each box, the parameter
+// intervals inside the boxes taken away).
+std::vector<std::pair<PointD, PointD>> OutsideBoxes(PointD a, PointD b,
+                                                    const std::vector<QRectF>& boxes) {
+  std::vector<std::pair<double, double>> cut;
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  for (const QRectF& r : boxes) {
+    double t0 = 0, t1 = 1;
+    bool meets = true;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - r.left(), r.right() - a.x, a.y - r.top(), r.bottom() - a.y};
+    for (int k = 0; k < 4 && meets; ++k) {
+      if (p[k] == 0) {
+        if (q[k] < 0) meets = false;
+      } else {
+        const double t = q[k] / p[k];
+        if (p[k] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) meets = false;
+      }
+    }
+    if (meets) cut.emplace_back(t0, t1);
+  }
+  std::sort(cut.begin(), cut.end());
+  std::vector<std::pair<PointD, PointD>> kept;
+  auto at = [&](double t) { return PointD{a.x + t * dx, a.y + t * dy}; };
+  double from = 0;
+  for (const auto& [t0, t1] : cut) {
+    if (t0 > from) kept.emplace_back(at(from), at(t0));
+    from = std::max(from, t1);
+  }
+  if (from < 1) kept.emplace_back(at(from), b);
+  return kept;
+}
+
+}  // namespace
+
 void PaintRegion(QPainter& painter, const std::vector<Polyline>& pageLoops, bool hatch,
-                 double hatchSpacing) {
+                 double hatchSpacing, const std::vector<QRectF>& keepClear) {
   if (pageLoops.empty()) return;
   QPainterPath outline;
   outline.setFillRule(Qt::OddEvenFill);
@@ -296,8 +346,10 @@ void PaintRegion(QPainter& painter, const std::vector<Polyline>& pageLoops, bool
     painter.setBrush(Qt::NoBrush);
     QPainterPath lines;
     for (const auto& [a, b] : HatchSegments(pageLoops, hatchSpacing)) {
-      lines.moveTo(a.x, a.y);
-      lines.lineTo(b.x, b.y);
+      for (const auto& [from, to] : OutsideBoxes(a, b, keepClear)) {
+        lines.moveTo(from.x, from.y);
+        lines.lineTo(to.x, to.y);
+      }
     }
     painter.drawPath(lines);
     painter.drawPath(outline);
@@ -374,61 +426,6 @@ std::vector<std::vector<Polyline>> PaintGraphs(QPainter& painter, const Workshee
   return pageGraphs;
 }
 
-// The axis letters beside the arrow heads, in italics; the painter's font is `font` after.
-void PaintAxisLetters(QPainter& painter, TextLayout& layout, const QFont& font,
-                      const PageMeasures& page) {
-  const double size = page.size, middle = page.middle, arrow = page.arrow;
-  layout.Take(QRectF(size - arrow * 1.6, middle - arrow / 2, arrow * 1.6, arrow));
-  layout.Take(QRectF(middle - arrow / 2, 0, arrow, arrow * 1.6));
-  QFont italic = font;
-  italic.setItalic(true);
-  painter.setFont(italic);
-  const QFontMetricsF italicMetrics(italic);
-  // x under the arrow or above it; y right of the arrow or left of it.
-  const double h = italicMetrics.ascent() + italicMetrics.descent();
-  const double xw = italicMetrics.horizontalAdvance(QStringLiteral("x"));
-  const double yw = italicMetrics.horizontalAdvance(QStringLiteral("y"));
-  PlaceNumber(painter, layout, italicMetrics, QStringLiteral("x"),
-              {QRectF(size - arrow - xw - 1, middle + arrow / 2 + 1, xw, h),
-               QRectF(size - arrow - xw - 1, middle - arrow / 2 - 1 - h, xw, h)},
-              true);
-  const double top = std::max(1.0, arrow - italicMetrics.ascent() / 2);
-  PlaceNumber(painter, layout, italicMetrics, QStringLiteral("y"),
-              {QRectF(middle + arrow / 2 + 2, top, yw, h),
-               QRectF(middle - arrow / 2 - 2 - yw, top, yw, h)},
-              true);
-  painter.setFont(font);
-}
-
-// The unit numbers: 0 once at the origin, then the others nearest the origin first.
-void PaintUnitNumbers(QPainter& painter, TextLayout& layout, const QFontMetricsF& metrics,
-                      double fontPixels, const PageMeasures& page) {
-  const double middle = page.middle, unit = page.unit;
-  const double h = metrics.ascent() + metrics.descent();
-  const QString zero = QStringLiteral("0");
-  // 0 in the corner below and left of the origin, else in another corner.
-  const double zw = metrics.horizontalAdvance(zero);
-  PlaceNumber(
-      painter, layout, metrics, zero,
-      {QRectF(middle - 3 - zw, middle + 1, zw, h), QRectF(middle - 3 - zw, middle - 1 - h, zw, h),
-       QRectF(middle + 3, middle + 1, zw, h), QRectF(middle + 3, middle - 1 - h, zw, h)});
-  const int step = NumberStep(unit, fontPixels);
-  const int last = static_cast<int>(std::floor(page.range + 1e-9));
-  for (int n = step; n <= last; n += step) {
-    // Near the far ends stand the arrows and the letters.
-    const bool atEnd = n * unit + fontPixels > middle;
-    for (const int v : {-n, n}) {
-      if (atEnd && v > 0) continue;
-      const QString text = NumberText(v);
-      const double w = metrics.horizontalAdvance(text);
-      PlaceNumber(painter, layout, metrics, text,
-                  NumberPlaces({middle + v * unit, middle}, w, h, true));
-      PlaceNumber(painter, layout, metrics, text,
-                  NumberPlaces({middle, middle - v * unit}, w, h, false));
-    }
-  }
-}
-
 }  // namespace
 
 void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetStyle& style) {
@@ -441,18 +438,81 @@ void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetSt
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-  painter.fillRect(QRectF(0, 0, size, size), Qt::white);
-  PaintRegion(painter, map.ToPage(sheet.outline), style.hatch, HatchSpacingFor(size));
-  PaintGrid(painter, page);
-  PaintAxes(painter, page);
-  const std::vector<std::vector<Polyline>> pageGraphs = PaintGraphs(painter, sheet, map, page);
-
+  std::vector<std::vector<Polyline>> pageGraphs;
+  for (const WorksheetGraph& graph : sheet.graphs) pageGraphs.push_back(map.ToPage(graph.pieces));
+  const double arrow = page.arrow;
+  const double unit = page.unit;
+  const double middle = page.middle;
   const QFont font = WorksheetFont(fontPixels);
   const QFontMetricsF metrics(font);
+  QFont italic = font;
+  italic.setItalic(true);
+  const QFontMetricsF italicMetrics(italic);
   TextLayout layout(size, pageGraphs, metrics);
+
+  // The words of the axes are placed first: the arrow heads and the letters beside them, 0 at
+  // the origin, then the unit numbers nearest the origin first, both ends alike.
+  std::vector<AxisWord> words;
+  auto place = [&](const QString& text, const std::vector<QRectF>& places, bool letter) {
+    if (const auto box = ChooseWordPlace(layout, places, letter)) {
+      words.push_back({*box, text, letter});
+    }
+  };
+  layout.Take(QRectF(size - arrow * 1.6, middle - arrow / 2, arrow * 1.6, arrow));
+  layout.Take(QRectF(middle - arrow / 2, 0, arrow, arrow * 1.6));
+  {
+    // x under the arrow or above it; y right of the arrow or left of it.
+    const double h = italicMetrics.ascent() + italicMetrics.descent();
+    const double xw = italicMetrics.horizontalAdvance(QStringLiteral("x"));
+    const double yw = italicMetrics.horizontalAdvance(QStringLiteral("y"));
+    place(QStringLiteral("x"),
+          {QRectF(size - arrow - xw - 1, middle + arrow / 2 + 1, xw, h),
+           QRectF(size - arrow - xw - 1, middle - arrow / 2 - 1 - h, xw, h)},
+          true);
+    const double top = std::max(1.0, arrow - italicMetrics.ascent() / 2);
+    place(QStringLiteral("y"),
+          {QRectF(middle + arrow / 2 + 2, top, yw, h),
+           QRectF(middle - arrow / 2 - 2 - yw, top, yw, h)},
+          true);
+  }
+  {
+    const double h = metrics.ascent() + metrics.descent();
+    const QString zero = QStringLiteral("0");
+    // 0 in the corner below and left of the origin, else in another corner.
+    const double zw = metrics.horizontalAdvance(zero);
+    place(zero,
+          {QRectF(middle - 3 - zw, middle + 1, zw, h), QRectF(middle - 3 - zw, middle - 1 - h, zw, h),
+           QRectF(middle + 3, middle + 1, zw, h), QRectF(middle + 3, middle - 1 - h, zw, h)},
+          false);
+    const int step = NumberStep(unit, fontPixels);
+    const int last = static_cast<int>(std::floor(sheet.range + 1e-9));
+    for (int n = step; n <= last; n += step) {
+      for (const int v : {-n, n}) {
+        const QString text = NumberText(v);
+        const double w = metrics.horizontalAdvance(text);
+        place(text, NumberPlaces({middle + v * unit, middle}, w, h, true, arrow * 1.6 + 2), false);
+        place(text, NumberPlaces({middle, middle - v * unit}, w, h, false, arrow * 1.6 + 2), false);
+      }
+    }
+  }
+
+  painter.fillRect(QRectF(0, 0, size, size), Qt::white);
+  {
+    // No hatch line crosses a word of the axes.
+    std::vector<QRectF> boxes;
+    for (const AxisWord& w : words) boxes.push_back(w.box.adjusted(-1, 0, 1, 0));
+    PaintRegion(painter, map.ToPage(sheet.outline), style.hatch, HatchSpacingFor(size), boxes);
+  }
+  PaintGrid(painter, page);
+  PaintAxes(painter, page);
+  PaintGraphs(painter, sheet, map, page);
+  // The words of the axes.
   painter.setPen(kInk);
-  PaintAxisLetters(painter, layout, font, page);
-  PaintUnitNumbers(painter, layout, metrics, fontPixels, page);
+  for (const AxisWord& w : words) {
+    painter.setFont(w.italic ? italic : font);
+    DrawText(painter, w.italic ? italicMetrics : metrics, w.box, w.text);
+  }
+  painter.setFont(font);
   if (style.labels) PaintLabels(painter, sheet, pageGraphs, layout, metrics, fontPixels);
   painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPainter>
+#include <QRectF>
 #include <QString>
 #include <vector>
 
@@ -28,10 +29,11 @@ struct PageMapping {
 };
 
 // A region in page units, given by its outline loops (even-odd rule): filled grey, or hatched
-// with diagonal lines `hatchSpacing` apart and its outline drawn thin. Used by the worksheet
-// picture and by whatever else draws a region for print.
+// with diagonal lines `hatchSpacing` apart (none inside the boxes kept clear, where words stand)
+// and its outline drawn thin. Used by the worksheet picture and by whatever else draws a region
+// for print.
 void PaintRegion(QPainter& painter, const std::vector<Polyline>& pageLoops, bool hatch,
-                 double hatchSpacing);
+                 double hatchSpacing, const std::vector<QRectF>& keepClear = {});
 // The spacing of the hatch lines for a page of this side.
 double HatchSpacingFor(double pageSize);
 

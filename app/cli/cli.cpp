@@ -18,7 +18,8 @@ constexpr const char* kUsage =
     "  evalpostfix X Y [TOKEN...] the value of a postfix list at (X, Y)\n"
     "  check [--pascal] [--lang L] [--cond TEXT] X Y\n"
     "                             does the point belong to the region? (--pascal: what the\n"
-    "                             compiled Pascal program answers; --lang python: CPython)\n"
+    "                             compiled Pascal program answers; --lang python: CPython;\n"
+    "                             --lang cpp: g++)\n"
     "  render [--pascal|--lang L] [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT]\n"
     "         --out FILE          the picture of a Build, as PNG or PPM (--pascal: filled as\n"
     "                             the Pascal program answers)\n"
@@ -27,7 +28,7 @@ constexpr const char* kUsage =
     "  pascal [--cond TEXT]       does the condition compile in Pascal, and where does the\n"
     "                             picture read it differently?\n"
     "  compile [--lang L] [--cond TEXT]\n"
-    "                             does the condition compile in L (pascal, python)?\n"
+    "                             does the condition compile in L (pascal, python, cpp)?\n"
     "  explain [--pascal] [--cond TEXT] X Y\n"
     "                             the condition at (X, Y) part by part\n"
     "  compare [--lang L] [--range R] [--func LINE]... [--no-funcs] --target TEXT\n"
@@ -40,8 +41,11 @@ constexpr const char* kUsage =
     "                             SVG or PDF with [--hatch] and [--labels] as in render)\n"
     "  task check TASK [--lang L] --cond TEXT|--program FILE\n"
     "                             the verdict on a condition against the task's answer\n"
-    "  grade [--lang L] TASK ANSWERS  the verdicts on a class's answers, one name<TAB>condition a "
-    "line\n"
+    "  grade [--lang L] [--format tsv|csv|text] TASK ANSWERS\n"
+    "                             the verdicts on a class's answers, one name<TAB>condition a\n"
+    "                             line (UTF-8 or Windows-1251); csv and text are for people\n"
+    "  worksheet TASK... --out FILE.pdf [--key] [--size N]\n"
+    "                             a class's worksheet on A4 pages; --key adds the answers\n"
     "  program [--lang L] PROGRAM X Y\n"
     "                             what the exam's program file writes for the input X Y\n"
     "                             (a file ending in .py is Python)\n"
@@ -70,6 +74,7 @@ const std::map<std::string, Command>& Commands() {
       {"compare", CmdCompare},
       {"task", CmdTask},
       {"grade", CmdGrade},
+      {"worksheet", CmdWorksheet},
       {"program", CmdProgram},
       {"table", CmdTable},
   };

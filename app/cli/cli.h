@@ -43,8 +43,11 @@ void CmdCompile(const Args& args, std::ostream& out);
 void CmdCompare(const Args& args, std::ostream& out);
 void CmdTask(const Args& args, std::ostream& out);
 void CmdGrade(const Args& args, std::ostream& out);
+void CmdWorksheet(const Args& args, std::ostream& out);
 
 }  // namespace oblast::cli
+
+class QByteArray;
 
 namespace oblast {
 class Picture;
@@ -57,6 +60,8 @@ namespace oblast::cli {
 // Picture files, as render writes them (cli_plot_commands.cpp); UsageError when they cannot be
 // written. A bitmap by its name (PNG or PPM); the vector worksheet (SVG or PDF by its name).
 void WritePictureFile(const Picture& picture, const std::string& file);
+// Writes the bytes to the file whole or not at all (a usage fault).
+void WriteFileBytes(const QByteArray& bytes, const std::string& file);
 void WriteWorksheetFile(const Worksheet& sheet, const WorksheetStyle& style,
                         const std::string& file);
 // The form of --out FILE checked (.png, .ppm, .svg, .pdf), and --hatch and --labels, which only

@@ -1,12 +1,9 @@
 // compare, task and grade: the drill's commands for teachers.
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
@@ -15,7 +12,13 @@
 #include "app/cli/cli_output.h"
 #include "core/core.h"
 #include "core/task_worksheet.h"
+#include "cpp/cpp.h"
 #include "drill/python_reading.h"
+#include "drill/task.h"
+#include "drill/task_check.h"
+#include "drill/verdict.h"
+#include "grade/class_grades.h"
+#include "worksheet/class_sheet.h"
 #include "worksheet/worksheet_paint.h"
 
 namespace oblast::cli {
@@ -39,11 +42,14 @@ const char* KindWord(drill::Counterexample::Kind kind) {
 }
 
 // The fields of one verdict record after its first word, TAB-led. A Python condition's
-// runtime record names the exception CPython raises there.
-std::string ExampleFields(const drill::Counterexample& e, const std::string* python = nullptr) {
+// runtime record names the exception CPython raises there; a C++ condition's is SIGFPE.
+std::string ExampleFields(const drill::Counterexample& e, const std::string* python = nullptr,
+                          bool cpp = false) {
   std::string out =
       std::string(KindWord(e.kind)) + '\t' + drill::DecimalX(e) + '\t' + drill::DecimalY(e);
-  if (e.kind == drill::Counterexample::Kind::Runtime && python) {
+  if (e.kind == drill::Counterexample::Kind::Runtime && cpp) {
+    out += '\t' + std::string(cpp::kRuntimeCode) + '\t' + Escape(cpp::RuntimeMessage());
+  } else if (e.kind == drill::Counterexample::Kind::Runtime && python) {
     const python::Answer a = drill::PythonRuntimeAt(*python, e);
     out += '\t' + std::string(python::ExceptionName(a.exception)) + '\t' + Escape(a.message);
   } else if (e.kind == drill::Counterexample::Kind::Runtime) {
@@ -60,7 +66,7 @@ std::string ErrorRecord(const pascal::CompileError& error) {
 }
 
 void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
-                  const std::string* python = nullptr) {
+                  const std::string* python = nullptr, bool cpp = false) {
   switch (verdict.kind) {
     case drill::Verdict::Kind::Correct:
       out << "correct\n";
@@ -70,7 +76,7 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
       return;
     case drill::Verdict::Kind::Wrong:
       out << "wrong\n";
-      for (const auto& e : verdict.examples) out << ExampleFields(e, python) << '\n';
+      for (const auto& e : verdict.examples) out << ExampleFields(e, python, cpp) << '\n';
       break;
   }
   for (const std::string& note : verdict.notes) out << "note\t" << Escape(note) << '\n';
@@ -81,6 +87,13 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
 void RequirePascalProgram(const Options& options, const std::string& file) {
   if (ReadLanguage(options, file) != core::Language::pascal) {
     throw UsageError("--program: вердикт по целой программе выносится пока только для Паскаля");
+  }
+}
+
+// What the check of a task found when it was opened: `note<TAB><sentence>` records.
+void WriteFindings(std::ostream& out, const drill::Task& task) {
+  for (const drill::TaskFinding& finding : drill::CheckTask(task)) {
+    out << "note\t" << Escape(finding.message) << '\n';
   }
 }
 
@@ -146,8 +159,12 @@ void CmdCompare(const Args& args, std::ostream& out) {
     return;
   }
   const core::Language language = ReadLanguage(options);
-  WriteVerdict(out, core::CompareInLanguage(language, target, *condition, {range, funcs, {}}),
-               language == core::Language::python ? &*condition : nullptr);
+  drill::Verdict verdict = core::CompareInLanguage(language, target, *condition, {range, funcs, {}});
+  if (const auto stop = drill::FirstStopOfAnswer(target, range)) {
+    verdict.notes.push_back(drill::AnswerStopNote(*stop));
+  }
+  WriteVerdict(out, verdict, language == core::Language::python ? &*condition : nullptr,
+               language == core::Language::cpp);
 }
 
 void CmdTask(const Args& args, std::ostream& out) {
@@ -165,6 +182,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     out << "title\t" << Escape(task.title) << '\n' << "text\t" << Escape(task.text) << '\n';
     for (const std::string& line : task.funcs) out << "func\t" << Escape(line) << '\n';
     out << "range\t" << task.range << '\n' << "size\t" << task.size << '\n';
+    WriteFindings(out, task);
   } else if (sub == "render") {
     const Options options("task render", rest,
                           {{"--size", 1}, {"--out", 1}, {"--hatch"}, {"--labels"}});
@@ -194,92 +212,91 @@ void CmdTask(const Args& args, std::ostream& out) {
     if (program) {
       RequirePascalProgram(options, *program);
       WriteVerdict(out, JudgeProgramFile(task, *program));
+      WriteFindings(out, task);
       return;
     }
     const core::Language language = ReadLanguage(options);
     WriteVerdict(out, core::JudgeInLanguage(language, *condition, task),
-                 language == core::Language::python ? &*condition : nullptr);
+                 language == core::Language::python ? &*condition : nullptr,
+                 language == core::Language::cpp);
+    WriteFindings(out, task);
   } else {
     throw UsageError("неизвестная команда «task " + Escape(sub) + "»");
   }
 }
 
-void CmdGrade(const Args& words, std::ostream& out) {
-  const Options options("grade", words, {{"--lang", 1}});
-  options.ExpectPositional(2, "grade [--lang L] TASK ANSWERS");
-  const Args& args = options.Positional();
+void CmdWorksheet(const Args& args, std::ostream& out) {
+  const Options options("worksheet", args, {{"--out", 1}, {"--key"}, {"--size", 1}});
+  const char* form = "worksheet TASK... --out FILE.pdf [--key] [--size N]";
+  if (options.Positional().empty()) throw UsageError(std::string("ожидается: ") + form);
+  const std::string file = options.Required("--out", "FILE.pdf");
+  if (!file.ends_with(".pdf")) {
+    throw UsageError("worksheet: имя файла после --out должно оканчиваться на .pdf");
+  }
+  const auto sizeText = options.Last("--size");
+  const int size =
+      sizeText ? drill::kTaskSizes[ReadChoice(*sizeText, "--size", drill::kTaskSizes)] : 200;
+  std::vector<SheetTask> tasks;
+  for (const std::string& name : options.Positional()) {
+    const drill::Task task = FindTask(name);
+    tasks.push_back({task.title, task.text, core::WorksheetOf(task, size), task.answer});
+  }
+  EnsureGuiApplication();
+  const ClassSheet sheet = ClassWorksheetPdf(tasks, {true, true}, options.Has("--key"));
+  WriteFileBytes(sheet.pdf, file);
+  out << "pages\t" << sheet.pages << '\n';
+}
+
+void CmdGrade(const Args& args, std::ostream& out) {
+  const Options options("grade", args, {{"--format", 1}, {"--lang", 1}});
+  options.ExpectPositional(2, "grade [--lang L] [--format tsv|csv|text] TASK ANSWERS");
   const core::Language language = ReadLanguage(options);
-  const drill::Task task = FindTask(args[0]);
-  std::ifstream in(args[1], std::ios::binary);
-  if (!in || std::filesystem::is_directory(args[1])) {
-    throw UsageError("grade: не удаётся прочитать файл «" + Escape(args[1]) + "»");
+  const std::string format = options.Last("--format").value_or("tsv");
+  if (format != "tsv" && format != "csv" && format != "text") {
+    throw UsageError("grade: --format бывает tsv, csv или text, а не «" + Escape(format) + "»");
   }
-  struct Line {
-    std::string name;                      // escaped
-    std::optional<std::string> condition;  // none: no TAB
-  };
-  std::vector<Line> lines;
-  int number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    // An editor's byte-order mark is no part of the first name; a blank line is no student.
-    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    const auto tab = line.find('\t');
-    if (tab == std::string::npos) {
-      lines.push_back({std::to_string(number), std::nullopt});
-    } else {
-      lines.push_back({Escape(line.substr(0, tab)), line.substr(tab + 1)});
-    }
+  const drill::Task task = FindTask(options.Positional()[0]);
+  const std::string& file = options.Positional()[1];
+  std::ifstream in(file, std::ios::binary);
+  if (!in || std::filesystem::is_directory(file)) {
+    throw UsageError("grade: не удаётся прочитать файл «" + Escape(file) + "»");
   }
-  if (in.bad()) throw UsageError("grade: не удаётся прочитать файл «" + Escape(args[1]) + "»");
-
-  // A class hands in the same few answers many times over: each is judged once, and the
-  // different ones are shared out among the processor's cores.
-  std::map<std::string, std::string> judged;
-  for (const Line& line : lines) {
-    if (line.condition) judged.emplace(*line.condition, std::string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) throw UsageError("grade: не удаётся прочитать файл «" + Escape(file) + "»");
+  const grade::ClassGrades grades = grade::GradeClass(grade::ReadClassList(bytes.str()), task, language);
+  if (format == "csv") {
+    grade::WriteCsv(out, grades);
+    return;
   }
-  std::vector<std::pair<const std::string, std::string>*> work;
-  for (auto& entry : judged) work.push_back(&entry);
-  std::atomic<std::size_t> next = 0;
-  auto judgeSome = [&] {
-    for (std::size_t k = next++; k < work.size(); k = next++) {
-      const drill::Verdict verdict = core::JudgeInLanguage(language, work[k]->first, task);
-      switch (verdict.kind) {
-        case drill::Verdict::Kind::Correct:
-          work[k]->second = "correct";
-          break;
-        case drill::Verdict::Kind::CompileError:
-          work[k]->second = ErrorRecord(verdict.error.value_or(pascal::CompileError{}));
-          break;
-        case drill::Verdict::Kind::Wrong:
-          work[k]->second =
-              "wrong\t" + ExampleFields(verdict.examples.front(),
-                                        language == core::Language::python ? &work[k]->first : nullptr);
-          break;
-      }
-    }
-  };
-  const unsigned helpers =
-      std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
-  std::vector<std::thread> threads;
-  for (unsigned t = 0; t < helpers && t + 1 < work.size(); ++t) threads.emplace_back(judgeSome);
-  judgeSome();
-  for (std::thread& thread : threads) thread.join();
-
-  int correct = 0;
-  for (const Line& line : lines) {
-    if (!line.condition) {
-      out << line.name << "\tunreadable\n";
+  if (format == "text") {
+    grade::WriteText(out, grades);
+    return;
+  }
+  for (const grade::Grade& g : grades.grades) {
+    if (!g.verdict) {
+      out << g.line.number << "\tunreadable\t" << Escape(g.line.name) << '\n';
       continue;
     }
-    const std::string& fields = judged.at(*line.condition);
-    if (fields == "correct") ++correct;
-    out << line.name << '\t' << fields << '\n';
+    out << Escape(g.line.name) << '\t';
+    switch (g.verdict->kind) {
+      case drill::Verdict::Kind::Correct:
+        out << "correct";
+        break;
+      case drill::Verdict::Kind::CompileError:
+        out << ErrorRecord(g.verdict->error.value_or(pascal::CompileError{}));
+        break;
+      case drill::Verdict::Kind::Wrong:
+        out << "wrong\t"
+            << ExampleFields(g.verdict->examples.front(),
+                             language == core::Language::python ? &*g.line.condition : nullptr,
+                             language == core::Language::cpp);
+        break;
+    }
+    out << '\n';
   }
-  out << "total\t" << lines.size() << '\t' << correct << '\n';
+  if (grades.windows1251) out << "note\t" << grade::kWindows1251Note << '\n';
+  out << "total\t" << grades.grades.size() << '\t' << grades.Correct() << '\n';
 }
 
 }  // namespace oblast::cli

@@ -40,9 +40,9 @@ void CmdProgram(const Args& words, std::ostream& out) {
   const Args& args = options.Positional();
   const double x = ReadDouble(args[1], "X");
   const double y = ReadDouble(args[2], "Y");
-  if (ReadLanguage(options, args[0]) == core::Language::python) {
-    return RunPythonScript(ReadProgramFile(args[0]), x, y, out);
-  }
+  const core::Language language = ReadLanguage(options, args[0]);
+  if (language == core::Language::python) return RunPythonScript(ReadProgramFile(args[0]), x, y, out);
+  if (language == core::Language::cpp) return RunCppProgram(ReadProgramFile(args[0]), x, y, out);
   const exam::ProgramResult compiled = exam::CompileProgram(ReadProgramFile(args[0]));
   if (!compiled.program) {
     WriteCompileError(out, *compiled.error);

@@ -19,6 +19,8 @@ void CheckInLanguage(core::Language language, const Options& options, std::ostre
 
 // program for a Python script: its output, or the exception it stops with, or the SyntaxError.
 void RunPythonScript(const std::string& text, double x, double y, std::ostream& out);
+// `program --lang cpp`: the whole C++ program run with X Y typed; its output or SIGFPE.
+void RunCppProgram(const std::string& text, double x, double y, std::ostream& out);
 
 void WriteStudentError(std::ostream& out, const core::StudentError& e);
 void WriteStudentAnswer(std::ostream& out, const core::StudentAnswer& a);

@@ -2,6 +2,8 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
+#include "cpp/cpp.h"
+#include "cpp/program.h"
 #include "python/program.h"
 
 namespace oblast::cli {
@@ -49,12 +51,34 @@ void RunPythonScript(const std::string& text, double x, double y, std::ostream& 
   }
 }
 
+void RunCppProgram(const std::string& text, double x, double y, std::ostream& out) {
+  const cpp::ProgramResult compiled = cpp::CompileProgram(text);
+  if (!compiled.program) {
+    return WriteStudentError(out, {compiled.error->line, compiled.error->column, compiled.error->message});
+  }
+  const cpp::Outcome outcome = compiled.program->Run(x, y);
+  if (outcome.kind == cpp::Outcome::Kind::Runtime) {
+    out << "runtime\t" << cpp::kRuntimeCode << '\t' << Escape(cpp::RuntimeMessage()) << '\n';
+  } else {
+    out << "output\t" << Escape(outcome.text) << '\n';
+  }
+}
+
 void CmdCompile(const Args& args, std::ostream& out) {
   const Options options("compile", args, {{"--cond", 1}, {"--lang", 1}});
   options.ExpectPositional(0, "compile [--lang L] [--cond TEXT]");
   const core::Language language = ReadLanguage(options);
   // Pascal's verdict carries its notes: the pascal command's own records.
   if (language == core::Language::pascal) return CmdPascal(Args{"--cond", ReadCondition(options)}, out);
+  // C++'s verdict carries its notes too: what compiles and is read otherwise.
+  if (language == core::Language::cpp) {
+    const cpp::CompileResult r = cpp::CompileCondition(ReadCondition(options));
+    if (r.error) return WriteStudentError(out, {r.error->line, r.error->column, r.error->message});
+    out << "compiles\n";
+    for (const cpp::Note& n : r.notes)
+      out << "note\t" << n.line << '\t' << n.column << '\t' << Escape(n.message) << '\n';
+    return;
+  }
   const core::StudentReading r = core::ReadStudentCondition(language, ReadCondition(options));
   if (r.error) return WriteStudentError(out, *r.error);
   out << "compiles\n";

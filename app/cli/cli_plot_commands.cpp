@@ -88,8 +88,11 @@ void WritePictureFile(const Picture& picture, const std::string& file) {
 void WriteWorksheetFile(const Worksheet& sheet, const WorksheetStyle& style,
                         const std::string& file) {
   EnsureGuiApplication();
-  const QByteArray bytes =
-      file.ends_with(".svg") ? WorksheetSvg(sheet, style) : WorksheetPdf(sheet, style);
+  WriteFileBytes(file.ends_with(".svg") ? WorksheetSvg(sheet, style) : WorksheetPdf(sheet, style),
+                 file);
+}
+
+void WriteFileBytes(const QByteArray& bytes, const std::string& file) {
   QSaveFile out(QString::fromStdString(file));
   const bool written =
       out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();

@@ -118,6 +118,33 @@ TEST(CliDrill, TaskFilesAreReadAndTheirFaultsNamed) {
                   .starts_with("oblast-cli: Файл «broken.json», строка 2, столбец"));
 }
 
+// A teacher's file is checked when it is opened: each fault a note naming the task and the field,
+// after the records scripts read.
+TEST(CliDrill, TaskFilesAreCheckedWhenOpened) {
+  const fs::path file = Scratch("faulty-task.json");
+  std::ofstream(file) << R"json({"version":1,"id":"root","title":"Корень","text":"",
+    "funcs":["y=2x","y=sqrt(x)"],"range":3,"answer":"(y>=sqrt(x))and(y<=2)"})json";
+  const CliRun show = RunWith({"task", "show", file.string()});
+  EXPECT_NE(show.out.find("size\t200\nnote\tЗадача «root», поле «funcs», строка 1 («y=2x»), "
+                          "столбец 4: "),
+            std::string::npos)
+      << show.out;
+  EXPECT_TRUE(show.out.ends_with("\n")) << show.out;
+  EXPECT_NE(show.out.find("\nnote\tЗадача «root», поле «answer»: программа с ответом в точке "
+                          "(−1; 0) остановится с ошибкой: ошибка 207"),
+            std::string::npos)
+      << show.out;
+  const CliRun check = RunWith({"task", "check", file.string(), "--cond", "(y>=sqrt(x))and(y<=2)"});
+  EXPECT_TRUE(check.out.starts_with("correct\nnote\tЗадача «root», поле «funcs»")) << check.out;
+  // compare has no task file, and says where its answer stops all the same.
+  const CliRun compare = RunWith({"compare", "--no-funcs", "--range", "3", "--target",
+                                  "(y>=sqrt(x))and(y<=2)", "--cond", "(x>=0)and(y>=sqrt(x))and(y<=2)"});
+  EXPECT_EQ(compare.out,
+            "correct\nnote\tответ задачи в точке (−1; 0) останавливается: ошибка 207: "
+            "недопустимая операция (корень или логарифм отрицательного числа, 0/0); такие точки "
+            "считаются не принадлежащими области\n");
+}
+
 TEST(CliDrill, TaskRenderHatchesTheRegion) {
   const fs::path png = Scratch("circle.png");
   const CliRun run = RunWith({"task", "render", "circle", "--size", "100", "--out", png.string()});
@@ -148,7 +175,7 @@ TEST(CliDrill, GradeGivesOneLinePerStudentAndTheTotal) {
   const CliRun run = RunWith({"grade", "circle", answers.string()});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(
-      run.out.starts_with("Иванов\twrong\tmissing\t3\t0\nПетров\tcorrect\n3\tunreadable\n"
+      run.out.starts_with("Иванов\twrong\tmissing\t3\t0\nПетров\tcorrect\n3\tunreadable\tбез табуляции\n"
                           "Сидоров\terror\t1\t12\tand связывает сильнее сравнения, поэтому "
                           "«x*x+y*y<=9 and x>0» читается как x*x+y*y<=(9 and x)>0: возьмите "
                           "каждое сравнение в скобки — (x*x+y*y<=9) and (x>0)\n"))
@@ -164,8 +191,42 @@ TEST(CliDrill, GradeSkipsTheByteOrderMarkAndBlankLines) {
       << "\xEF\xBB\xBFИванов\tx*x+y*y<=9\r\n\r\n  \nПетров\tx>0\n\t\nбез табуляции\n\n";
   const CliRun run = RunWith({"grade", "circle", answers.string()});
   EXPECT_TRUE(run.out.starts_with("Иванов\tcorrect\nПетров\twrong\tmissing\t")) << run.out;
-  EXPECT_TRUE(run.out.ends_with("\n6\tunreadable\ntotal\t3\t1\n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\n6\tunreadable\tбез табуляции\ntotal\t3\t1\n")) << run.out;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4) << run.out;
+}
+
+// A list saved in Windows-1251 is read as such and said so; the people's formats carry the
+// same grades in Russian words, the point as the window writes it and its sentence.
+TEST(CliDrill, GradeReadsWindows1251AndWritesForPeople) {
+  const fs::path answers = Scratch("class-1251.txt");
+  // «Ёжиков» and «Иванов» in Windows-1251, then a line without a TAB.
+  std::ofstream(answers, std::ios::binary)
+      << "\xA8\xE6\xE8\xEA\xEE\xE2\tx*x+y*y<=9\r\n\xC8\xE2\xE0\xED\xEE\xE2\tx>0\r\n"
+         "\xE1\xE5\xE7\r\n";
+  const CliRun tsv = RunWith({"grade", "circle", answers.string()});
+  EXPECT_EQ(tsv.out,
+            "Ёжиков\tcorrect\nИванов\twrong\tmissing\t-1\t0\n3\tunreadable\tбез\n"
+            "note\tсписок прочитан в кодировке Windows-1251 (в нём нет UTF-8)\ntotal\t3\t1\n");
+  const CliRun text = RunWith({"grade", "--format", "text", "circle", answers.string()});
+  EXPECT_TRUE(text.out.starts_with("Ученик  Оценка        Точка    Пояснение\n"
+                                   "Ёжиков  верно                  Верно!\n"
+                                   "Иванов  неверно       (−1; 0)  Неверно: точка (−1; 0) "
+                                   "принадлежит области, а условие её не включает (ответ задачи"))
+      << text.out;
+  EXPECT_TRUE(text.out.ends_with(
+      "\nбез     не прочитано           Строка 3 не прочитана: в ней нет знака табуляции между "
+      "именем и условием\n\nПримечание: список прочитан в кодировке Windows-1251 (в нём нет "
+      "UTF-8).\nИтого: 1 из 3\nверно — 1, неверно — 1, не прочитано — 1\n"))
+      << text.out;
+  // UTF-8 stays UTF-8, without a note.
+  const fs::path utf8 = Scratch("class-utf8.txt");
+  std::ofstream(utf8, std::ios::binary) << "Ёжиков\tx*x+y*y<=9\n";
+  EXPECT_EQ(RunWith({"grade", "circle", utf8.string()}).out, "Ёжиков\tcorrect\ntotal\t1\t1\n");
+  EXPECT_EQ(RunWith({"grade", "--format", "csv", "circle", utf8.string()}).out,
+            "\xEF\xBB\xBFУченик,Оценка,Точка,Пояснение\r\nЁжиков,верно,,Верно!\r\n\r\n"
+            "Итого,1 из 1\r\n");
+  EXPECT_TRUE(ExpectUsageFault(RunWith({"grade", "--format", "xls", "circle", utf8.string()}))
+                  .find("tsv, csv или text") != std::string::npos);
 }
 
 }  // namespace

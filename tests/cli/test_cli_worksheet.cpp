@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -142,6 +144,47 @@ TEST(CliWorksheetTest, TaskRenderWritesTheVectorWorksheet) {
   EXPECT_TRUE(wellFormed);
   EXPECT_TRUE(texts.contains(QStringLiteral("y=sqrt(9-x*x)")));
   EXPECT_TRUE(texts.contains(QStringLiteral("y=-sqrt(9-x*x)")));
+}
+
+// A class's worksheet: A4 pages, as many tasks a page as fit, the key on a last page; the words
+// a pupil reads checked through pdftotext where it is installed.
+TEST(CliWorksheetTest, ClassWorksheetOnA4WithTheKey) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("class.pdf"));
+  const CliRun run = RunWith({"worksheet", "circle", "lines-triangle", "lines-corner", "--key",
+                              "--out", pdf.toStdString()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const QByteArray bytes = ReadAll(pdf);
+  // Two tasks of 200 pt fit a page, the third begins the next; the key is the last.
+  EXPECT_EQ(run.out, "pages\t3\n");
+  EXPECT_EQ(bytes.count("/MediaBox [0 0 595.000000 842.000000]"), 3) << "three A4 pages";
+  const CliRun small =
+      RunWith({"worksheet", "circle", "lines-triangle", "--out", pdf.toStdString()});
+  EXPECT_EQ(small.out, "pages\t1\n");
+  const CliRun large = RunWith({"worksheet", "circle", "lines-triangle", "--size", "400", "--out",
+                                pdf.toStdString()});
+  EXPECT_EQ(large.out, "pages\t2\n");
+  EXPECT_TRUE(ExpectUsageFault(RunWith({"worksheet", "circle", "--out", "class.png"}))
+                  .find(".pdf") != std::string::npos);
+  EXPECT_TRUE(ExpectUsageFault(RunWith({"worksheet", "--out", pdf.toStdString()}))
+                  .find("worksheet TASK...") != std::string::npos);
+
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  RunWith({"worksheet", "circle", "lines-triangle", "lines-corner", "--key", "--out",
+           pdf.toStdString()});
+  QProcess text;
+  text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString words = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(words.contains(QStringLiteral("Задача 1. Круг"))) << words.toStdString();
+  EXPECT_TRUE(words.contains(QStringLiteral("Задача 3. Угол между прямыми")));
+  EXPECT_EQ(words.count(QStringLiteral("Фамилия, имя")), 3);
+  EXPECT_EQ(words.count(QStringLiteral("Ответ")), 3 + 1);  // the key's heading: «Ответы»
+  EXPECT_TRUE(words.contains(QStringLiteral("1. Круг: x*x+y*y<=9"))) << words.toStdString();
+  // The answers stand on the key's page alone.
+  const QStringList pages = words.split(QChar(u'\f'));
+  EXPECT_FALSE(pages.front().contains(QStringLiteral("x*x+y*y<=9")));
 }
 
 }  // namespace

@@ -26,18 +26,6 @@ std::string ReadAll(const fs::path& file) {
   return s.str();
 }
 
-// FNV-1a, 64 bits, as 16 hex digits: enough to tell a few thousand program texts apart.
-std::string ContentHash(const std::string& text) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-  return buf;
-}
-
 // The first error's place, from lines such as "p.pas(5,10) Error: ..." or
 // "p.pas(4,30) Fatal: Syntax error, ...".
 void FindPlace(FpcVerdict& v) {
@@ -86,6 +74,18 @@ fs::path Entry(const std::string& source, FpcProgram::Build build) {
 }
 
 }  // namespace
+
+// FNV-1a, 64 bits, as 16 hex digits: enough to tell a few thousand program texts apart.
+std::string ContentHash(const std::string& text) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
 
 bool FpcInstalled() {
   static const bool installed = std::system("command -v fpc >/dev/null 2>&1") == 0;

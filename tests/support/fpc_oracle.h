@@ -18,6 +18,9 @@ namespace oblast::testing {
 
 bool FpcInstalled();
 
+// The key of a cache entry: a hash of the compiled text (and of how it is compiled).
+std::string ContentHash(const std::string& text);
+
 // In a test body: skips the test, loudly, where Free Pascal is not installed.
 #define OBLAST_REQUIRE_FPC()                                                              \
   if (!::oblast::testing::FpcInstalled()) {                                               \

@@ -124,6 +124,8 @@ class ComfortTest : public QObject {
     QVERIFY(explain->Panel() != nullptr);
     QVERIFY(explain->Panel()->isVisible());
     QVERIFY(!explain->Panel()->isModal());
+    // The window opened takes the focus, so that Esc would close it without a click first.
+    QTRY_COMPARE(QApplication::activeWindow(), explain->Panel());
     const QString text = explain->Text()->toPlainText();
     // Each part in the condition's own text, with the program's values and Pascal's.
     for (const char* part :
@@ -153,6 +155,9 @@ class ComfortTest : public QObject {
     const int length = w.form.LogEdit->toPlainText().size();
     QTest::keyClicks(w.form.LogEdit, "x");
     QCOMPARE(w.form.LogEdit->toPlainText().size(), length + 1);
+    // Esc closes it where it has the focus.
+    QTest::keyClick(explain->Panel(), Qt::Key_Escape);
+    QTRY_VERIFY(explain->Panel() == nullptr || !explain->Panel()->isVisible());
   }
 
   // On the y axis the program reads x>=0 as x>0: the first part where the readings part is marked.

@@ -175,6 +175,32 @@ class DrillTest : public QObject {
     QCOMPARE(shown, QStringLiteral("Файл «exam.json», задача «mine», поле «exam.letters», место 1: "
                                    "нет поля «y» (координата)."));
     QCOMPARE(chooser.List()->count(), before);
+
+    // A file that reads but would mislead opens, and says what to mend at once.
+    QFile faulty(dir + QStringLiteral("/faulty.json"));
+    QVERIFY(faulty.open(QIODevice::WriteOnly));
+    faulty.write(
+        R"json({"version":1,"id":"root","title":"Корень","text":"","funcs":["y=2x","y=2"],)json"
+        R"json("range":3,"answer":"(y>=sqrt(x))and(y<=2)"})json");
+    faulty.close();
+    guard_.Allow(QStringLiteral("DrillFileCheck"));
+    QString said;
+    QTimer::singleShot(0, [&shown, &said] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      QCOMPARE(box->objectName(), QStringLiteral("DrillFileCheck"));
+      shown = box->text();
+      said = box->informativeText();
+      box->accept();
+    });
+    QVERIFY(chooser.OpenFile(faulty.fileName()));
+    QCOMPARE(shown, QStringLiteral("Файл «faulty.json» открыт, но в нём стоит исправить:"));
+    QVERIFY2(said.startsWith(QStringLiteral("Задача «root», поле «funcs», строка 1 («y=2x»)")),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("\n\nЗадача «root», поле «answer»: программа с ответом "
+                                          "в точке (−1; 0) остановится с ошибкой")),
+             qPrintable(said));
+    QCOMPARE(chooser.ChosenTask()->id, std::string("root"));
     QDir(dir).removeRecursively();
   }
 

@@ -332,6 +332,41 @@ class ExamModeTest : public QObject {
     QTRY_VERIFY(countShown(ring) > 0);
   }
 
+  // A task without a program of its own opens the exam window with an empty editor and says so,
+  // never with the program or the point of the task before it.
+  void taskWithoutProgramStartsEmptyAndForgetsThePoint() {
+    TMainForm form;
+    new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    auto* drill = form.findChild<TDrillMode*>();
+    drill->StartTask(*drill::FindBankTask("lines-strip"));
+    QTRY_VERIFY(!form.Building() && form.PassCount() > 0);
+    auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
+    mode->Action()->trigger();
+    TExamWindow* window = mode->Window();
+    QVERIFY(!window->Editor->toPlainText().isEmpty());
+    window->PointX->setText(QStringLiteral("3"));
+    window->PointY->setText(QStringLiteral("1"));
+    drill::Task own;
+    own.id = "teachers-own";
+    own.title = QStringLiteral("Своя").toStdString();
+    own.funcs = {"y=1", "y=-1"};
+    own.range = 3;
+    own.answer = "(y<=1)and(y>=-1)";
+    drill->StartTask(own);
+    QTRY_VERIFY(!form.Building());
+    QTRY_VERIFY(window->Editor->toPlainText().isEmpty());
+    QVERIFY(!window->Posed());
+    QCOMPARE(window->FaultLabel->text(), QStringLiteral("У этой задачи нет программы: напишите свою"));
+    // The point typed for the task before is gone with it.
+    QVERIFY(window->PointX->text().isEmpty() && window->PointY->text().isEmpty());
+    // What the student then writes is compiled as any program.
+    window->Editor->setPlainText(QStringLiteral("if y<=1 then write('принадлежит')"));
+    window->Recompile();
+    QVERIFY2(window->FaultLabel->text().startsWith(QStringLiteral("Программа компилируется")),
+             qPrintable(window->FaultLabel->text()));
+  }
+
   // The student edits the task's program: the question stays about the program as the task gives
   // it (the table shown, its check and its caption), the fix is judged on its own, a misspelt
   // output is named, and the rows under the verdicts stay where they are.

@@ -4,6 +4,8 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
@@ -16,6 +18,7 @@
 
 #include "core/exam_sheet.h"
 #include "core/task_worksheet.h"
+#include "drill/task_check.h"
 #include "ui/frame/close_keys.h"
 
 namespace oblast {
@@ -144,6 +147,22 @@ bool TDrillChooser::OpenFile(const QString& path) {
     box.setObjectName(QStringLiteral("DrillFileError"));
     box.exec();
     return false;
+  }
+  // The file is open; what its check finds is said at once, while the teacher can mend it.
+  QStringList findings;
+  for (const drill::Task& task : loaded) {
+    for (const drill::TaskFinding& finding : drill::CheckTask(task)) {
+      findings << FromUtf8(finding.message);
+    }
+  }
+  if (!findings.isEmpty()) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Файл задачи"),
+                    QStringLiteral("Файл «%1» открыт, но в нём стоит исправить:")
+                        .arg(QFileInfo(path).fileName()),
+                    QMessageBox::Ok, this);
+    box.setInformativeText(findings.join(QStringLiteral("\n\n")));
+    box.setObjectName(QStringLiteral("DrillFileCheck"));
+    box.exec();
   }
   const int first = static_cast<int>(tasks_.size());
   for (drill::Task& task : loaded) {

@@ -152,7 +152,11 @@ void TExamMode::TaskFromMainWindow() {
     window_->SetTask(lines, range, task.answer, posed.letters);
     if (task.id != programTask_) {
       programTask_ = task.id;
-      window_->PoseProgram(QString::fromStdString(posed.program));
+      if (posed.program.empty()) {
+        window_->PoseNoProgram();
+      } else {
+        window_->PoseProgram(QString::fromStdString(posed.program));
+      }
     }
     return;
   }

@@ -316,8 +316,20 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   ShowPosedState();
 }
 
+void TExamWindow::PoseNoProgram() {
+  PoseProgram({});
+  noProgram_ = true;
+  Editor->clear();
+  Recompile();
+}
+
 void TExamWindow::PoseProgram(const QString& text) {
+  noProgram_ = false;
   posedText_ = text;
+  // A point typed for another question is no point of this one.
+  PointX->clear();
+  PointY->clear();
+  PointLabel->clear();
   if (text.isEmpty()) {
     posedProgram_.reset();
     posedTable_ = {};
@@ -554,7 +566,11 @@ void TExamWindow::Recompile() {
   const exam::ProgramResult result = exam::CompileProgram(Editor->toPlainText().toStdString());
   program_ = result.program;
   fault_ = result.error;
-  if (fault_) {
+  if (noProgram_ && Editor->toPlainText().trimmed().isEmpty()) {
+    FaultLabel->setText(QStringLiteral("У этой задачи нет программы: напишите свою"));
+    Editor->MarkFault(std::nullopt);
+    fault_.reset();
+  } else if (fault_) {
     FaultLabel->setText(
         QStringLiteral("<span style=\"color:#c00000\">Строка %1, позиция %2: %3</span>")
             .arg(fault_->line)

@@ -64,7 +64,11 @@ class TExamWindow : public QWidget {
   // the computed table hides behind "Показать таблицу", and the student fills an empty table of
   // the same shape whose cells are checked against the posed program's table. An empty text
   // ends the question: the computed table is shown as before.
+  // A task's question (none: the free mode); the point fields empty either way.
   void PoseProgram(const QString& text);
+  // A task that brings no program of its own: the editor empties, and until something is typed
+  // there the window says «У этой задачи нет программы: напишите свою».
+  void PoseNoProgram();
   bool Posed() const { return posedProgram_ != nullptr; }
   const exam::Table& PosedTable() const { return posedTable_; }
   // The student's choice in a cell of the answer table (column 0 is the letter).
@@ -129,6 +133,7 @@ class TExamWindow : public QWidget {
   std::shared_ptr<const exam::Program> posedProgram_;
   exam::Table posedTable_;
   QString posedText_;  // the posed program as the task gives it
+  bool noProgram_ = false;  // the task under way has no program: the student writes one
   bool tableChecked_ = false;
 };
 

@@ -242,8 +242,12 @@ void TPointExplain::ExplainPixel(QPoint pixel) {
     painter.drawLine(pixel.x() - 4, pixel.y(), pixel.x() + 4, pixel.y());
     painter.drawLine(pixel.x(), pixel.y() - 4, pixel.x(), pixel.y() + 4);
   });
+  // Opened, the window takes the focus, so that Esc closes it at once; followed on a rebuild
+  // while open, it leaves the focus where the user is typing.
+  const bool opening = !panel_->isVisible();
   panel_->show();
   panel_->raise();
+  if (opening) panel_->activateWindow();
 }
 
 bool TPointExplain::eventFilter(QObject*, QEvent* event) {

@@ -4,10 +4,13 @@
 
 #include "core/fill_recolour.h"
 #include "engine/calc_tree.h"
+#include "engine/errors.h"
 #include "exam/table.h"
 #include "plot/defaults.h"
 #include "plot/function_line.h"
+#include "plot/pass_stop.h"
 #include "plot/quiet_host.h"
+#include "plot/region_fill.h"
 #include "plot/view_choices.h"
 
 namespace oblast::core {
@@ -101,6 +104,29 @@ std::vector<FunctionFault> FunctionFaults(std::string_view functionList) {
     faults.push_back(std::move(fault));
   }
   return faults;
+}
+
+std::optional<Picture> OwnFill(const PlotState& built, std::string_view condition,
+                               BuildHost& host) {
+  PlotState own = built;
+  Picture& picture = own.PicBmp;
+  for (int i = 0; i < picture.Height(); ++i) {
+    std::uint32_t* row = picture.Row(i);
+    for (int j = 0; j < picture.Width(); ++j) {
+      if (row[j] == kFillGrey) row[j] = kWhite;
+    }
+  }
+  try {
+    // The text as the pass reads the condition field: lines joined with CR LF.
+    FillCondition(own, ConditionFromField(condition), host);
+  } catch (const EError&) {
+    // A condition the program cannot read fills nothing, as in the pass.
+  } catch (const PassStopped&) {
+    return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return std::move(picture);
 }
 
 PascalReading ReadInPascal(const FieldTexts& texts) {

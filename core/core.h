@@ -71,6 +71,13 @@ struct PascalReading {
 PascalReading ReadInPascal(const FieldTexts& texts);
 std::vector<FunctionFault> FunctionFaults(std::string_view functionList);
 
+// The program's own reading of the condition over a built picture, the fill taken away and done
+// again: the same pixels as the pass fills when the function list is sound, and the fill that the
+// pass skips after a faulty function line. Pascal's answer is compared with this. A condition the
+// program cannot read fills nothing; nothing when the host stops the fill.
+std::optional<Picture> OwnFill(const PlotState& built, std::string_view condition,
+                               BuildHost& host);
+
 // The condition at one point part by part, in the program's own reading and in Pascal's.
 struct PointExplained {
   Reading own;

@@ -9,9 +9,6 @@
 #include <span>
 
 #include "core/core.h"
-#include "engine/errors.h"
-#include "plot/pass_stop.h"
-#include "plot/region_fill.h"
 #include "ui/frame/feature_frame.h"
 #include "ui/window/main_form.h"
 
@@ -61,30 +58,10 @@ class QuietHost : public BuildHost {
   int budgetMs_;
 };
 
-// The program's own reading of the condition over the built picture, the fill taken away: the
-// same pixels as the pass fills when the function list is sound, and the fill that the pass
-// skips after a faulty function line. Null when it takes too long.
+// The program's own fill beside Pascal's, given up when it takes longer than the window may wait.
 std::optional<Picture> OwnFill(const PlotState& state, const QString& condition) {
-  PlotState own = state;
-  Picture& picture = own.PicBmp;
-  for (int i = 0; i < picture.Height(); ++i) {
-    std::uint32_t* row = picture.Row(i);
-    for (int j = 0; j < picture.Width(); ++j) {
-      if (row[j] == kFillGrey) row[j] = kWhite;
-    }
-  }
   QuietHost host(kOwnFillBudgetMs);
-  try {
-    // The text as the pass reads the condition field: lines joined with CR LF.
-    FillCondition(own, ConditionFromField(condition.toStdString()), host);
-  } catch (const EError&) {
-    // A condition the program cannot read fills nothing, as in the pass.
-  } catch (const PassStopped&) {
-    return std::nullopt;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  return picture;
+  return core::OwnFill(state, condition.toStdString(), host);
 }
 
 QString ShortcutText(const QAction* action) {

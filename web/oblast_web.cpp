@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "pascal/pascal.h"
 #include "plot/defaults.h"
 #include "plot/plot_state.h"
+#include "plot/quiet_host.h"
 
 namespace oblast::web {
 
@@ -41,6 +43,7 @@ struct Session {
   std::vector<std::uint8_t> overlayRgba;  // the drill's hatching and tints, transparent elsewhere
   PascalComparison comparison;
   pascal::CompileResult compiled;
+  std::vector<core::FunctionFault> functionFaults;  // function lines Pascal refuses
   pascal::RuntimeError firstRuntime = pascal::RuntimeError::None;
   std::vector<exam::LetterPlace> examLetters;  // where the posed task puts the letters
 };
@@ -86,7 +89,9 @@ std::string PlaceText(int line, int column) {
 // Pascal's reading of the last build: compiled, evaluated at every pixel, composed into its
 // picture and compared with the built one.
 void ReadAsPascal(Session& s) {
-  s.compiled = core::ReadInPascal(s.inputs.texts).condition;
+  core::PascalReading reading = core::ReadInPascal(s.inputs.texts);
+  s.compiled = std::move(reading.condition);
+  s.functionFaults = std::move(reading.functions);
   s.firstRuntime = pascal::RuntimeError::None;
   std::vector<std::uint8_t> answers;
   std::vector<double> xs, ys;
@@ -96,9 +101,15 @@ void ReadAsPascal(Session& s) {
     answers.assign(xs.size() * ys.size(), 0);
     pascal::EvaluateGrid(*s.compiled.expression, xs, ys, answers);
   }
+  // Compared with the program's own fill, which the pass skips after a faulty function line.
+  std::optional<Picture> own;
+  if (s.compiled.expression) {
+    QuietHost host;
+    own = core::OwnFill(s.state, s.inputs.texts.condition, host);
+  }
   Picture picture;
-  s.comparison = ComposePascalPicture(s.state.PicBmp, answers.empty() ? nullptr : answers.data(),
-                                      picture);
+  s.comparison = ComposePascalPicture(own ? *own : s.state.PicBmp,
+                                      answers.empty() ? nullptr : answers.data(), picture);
   if (s.comparison.runtime > 0) {
     s.firstRuntime = pascal::Evaluate(*s.compiled.expression, xs[s.comparison.firstRuntimeColumn],
                                       ys[s.comparison.firstRuntimeRow])
@@ -160,6 +171,11 @@ val PascalVerdict() {
            ": " + s.compiled.error->message;
     out.set("line", s.compiled.error->line);
     out.set("column", s.compiled.error->column);
+    out.set("field", std::string("cond"));
+    // The picture fades behind these words: it stands for no Pascal program.
+    out.set("notice", "Паскаль не примет это условие, рисунок ничего не значит.\n" +
+                          PlaceText(s.compiled.error->line, s.compiled.error->column) + ": " +
+                          s.compiled.error->message);
   } else if (s.compiled.expression) {
     const PascalComparison& c = s.comparison;
     text = "Паскаль: условие компилируется";
@@ -181,7 +197,28 @@ val PascalVerdict() {
       }
     }
   }
-  out.set("text", text);
+  // A function line Pascal refuses names itself: before a verdict that only says all is well,
+  // after a fault of the condition.
+  std::string functions;
+  if (!s.functionFaults.empty()) {
+    const core::FunctionFault& first = s.functionFaults.front();
+    functions = "Паскаль: функция «" + first.text + "» (список функций, " +
+                PlaceText(first.line, first.column) + "): " + first.message;
+    if (s.functionFaults.size() > 1) {
+      functions += " Ещё функций с ошибкой: " + std::to_string(s.functionFaults.size() - 1) + ".";
+    }
+    if (!s.compiled.error) {
+      out.set("line", first.line);
+      out.set("column", first.column);
+      out.set("field", std::string("funcs"));
+    }
+  }
+  const auto joined = [&](const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    if (second.empty()) return first;
+    return first + "  •  " + second;
+  };
+  out.set("text", s.compiled.error ? joined(text, functions) : joined(functions, text));
   // The legend of the picture of Pascal's answer.
   std::string legend;
   if (s.compiled.error) {
@@ -205,7 +242,7 @@ val PascalVerdict() {
     if (c.Agree()) legend += "; совпадает с рисунком";
     legend += ".";
   }
-  out.set("legend", legend);
+  out.set("legend", joined(legend, functions));
   // A few marked pixels alone are easy to miss: the page rings each of them.
   val rings = val::array();
   if (s.comparison.pascalOnly + s.comparison.pictureOnly <= 400 && !s.pascalRgba.empty()) {
@@ -425,9 +462,10 @@ val ExamTasks() {
 }
 
 // A program over the last build's picture: its map (what it prints at each pixel, the grid,
-// axes and graphs on top), the regions' letters and the table. With a task id, the task's answer
-// is the region and its letter places are used.
-val Exam(const std::string& source) {
+// axes and graphs on top; with `outputsShown` false the regions white, the graphs alone cutting
+// the square, until the student's table is checked), the regions' letters and the table. With a
+// task id, the task's answer is the region and its letter places are used.
+val Exam(const std::string& source, bool outputsShown) {
   const Session& s = TheSession();
   val out = val::object();
   const exam::ProgramResult compiled = exam::CompileProgram(source);
@@ -444,7 +482,9 @@ val Exam(const std::string& source) {
   const Picture& built = s.state.PicBmp;
   const int size = built.Width();
   const double range = -s.state.XMin.Value();
-  ToRgba(core::ExamMap(built, exam::MapClasses(program, size, range)), ExamRgba());
+  ToRgba(core::ExamMap(built, outputsShown ? exam::MapClasses(program, size, range)
+                                            : std::vector<exam::OutputClass>{}),
+         ExamRgba());
 
   const exam::RegionMap regions = core::ExamRegions(s.inputs, s.examLetters);
   val letters = val::array();

@@ -8,8 +8,12 @@ export interface PascalVerdict {
   text: string;
   legend: string;
   rings: { column: number; row: number; colour: number }[];
+  // Where the first fault is: the condition ("cond") or a function line ("funcs").
   line?: number;
   column?: number;
+  field?: 'cond' | 'funcs';
+  // Pascal refuses the condition: the picture fades behind these words.
+  notice?: string;
 }
 export interface ExplainStep {
   op: string;
@@ -91,7 +95,8 @@ export interface Core {
   judgeTask(id: string): Judgement;
   defaults(): { funcs: string[]; condition: string; sizeItem: number; scalePosition: number };
   examTasks(): ExamTask[];
-  exam(program: string): ExamResult;
+  // The map shows what the program prints only once `outputsShown`; before, the regions white.
+  exam(program: string, outputsShown: boolean): ExamResult;
   setExamTask(id: string): void;
   examPixels(): Uint8Array;
 }

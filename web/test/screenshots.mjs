@@ -44,6 +44,10 @@ try {
   await page.type('#cond', '(y>=0)and(x<=2)');
   await page.tap('#build');
   await built(page);
+  await page.evaluate(() => {
+    document.activeElement.blur();
+    window.scrollTo(0, 0);
+  });
   await page.screenshot({ path: join(out, 'web-phone.png') });
 } finally {
   await browser.close();

@@ -338,17 +338,52 @@ val ExplainPixel(int column, int row) {
 
 // ---- The drill ----
 
+namespace {
+
+// A teacher's tasks, from a task file opened on the device or a task's link.
+std::vector<drill::Task>& OwnTasks() {
+  static std::vector<drill::Task> tasks;
+  return tasks;
+}
+
+// A task by id: a teacher's first, then the bank's.
+const drill::Task* FindTask(const std::string& id) {
+  for (const drill::Task& task : OwnTasks()) {
+    if (task.id == id) return &task;
+  }
+  return drill::FindBankTask(id);
+}
+
+val TaskValue(const drill::Task& task) {
+  val v = val::object();
+  v.set("id", task.id);
+  v.set("title", task.title);
+  v.set("text", task.text);
+  v.set("funcs", Strings(task.funcs));
+  v.set("range", task.range);
+  v.set("size", task.size);
+  return v;
+}
+
+}  // namespace
+
 val BankTasks() {
   val out = val::array();
-  for (const drill::Task& task : drill::Bank()) {
-    val v = val::object();
-    v.set("id", task.id);
-    v.set("title", task.title);
-    v.set("text", task.text);
-    v.set("funcs", Strings(task.funcs));
-    v.set("range", task.range);
-    v.set("size", task.size);
-    out.call<void>("push", v);
+  for (const drill::Task& task : drill::Bank()) out.call<void>("push", TaskValue(task));
+  return out;
+}
+
+// A task file's text (the window's format) read as a teacher's tasks, in place of the last ones:
+// the tasks without their answers, or the file's fault in one sentence.
+val OpenTasks(const std::string& text, const std::string& fileName) {
+  val out = val::object();
+  try {
+    OwnTasks() = drill::ParseTasks(text, fileName);
+    val list = val::array();
+    for (const drill::Task& task : OwnTasks()) list.call<void>("push", TaskValue(task));
+    out.set("tasks", list);
+  } catch (const drill::TaskFileError& e) {
+    out.set("error", std::string(e.what()));
   }
   return out;
 }
@@ -358,7 +393,7 @@ val BankTasks() {
 val JudgeTask(const std::string& id) {
   Session& s = TheSession();
   val out = val::object();
-  const drill::Task* task = drill::FindBankTask(id);
+  const drill::Task* task = FindTask(id);
   if (!task) {
     out.set("kind", std::string("none"));
     return out;
@@ -560,6 +595,7 @@ EMSCRIPTEN_BINDINGS(oblast) {
   emscripten::function("explainPixel", &ExplainPixel);
   emscripten::function("bankTasks", &BankTasks);
   emscripten::function("judgeTask", &JudgeTask);
+  emscripten::function("openTasks", &OpenTasks);
   emscripten::function("defaults", &Defaults);
   emscripten::function("examTasks", &ExamTasks);
   emscripten::function("exam", &Exam);

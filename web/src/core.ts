@@ -93,6 +93,8 @@ export interface Core {
   explainPixel(column: number, row: number): Explained;
   bankTasks(): BankTask[];
   judgeTask(id: string): Judgement;
+  // A task file's text (the window's format) as a teacher's tasks, or its fault.
+  openTasks(text: string, fileName: string): { tasks?: BankTask[]; error?: string };
   defaults(): { funcs: string[]; condition: string; sizeItem: number; scalePosition: number };
   examTasks(): ExamTask[];
   // The map shows what the program prints only once `outputsShown`; before, the regions white.

@@ -3,7 +3,7 @@
 // picture of Pascal's answer, the exam's letters) lives in layers above it.
 
 import { BankTask, Core, ExamResult, ExamTask, Explained, Judgement, loadCore } from './core';
-import { Fragment, formatFragment, kRanges, kSizes, nearestRange, parseFragment } from './fragment';
+import { Fragment, formatFragment, kRanges, kSizes, nearestRange, packText, parseFragment, unpackText } from './fragment';
 
 const $ = <T extends HTMLElement>(id: string): T => {
   const element = document.getElementById(id);
@@ -44,7 +44,11 @@ const explainPanel = $<HTMLDetailsElement>('explain-panel');
 const explainBox = $<HTMLDivElement>('explain');
 
 let core: Core;
+// The bank's tasks, a teacher's own (from a file or a link) first.
 let bank: BankTask[] = [];
+// The teacher's task file as its link carries it (empty: none).
+let ownPacked = '';
+let ownIds = new Set<string>();
 let task: BankTask | null = null;
 let judgement: Judgement | null = null;
 let pascalView = false;
@@ -255,6 +259,7 @@ function putCaret(field: HTMLTextAreaElement, line: number, column: number): voi
 
 function currentFragment(): Fragment {
   return {
+    taskfile: task && ownIds.has(task.id) ? ownPacked : undefined,
     task: task?.id,
     funcs: funcsField.value === '' ? [] : funcsField.value.split('\n'),
     cond: condField.value,
@@ -321,8 +326,8 @@ function runBuild(): void {
 
 // ---- The drill ----
 
-function fillTasks(): void {
-  bank = core.bankTasks();
+function fillTasks(own: BankTask[] = []): void {
+  bank = [...own, ...core.bankTasks()];
   taskSelect.replaceChildren(
     ...bank.map((t) => {
       const option = document.createElement('option');
@@ -603,7 +608,30 @@ function savePng(): void {
 
 // ---- Start ----
 
+// A teacher's task file (its text, from the device or a link) into the task list; the first of
+// its tasks, or `id`, started. False, and the file's fault said, when it is no task file.
+function openTaskFile(text: string, name: string, packed: string, id?: string): boolean {
+  const opened = core.openTasks(text, name);
+  if (opened.error || !opened.tasks || opened.tasks.length === 0) {
+    notes.push(opened.error ?? `«${name}»: в файле нет задач.`);
+    return false;
+  }
+  ownPacked = packed;
+  ownIds = new Set(opened.tasks.map((t) => t.id));
+  fillTasks(opened.tasks);
+  return startTask(id && ownIds.has(id) ? id : opened.tasks[0].id);
+}
+
 function applyFragment(f: Fragment): boolean {
+  if (f.taskfile) {
+    const text = unpackText(f.taskfile);
+    if (text !== null && openTaskFile(text, 'задача по ссылке', f.taskfile, f.task)) {
+      if (f.cond !== undefined) condField.value = f.cond;
+      return true;
+    }
+    if (text === null) notes.push('Ссылка на задачу повреждена: задачу из неё не прочитать.');
+    f = { ...f, task: undefined };
+  }
   if (f.task && !bank.some((b) => b.id === f.task)) {
     notes.push(`Задачи «${f.task}» нет в сборнике. Открыт пример.`);
     if (task) leaveTask();
@@ -643,7 +671,9 @@ function wire(): void {
   $<HTMLButtonElement>('share').addEventListener('click', () => {
     writeFragment();
     // A task's link opens the task fresh: the condition typed stays with the student.
-    const address = task ? location.href.replace(/#.*$/, '') + formatFragment({ task: task.id }) : location.href;
+    const address = task
+      ? location.href.replace(/#.*$/, '') + formatFragment({ taskfile: ownIds.has(task.id) ? ownPacked : undefined, task: task.id })
+      : location.href;
     void navigator.clipboard?.writeText(address).then(
       () => (coords.textContent = 'Ссылка скопирована.'),
       () => (coords.textContent = address),
@@ -723,6 +753,45 @@ function wire(): void {
     if (task) leaveTask();
     showDefaults();
     void build();
+  });
+  $<HTMLInputElement>('task-file').addEventListener('change', (event) => {
+    const input = event.target as HTMLInputElement;
+    const file = input.files?.[0];
+    input.value = '';
+    if (!file) return;
+    void file.text().then((text) => {
+      openTaskFile(text, file.name, packText(text));
+      void build();
+    });
+  });
+  $<HTMLButtonElement>('own-link').addEventListener('click', () => {
+    const own = {
+      version: 1,
+      id: 'own',
+      title: $<HTMLInputElement>('own-title').value.trim() || 'Задача учителя',
+      text: $<HTMLTextAreaElement>('own-text').value.trim(),
+      funcs: funcsField.value === '' ? [] : funcsField.value.split('\n'),
+      range: range(),
+      size: kSizes[sizeItem()],
+      answer: $<HTMLTextAreaElement>('own-answer').value.trim(),
+    };
+    const text = JSON.stringify(own, null, 2);
+    const result = $<HTMLParagraphElement>('own-result');
+    // The core reads it as it reads a task file: a fault is the file's fault.
+    const opened = core.openTasks(text, 'своя задача');
+    if (opened.error) {
+      result.textContent = opened.error;
+      return;
+    }
+    fillTasks(opened.tasks);
+    ownPacked = packText(text);
+    ownIds = new Set(['own']);
+    const address = location.href.replace(/#.*$/, '') + formatFragment({ taskfile: ownPacked });
+    result.textContent = address;
+    void navigator.clipboard?.writeText(address).then(
+      () => (result.textContent = 'Ссылка на задачу скопирована: ' + address),
+      () => undefined,
+    );
   });
   $<HTMLButtonElement>('help-open').addEventListener('click', openHelp);
   $<HTMLButtonElement>('help-close').addEventListener('click', () => help.close());

@@ -257,6 +257,58 @@ describe('the page as a student uses it', () => {
     assert.match(await text('#drill-verdict'), /[Зз]апишите условие/);
   });
 
+  test("a teacher's task made in the page opens by its link, the answer not in plain sight", async () => {
+    const answer = '(y>=x*x-2)and(y<=2)';
+    await open(fragmentOf({ funcs: ['y=x*x-2', 'y=2'], cond: '', size: 300, range: 3 }));
+    await page.$eval('#drill-panel', (d) => { d.open = true; });
+    await page.$eval('#teacher', (d) => { d.open = true; });
+    await page.type('#own-title', 'Между параболой и прямой');
+    await page.type('#own-text', 'Запишите условие.');
+    await page.type('#own-answer', answer);
+    await (await page.$('#own-link')).tap();
+    await page.waitForFunction(() => document.getElementById('own-result').textContent.includes('#taskfile='));
+    const link = (await text('#own-result')).replace(/^[^h]*/, '');
+    assert.ok(link.startsWith(`${base}index.html#taskfile=`), link);
+    for (const plain of [answer, encodeURIComponent(answer), 'y<=2', 'y%3C%3D2']) {
+      assert.ok(!link.includes(plain), `the link shows «${plain}»`);
+    }
+
+    await page.goto('about:blank');
+    await page.goto(link, { waitUntil: 'load' });
+    await waitBuilt();
+    assert.match(await text('#drill-verdict'), /[Зз]апишите условие/);
+    assert.equal(await page.$eval('#task', (s) => s.selectedOptions[0].textContent), 'Между параболой и прямой');
+    assert.equal(await text('#task-text'), 'Запишите условие.');
+    assert.equal(await page.$eval('#funcs', (e) => e.value), 'y=x*x-2\ny=2');
+    assert.equal(await page.$eval('#cond', (e) => e.value), '');
+    assert.equal(await page.$eval('#picture', (c) => c.width), 300);
+    await page.type('#cond', '(y<=2)and(x*x-2<=y)');
+    await (await page.$('#build')).tap();
+    await waitBuilt();
+    assert.equal(await text('#drill-verdict'), 'Верно!');
+  });
+
+  test('a task file opened from the device', async () => {
+    const file = join(scratch, 'class-tasks.json');
+    writeFileSync(file, JSON.stringify({
+      version: 1,
+      tasks: [{ id: 'band', title: 'Полоса', text: 'Полоса между прямыми.', funcs: ['y=1', 'y=-2'], range: 4, answer: '(y<=1)and(y>=-2)' }],
+    }));
+    await open('');
+    await page.$eval('#drill-panel', (d) => { d.open = true; });
+    await (await page.$('#task-file')).uploadFile(file);
+    await page.waitForFunction(() => document.getElementById('task').value === 'band');
+    await waitBuilt();
+    assert.equal(await page.$eval('#funcs', (e) => e.value), 'y=1\ny=-2');
+    assert.equal(await page.$eval('#task', (s) => s.value), 'band');
+    assert.equal(await text('#scale-text'), '−4…4');
+
+    writeFileSync(file, '{"version": 1, "id": "x"}');
+    await (await page.$('#task-file')).uploadFile(file);
+    await page.waitForFunction(() => !document.getElementById('message').hidden);
+    assert.match(await text('#message-text'), /class-tasks\.json/);
+  });
+
   test('an unknown task in the address says so and opens the worked example', async () => {
     await open('#task=no-such-task');
     assert.equal(await text('#message-text'), 'Задачи «no-such-task» нет в сборнике. Открыт пример.');
@@ -532,7 +584,8 @@ describe('size and speed', () => {
         times[path] = (times[path] ?? 0) + 1;
         total += bytes;
       }
-      const twice = Object.entries(times).filter(([, n]) => n > 1);
+      // The worker's own script is the browser's to check again (1 kB): every other file once.
+      const twice = Object.entries(times).filter(([path, n]) => n > 1 && path !== '/sw.js');
       assert.deepEqual(twice, [], 'no file is fetched twice');
       const plain = readdirSync(site).filter((f) => !/\.(br|gz)$/.test(f));
       assert.deepEqual(Object.keys(times).map((p) => p.slice(1)).sort(), plain.sort(), 'every file once: the worker caches the whole site');

@@ -595,7 +595,8 @@ function savePng(): void {
   const context = out.getContext('2d');
   if (!context) return;
   context.drawImage(picture, 0, 0);
-  if (pascalView) context.drawImage(overlay, 0, 0);
+  // Pascal's answer, or during a task its hatched region, as shown.
+  if (pascalView || task) context.drawImage(overlay, 0, 0);
   out.toBlob((blob) => {
     if (!blob) return;
     const link = document.createElement('a');
@@ -727,6 +728,23 @@ function wire(): void {
     if (explained) showPoint(core.explainPixel(explained[0], explained[1]));
     else coords.innerHTML = '&nbsp;';
   });
+  // Over the picture the wheel is the scale: a notch up shows less of the plane.
+  let wheeled = 0;
+  picture.addEventListener(
+    'wheel',
+    (event) => {
+      event.preventDefault();
+      wheeled -= event.deltaMode === WheelEvent.DOM_DELTA_LINE ? event.deltaY * 33 : event.deltaY;
+      const steps = Math.trunc(wheeled / 100);
+      wheeled -= steps * 100;
+      const value = Math.min(kRanges.length - 1, Math.max(0, Number(scale.value) - steps));
+      if (steps === 0 || value === Number(scale.value)) return;
+      scale.value = String(value);
+      showRange();
+      void build();
+    },
+    { passive: false },
+  );
   let down: [number, number] | null = null;
   picture.addEventListener('pointerdown', (event) => (down = [event.clientX, event.clientY]));
   picture.addEventListener('click', (event) => {

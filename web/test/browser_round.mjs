@@ -557,6 +557,18 @@ describe('on a phone', () => {
 });
 
 describe('at a desk', () => {
+  test('the wheel over the picture is the scale', async () => {
+    await page.setViewport({ width: 1280, height: 900 });
+    await open(fragmentOf({ size: 200, range: 5 }));
+    const box = await (await page.$('#picture')).boundingBox();
+    await page.mouse.move(box.x + 50, box.y + 50);
+    await page.mouse.wheel({ deltaY: -100 });
+    await page.waitForFunction(() => location.hash.includes('range=4'));
+    await waitBuilt();
+    assert.equal(await text('#scale-text'), '−4…4');
+    await assertPictureIs(render({ size: 200, range: 4 }), 'after a notch of the wheel');
+  });
+
   test('the Build button stays put whatever the strip says', async () => {
     await page.setViewport({ width: 1280, height: 900 });
     await open('');

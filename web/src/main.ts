@@ -368,7 +368,6 @@ function leaveTask(): void {
   taskAnswer.disabled = true;
   taskLeave.disabled = true;
   drillVerdict.textContent = '';
-  document.body.classList.remove('in-task');
   $<HTMLParagraphElement>('print-task').textContent = '';
   redraw();
   writeFragment();

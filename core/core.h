@@ -14,6 +14,7 @@
 #include "drill/verdict.h"
 #include "exam/program.h"
 #include "exam/regions.h"
+#include "core/language.h"
 #include "explain/point_explain.h"
 #include "pascal/pascal.h"
 #include "plot/build_host.h"
@@ -29,6 +30,7 @@ struct Inputs {
   FieldTexts texts = DefaultTexts();
   int sizeItem = 1;       // 0..3: a side of 100, 200, 300 or 400 pixels
   int scalePosition = 0;  // -4..4: the range 1, 2, 3, 4, 5, 7, 10, 15 or 20
+  Language language = Language::pascal;  // the student's language of the condition
 
   int Size() const;   // the picture's side in pixels
   int Range() const;  // the square -Range()..Range()

@@ -16,9 +16,9 @@ constexpr const char* kUsage =
     "  postfix EXPR               the postfix listing of EXPR\n"
     "  rewrite TEXT               a condition rewritten to operator characters\n"
     "  evalpostfix X Y [TOKEN...] the value of a postfix list at (X, Y)\n"
-    "  check [--pascal] [--cond TEXT] X Y\n"
+    "  check [--pascal] [--lang L] [--cond TEXT] X Y\n"
     "                             does the point belong to the region? (--pascal: what the\n"
-    "                             compiled Pascal program answers)\n"
+    "                             compiled Pascal program answers; --lang python: CPython)\n"
     "  render [--pascal] [--size N] [--range R] [--func LINE]... [--no-funcs] [--cond TEXT]\n"
     "         --out FILE          the picture of a Build, as PNG or PPM (--pascal: filled as\n"
     "                             the Pascal program answers)\n"
@@ -26,6 +26,8 @@ constexpr const char* kUsage =
     "                             [--hatch] region hatched  [--labels] graphs labelled\n"
     "  pascal [--cond TEXT]       does the condition compile in Pascal, and where does the\n"
     "                             picture read it differently?\n"
+    "  compile [--lang L] [--cond TEXT]\n"
+    "                             does the condition compile in L (pascal, python)?\n"
     "  explain [--pascal] [--cond TEXT] X Y\n"
     "                             the condition at (X, Y) part by part\n"
     "  compare [--range R] [--func LINE]... [--no-funcs] --target TEXT --cond TEXT|--program FILE\n"
@@ -58,6 +60,7 @@ const std::map<std::string, Command>& Commands() {
       {"check", CmdCheck},
       {"render", CmdRender},
       {"pascal", CmdPascal},
+      {"compile", CmdCompile},
       {"explain", CmdExplain},
       {"compare", CmdCompare},
       {"task", CmdTask},

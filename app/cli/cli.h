@@ -36,6 +36,8 @@ void CmdTable(const Args& args, std::ostream& out);
 class Options;
 void CmdPascal(const Args& args, std::ostream& out);
 void CmdCheckPascal(const Options& options, std::ostream& out);
+// compile [--lang L]: the compile verdict in the student's language (cli_language_commands.cpp).
+void CmdCompile(const Args& args, std::ostream& out);
 
 // The drill: a condition against a task's answer, the bank of tasks, a class's answers.
 void CmdCompare(const Args& args, std::ostream& out);

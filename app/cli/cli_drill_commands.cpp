@@ -11,9 +11,11 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_exam.h"
+#include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
 #include "core/core.h"
 #include "core/task_worksheet.h"
+#include "drill/python_reading.h"
 #include "drill/task.h"
 #include "drill/verdict.h"
 #include "worksheet/worksheet_paint.h"
@@ -38,11 +40,15 @@ const char* KindWord(drill::Counterexample::Kind kind) {
   return "";
 }
 
-// The fields of one verdict record after its first word, TAB-led.
-std::string ExampleFields(const drill::Counterexample& e) {
+// The fields of one verdict record after its first word, TAB-led. A Python condition's
+// runtime record names the exception CPython raises there.
+std::string ExampleFields(const drill::Counterexample& e, const std::string* python = nullptr) {
   std::string out =
       std::string(KindWord(e.kind)) + '\t' + drill::DecimalX(e) + '\t' + drill::DecimalY(e);
-  if (e.kind == drill::Counterexample::Kind::Runtime) {
+  if (e.kind == drill::Counterexample::Kind::Runtime && python) {
+    const python::Answer a = drill::PythonRuntimeAt(*python, e);
+    out += '\t' + std::string(python::ExceptionName(a.exception)) + '\t' + Escape(a.message);
+  } else if (e.kind == drill::Counterexample::Kind::Runtime) {
     out += '\t' + std::to_string(static_cast<int>(e.error)) + '\t' +
            Escape(pascal::RuntimeMessage(e.error));
   }
@@ -55,7 +61,8 @@ std::string ErrorRecord(const pascal::CompileError& error) {
          Escape(error.message);
 }
 
-void WriteVerdict(std::ostream& out, const drill::Verdict& verdict) {
+void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
+                  const std::string* python = nullptr) {
   switch (verdict.kind) {
     case drill::Verdict::Kind::Correct:
       out << "correct\n";
@@ -65,7 +72,7 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict) {
       return;
     case drill::Verdict::Kind::Wrong:
       out << "wrong\n";
-      for (const auto& e : verdict.examples) out << ExampleFields(e) << '\n';
+      for (const auto& e : verdict.examples) out << ExampleFields(e, python) << '\n';
       break;
   }
   for (const std::string& note : verdict.notes) out << "note\t" << Escape(note) << '\n';
@@ -109,6 +116,7 @@ void CmdCompare(const Args& args, std::ostream& out) {
                          {"--no-funcs"},
                          {"--target", 1},
                          {"--cond", 1},
+                         {"--lang", 1},
                          {"--program", 1}});
   options.ExpectPositional(0,
                            "compare [--range R] [--func LINE]... [--no-funcs] --target TEXT "
@@ -126,7 +134,9 @@ void CmdCompare(const Args& args, std::ostream& out) {
     WriteVerdict(out, JudgeProgramFile(target, *program, {range, funcs, {}}));
     return;
   }
-  WriteVerdict(out, drill::CompareConditions(target, *condition, {range, funcs, {}}));
+  const core::Language language = ReadLanguage(options);
+  WriteVerdict(out, core::CompareInLanguage(language, target, *condition, {range, funcs, {}}),
+               language == core::Language::python ? &*condition : nullptr);
 }
 
 void CmdTask(const Args& args, std::ostream& out) {
@@ -162,7 +172,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     }
     out << "done\n";
   } else if (sub == "check") {
-    const Options options("task check", rest, {{"--cond", 1}, {"--program", 1}});
+    const Options options("task check", rest, {{"--cond", 1}, {"--program", 1}, {"--lang", 1}});
     const char* form = "task check TASK --cond TEXT|--program FILE";
     options.ExpectPositional(1, form);
     options.Exclusive("--cond", "--program");
@@ -174,7 +184,9 @@ void CmdTask(const Args& args, std::ostream& out) {
       WriteVerdict(out, JudgeProgramFile(task.answer, *program, {task.range, task.funcs, {}}));
       return;
     }
-    WriteVerdict(out, core::JudgeDrill(*condition, task));
+    const core::Language language = ReadLanguage(options);
+    WriteVerdict(out, core::JudgeInLanguage(language, *condition, task),
+                 language == core::Language::python ? &*condition : nullptr);
   } else {
     throw UsageError("неизвестная команда «task " + Escape(sub) + "»");
   }

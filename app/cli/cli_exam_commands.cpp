@@ -7,6 +7,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
 #include "app/cli/cli_exam.h"
+#include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
 #include "exam/program.h"
 #include "exam/regions.h"
@@ -49,10 +50,15 @@ drill::Verdict JudgeProgramFile(const std::string& target, const std::string& fi
                               probe);
 }
 
-void CmdProgram(const Args& args, std::ostream& out) {
-  ExpectWords(args, 3, "program PROGRAM X Y");
+void CmdProgram(const Args& words, std::ostream& out) {
+  const Options options("program", words, {{"--lang", 1}});
+  options.ExpectPositional(3, "program [--lang L] PROGRAM X Y");
+  const Args& args = options.Positional();
   const double x = ReadDouble(args[1], "X");
   const double y = ReadDouble(args[2], "Y");
+  if (ReadLanguage(options, args[0]) == core::Language::python) {
+    return RunPythonScript(ReadProgramFile(args[0]), x, y, out);
+  }
   const exam::ProgramResult compiled = exam::CompileProgram(ReadProgramFile(args[0]));
   if (!compiled.program) {
     WriteCompileError(out, *compiled.error);

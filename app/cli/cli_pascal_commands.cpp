@@ -6,6 +6,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
+#include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
 #include "core/pascal_picture.h"
 #include "pascal/pascal.h"
@@ -61,10 +62,11 @@ void CmdCheckPascal(const Options& options, std::ostream& out) {
   }
 }
 
-void FillPascal(PlotState& state, const std::string& condition, std::ostream& records) {
-  const pascal::CompileResult r = pascal::CompileCondition(condition);
+void FillInLanguage(PlotState& state, const std::string& condition, core::Language language,
+                    std::ostream& records) {
+  const core::StudentReading r = core::ReadStudentCondition(language, condition);
   if (r.error) {
-    WriteCompileError(records, *r.error);
+    WriteStudentError(records, *r.error);
     return;
   }
   Picture& pic = state.PicBmp;
@@ -73,15 +75,15 @@ void FillPascal(PlotState& state, const std::string& condition, std::ostream& re
   const std::vector<double> xs = PascalColumns(state);
   const std::vector<double> ys = PascalRows(state);
   std::vector<std::uint8_t> answers(xs.size() * ys.size());
-  pascal::EvaluateGrid(*r.expression, xs, ys, answers);
+  r.condition->Grid(xs, ys, answers);
   for (int i = 0; i < h; ++i) {
     std::uint32_t* row = pic.Row(i);
     for (int j = 0; j < w; ++j) {
       if (row[j] != kWhite) continue;
-      const auto kind = static_cast<pascal::Answer::Kind>(
+      const auto kind = static_cast<core::StudentAnswer::Kind>(
           answers[static_cast<std::size_t>(i) * xs.size() + static_cast<std::size_t>(j)]);
-      if (kind == pascal::Answer::Kind::Yes) row[j] = kPascalYes;
-      if (kind == pascal::Answer::Kind::Runtime) row[j] = kPascalStops;
+      if (kind == core::StudentAnswer::Kind::Yes) row[j] = kPascalYes;
+      if (kind == core::StudentAnswer::Kind::Stops) row[j] = kPascalStops;
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
+#include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
 #include "core/core.h"
 #include "drill/task.h"
@@ -25,7 +26,8 @@
 
 namespace oblast::cli {
 
-void FillPascal(PlotState& state, const std::string& condition, std::ostream& records);
+void FillInLanguage(PlotState& state, const std::string& condition, core::Language language,
+                    std::ostream& records);
 
 namespace {
 
@@ -132,7 +134,12 @@ void CmdEvalPostfix(const Args& args, std::ostream& out) {
 }
 
 void CmdCheck(const Args& args, std::ostream& out) {
-  const Options options("check", args, {{"--pascal"}, {"--cond", 1}});
+  const Options options("check", args, {{"--pascal"}, {"--cond", 1}, {"--lang", 1}});
+  if (options.Has("--lang")) {
+    const core::Language language = ReadLanguage(options);
+    if (language != core::Language::pascal) return CheckInLanguage(language, options, out);
+    return CmdCheckPascal(options, out);
+  }
   if (options.Has("--pascal")) return CmdCheckPascal(options, out);
   options.ExpectPositional(2, "check [--pascal] [--cond TEXT] X Y");
   const std::string condition = ReadCondition(options);
@@ -161,6 +168,7 @@ void CmdCheck(const Args& args, std::ostream& out) {
 void CmdRender(const Args& args, std::ostream& out) {
   const Options options("render", args,
                         {{"--pascal"},
+                         {"--lang", 1},
                          {"--size", 1},
                          {"--range", 1},
                          {"--func", 1},
@@ -170,7 +178,9 @@ void CmdRender(const Args& args, std::ostream& out) {
                          {"--hatch"},
                          {"--labels"}});
   options.ExpectPositional(0, "render [options] --out FILE");
-  const bool pascal = options.Has("--pascal");
+  // --lang L fills as the student's language reads the condition; --pascal is --lang pascal.
+  const bool pascal = options.Has("--pascal") || options.Has("--lang");
+  const core::Language language = ReadLanguage(options);
   const auto size = options.Last("--size");
   const int sizeItem =
       size ? static_cast<int>(ReadChoice(*size, "--size", drill::kTaskSizes)) : kDefaultSizeItem;
@@ -184,7 +194,7 @@ void CmdRender(const Args& args, std::ostream& out) {
   const WorksheetStyle style = ReadWorksheetStyle(options, file, "render");
   const bool vector = file.ends_with(".svg") || file.ends_with(".pdf");
   // The worksheet draws the program's own reading; Pascal's picture is a bitmap.
-  if (pascal && vector) throw UsageError("render: с --pascal нужен файл .png или .ppm");
+  if (pascal && vector) throw UsageError("render: с --pascal и --lang нужен файл .png или .ppm");
 
   core::Inputs view;
   view.sizeItem = sizeItem;
@@ -208,7 +218,7 @@ void CmdRender(const Args& args, std::ostream& out) {
   } else {
     CliHost host(records);
     BuildPicture(state, inputs, host);
-    if (pascal) FillPascal(state, condition, records);
+    if (pascal) FillInLanguage(state, condition, language, records);
     WritePicture(state.PicBmp, file);
   }
   out << records.str() << "done\n";

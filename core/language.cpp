@@ -1,0 +1,137 @@
+#include "core/language.h"
+
+#include <string>
+
+#include "drill/python_reading.h"
+#include "pascal/pascal.h"
+#include "python/python.h"
+
+namespace oblast::core {
+
+namespace {
+
+class PascalCondition : public StudentCondition {
+ public:
+  explicit PascalCondition(std::shared_ptr<const pascal::CompiledExpression> c) : c_(std::move(c)) {}
+  StudentAnswer At(double x, double y) const override {
+    const pascal::Answer a = pascal::Evaluate(*c_, x, y);
+    StudentAnswer out;
+    out.kind = static_cast<StudentAnswer::Kind>(a.kind);
+    if (a.kind == pascal::Answer::Kind::Runtime) {
+      out.code = std::to_string(static_cast<int>(a.error));
+      out.message = pascal::RuntimeMessage(a.error);
+    }
+    return out;
+  }
+  void Grid(std::span<const double> xs, std::span<const double> ys,
+            std::span<std::uint8_t> out) const override {
+    pascal::EvaluateGrid(*c_, xs, ys, out);
+  }
+
+ private:
+  std::shared_ptr<const pascal::CompiledExpression> c_;
+};
+
+class PythonCondition : public StudentCondition {
+ public:
+  explicit PythonCondition(std::shared_ptr<const python::CompiledCondition> c) : c_(std::move(c)) {}
+  StudentAnswer At(double x, double y) const override {
+    python::Answer a = python::Evaluate(*c_, x, y);
+    StudentAnswer out;
+    out.kind = static_cast<StudentAnswer::Kind>(a.kind);
+    out.code = std::string(python::ExceptionName(a.exception));
+    out.message = std::move(a.message);
+    return out;
+  }
+  void Grid(std::span<const double> xs, std::span<const double> ys,
+            std::span<std::uint8_t> out) const override {
+    python::EvaluateGrid(*c_, xs, ys, out);
+  }
+
+ private:
+  std::shared_ptr<const python::CompiledCondition> c_;
+};
+
+template <class Error>
+StudentError ErrorOf(const Error& e) {
+  return StudentError{e.line, e.column, e.message};
+}
+
+}  // namespace
+
+std::optional<Language> LanguageNamed(std::string_view name) {
+  if (name == "pascal") return Language::pascal;
+  if (name == "python") return Language::python;
+  if (name == "cpp") return Language::cpp;
+  return std::nullopt;
+}
+
+std::string_view LanguageName(Language language) {
+  switch (language) {
+    case Language::pascal: return "pascal";
+    case Language::python: return "python";
+    case Language::cpp: return "cpp";
+  }
+  return "";
+}
+
+std::optional<Language> LanguageOfFile(std::string_view path) {
+  auto ends = [&](std::string_view tail) {
+    return path.size() >= tail.size() && path.substr(path.size() - tail.size()) == tail;
+  };
+  if (ends(".py")) return Language::python;
+  if (ends(".cpp") || ends(".cc") || ends(".cxx")) return Language::cpp;
+  return std::nullopt;
+}
+
+StudentReading ReadStudentCondition(Language language, std::string_view text) {
+  StudentReading out;
+  switch (language) {
+    case Language::pascal: {
+      const pascal::CompileResult r = pascal::CompileCondition(text);
+      if (r.error) out.error = ErrorOf(*r.error);
+      else out.condition = std::make_shared<PascalCondition>(r.expression);
+      break;
+    }
+    case Language::python: {
+      const python::CompileResult r = python::CompileCondition(text);
+      if (r.error) out.error = ErrorOf(*r.error);
+      else out.condition = std::make_shared<PythonCondition>(r.condition);
+      break;
+    }
+    case Language::cpp:
+      out.error = StudentError{1, 1, "чтение условия на C++ ещё не подключено"};
+      break;
+  }
+  return out;
+}
+
+drill::Verdict CompareInLanguage(Language language, const std::string& target,
+                                 const std::string& condition, const drill::TProbeShape& shape) {
+  switch (language) {
+    case Language::python:
+      return drill::ComparePythonCondition(target, condition, shape);
+    case Language::cpp: {
+      drill::Verdict verdict;
+      verdict.kind = drill::Verdict::Kind::CompileError;
+      const StudentReading r = ReadStudentCondition(language, condition);
+      pascal::CompileError e;
+      e.line = r.error->line;
+      e.column = r.error->column;
+      e.message = r.error->message;
+      verdict.error = e;
+      return verdict;
+    }
+    case Language::pascal:
+      break;
+  }
+  return drill::CompareConditions(target, condition, shape);
+}
+
+drill::Verdict JudgeInLanguage(Language language, std::string_view condition,
+                               const drill::Task& task) {
+  return CompareInLanguage(language, task.answer, std::string(condition),
+                           {task.range, task.funcs, {}});
+}
+
+}  // namespace oblast::core

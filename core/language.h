@@ -1,0 +1,68 @@
+#pragma once
+
+// The student's language: the one place where a condition is read in the language the student
+// writes. A new language is a new case of Language and of the switch in ReadStudentCondition
+// (core/language.cpp); every front end and command reads conditions through it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "drill/task.h"
+#include "drill/verdict.h"
+
+namespace oblast::core {
+
+enum class Language : std::uint8_t { pascal, python, cpp };
+
+// "pascal", "python", "cpp"; nullopt for any other name.
+std::optional<Language> LanguageNamed(std::string_view name);
+std::string_view LanguageName(Language language);
+// A program file's language by its name: .py is Python; .cpp, .cc, .cxx are C++; else nullopt.
+std::optional<Language> LanguageOfFile(std::string_view path);
+
+// A fault where the language's compiler or interpreter stops before running.
+struct StudentError {
+  int line = 1;
+  int column = 1;  // in characters
+  std::string message;  // Russian
+};
+
+// What the program with the condition does at a point: answers, or stops. `code` names the stop
+// as the language does (Pascal's run-time error number, Python's exception name).
+struct StudentAnswer {
+  enum class Kind : std::uint8_t { No = 0, Yes = 1, Stops = 2 };
+  Kind kind = Kind::No;
+  std::string code;
+  std::string message;  // Russian
+};
+
+class StudentCondition {
+ public:
+  virtual ~StudentCondition() = default;
+  virtual StudentAnswer At(double x, double y) const = 0;
+  // out[i * xs.size() + j]: the StudentAnswer::Kind at (xs[j], ys[i]).
+  virtual void Grid(std::span<const double> xs, std::span<const double> ys,
+                    std::span<std::uint8_t> out) const = 0;
+};
+
+struct StudentReading {
+  std::shared_ptr<const StudentCondition> condition;  // null when it does not compile
+  std::optional<StudentError> error;
+};
+
+// The condition of `if` as the language reads it.
+StudentReading ReadStudentCondition(Language language, std::string_view text);
+
+// The drill's verdict on a condition in the language against the task's (Pascal) answer; the
+// task's answer must compile.
+drill::Verdict JudgeInLanguage(Language language, std::string_view condition,
+                               const drill::Task& task);
+// The same against an answer given as text (compare --target).
+drill::Verdict CompareInLanguage(Language language, const std::string& target,
+                                 const std::string& condition, const drill::TProbeShape& shape);
+
+}  // namespace oblast::core

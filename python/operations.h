@@ -1,0 +1,29 @@
+#pragma once
+
+// CPython's operators and functions on values (operations.cpp, functions.cpp).
+
+#include <span>
+#include <string_view>
+
+#include "python/syntax.h"
+#include "python/value.h"
+
+namespace oblast::python {
+
+// `a OP b` for the binary operators (Add ... ShiftRight); `text` is the operation's own text.
+Value Arithmetic(NodeOp op, const Value& a, const Value& b, std::string_view text);
+// `-a`, `+a`, `~a`.
+Value UnaryOp(NodeOp op, const Value& a, std::string_view text);
+// One comparison of a chain; the texts name the operands in a TypeError's advice.
+bool Compare(CmpOp op, const Value& a, const Value& b, std::string_view leftText,
+             std::string_view rightText);
+// A whole number as an int, beyond 64 bits as the float that holds it.
+Value IntOrFloat(double d);
+
+// What a bare name means after `from math import *`, or what math.NAME is; None when unknown.
+std::optional<Value> BareName(std::string_view name);
+std::optional<Value> MathName(std::string_view name);
+// A call of a builtin or math function.
+Value CallFunction(const Value& function, std::span<const Value> args, std::string_view text);
+
+}  // namespace oblast::python

@@ -418,6 +418,83 @@ class Run {
     return last_ ? Sign::Equal : Sign::Unknown;
   }
 
+  Value SquareRoot(const Value& a) {
+    const Sign s = SignOf(a);
+    if (s == Sign::Unknown) return Undecided();
+    if (s == Sign::Less) return Stop(Fault::InvalidOp);
+    if (s == Sign::Equal) return IntegerValue(0);
+    if constexpr (kRational) {
+      if (a.exact) {
+        // A rational's root is rational when numerator and denominator are squares.
+        const Integer num = mp::numerator(a.q), den = mp::denominator(a.q);
+        const Integer rn = mp::sqrt(num), rd = mp::sqrt(den);
+        if (rn * rn == num && rd * rd == den) return Exact(Rational(rn, rd));
+      }
+    }
+    const Interval<F> iv = Iv(a);
+    const F lo = iv.lo > 0 ? Sqrt(iv.lo) : F(0);
+    Interval<F> r = Widened<F>(lo, Sqrt(iv.hi));
+    if (r.lo < 0) r.lo = 0;
+    return Approx(r);
+  }
+
+  Value Logarithm(const Value& a) {
+    const Sign s = SignOf(a);
+    if (s == Sign::Unknown) return Undecided();
+    if (s == Sign::Less) return Stop(Fault::InvalidOp);
+    if (s == Sign::Equal) return Stop(Fault::DivByZero);
+    if constexpr (kRational) {
+      if (a.exact && a.q == 1) return IntegerValue(0);
+    }
+    const Interval<F> iv = Iv(a);
+    if (iv.lo <= 0) return Undecided();
+    return Approx({Rounding<F>::FuncDown(Log(iv.lo)), Rounding<F>::FuncUp(Log(iv.hi))});
+  }
+
+  Value SineOrCosine(Op op, const Value& a) {
+    if (KnownZero(a)) return IntegerValue(op == Op::Cos ? 1 : 0);
+    const Interval<F> iv = Iv(a);
+    // Lipschitz with constant 1: the value at the middle, give or take half the width.
+    const F mid = (iv.lo + iv.hi) / 2;
+    const F radius = Rounding<F>::Up(std::max(F(iv.hi - mid), F(mid - iv.lo)));
+    const F v = op == Op::Sin ? Sin(mid) : Cos(mid);
+    F lo = Rounding<F>::FuncDown(F(v - radius)), hi = Rounding<F>::FuncUp(F(v + radius));
+    if (lo < -1) lo = -1;
+    if (hi > 1) hi = 1;
+    return Approx({lo, hi});
+  }
+
+  // int and trunc (toward zero) and round (half to even).
+  Value ToInteger(Op op, const Value& a) {
+    if constexpr (kRational) {
+      if (a.exact) {
+        const Integer num = mp::numerator(a.q), den = mp::denominator(a.q);
+        Integer t = num / den;  // toward zero
+        if (op == Op::Round) {
+          const Rational rest = mp::abs(a.q - Rational(t));
+          const int sign = a.q < 0 ? -1 : 1;
+          if (rest > Rational(1, 2) || (rest == Rational(1, 2) && t % 2 != 0)) t += sign;
+        }
+        return Exact(Rational(t));
+      }
+    }
+    const auto k = IntegerOf(Iv(a), op == Op::Round);
+    if (!k) return Undecided();
+    return IntegerValue(*k);
+  }
+
+  Value FractionalPart(const Value& a) {
+    if constexpr (kRational) {
+      if (a.exact) {
+        const Integer t = mp::numerator(a.q) / mp::denominator(a.q);
+        return Exact(a.q - Rational(t));
+      }
+    }
+    const auto k = IntegerOf(Iv(a), false);
+    if (!k) return Undecided();
+    return Approx(Add(Iv(a), Negate(Iv(IntegerValue(*k)))));
+  }
+
   Value Unary(const Node& n, const Value& a) {
     switch (n.op) {
       case Op::Negate:
@@ -442,37 +519,10 @@ class Run {
           if (a.exact) return Exact(a.q * a.q);
         }
         return Approx(Square(Iv(a)));
-      case Op::Sqrt: {
-        const Sign s = SignOf(a);
-        if (s == Sign::Unknown) return Undecided();
-        if (s == Sign::Less) return Stop(Fault::InvalidOp);
-        if (s == Sign::Equal) return IntegerValue(0);
-        if constexpr (kRational) {
-          if (a.exact) {
-            // A rational's root is rational when numerator and denominator are squares.
-            const Integer num = mp::numerator(a.q), den = mp::denominator(a.q);
-            const Integer rn = mp::sqrt(num), rd = mp::sqrt(den);
-            if (rn * rn == num && rd * rd == den) return Exact(Rational(rn, rd));
-          }
-        }
-        const Interval<F> iv = Iv(a);
-        const F lo = iv.lo > 0 ? Sqrt(iv.lo) : F(0);
-        Interval<F> r = Widened<F>(lo, Sqrt(iv.hi));
-        if (r.lo < 0) r.lo = 0;
-        return Approx(r);
-      }
-      case Op::Ln: {
-        const Sign s = SignOf(a);
-        if (s == Sign::Unknown) return Undecided();
-        if (s == Sign::Less) return Stop(Fault::InvalidOp);
-        if (s == Sign::Equal) return Stop(Fault::DivByZero);
-        if constexpr (kRational) {
-          if (a.exact && a.q == 1) return IntegerValue(0);
-        }
-        const Interval<F> iv = Iv(a);
-        if (iv.lo <= 0) return Undecided();
-        return Approx({Rounding<F>::FuncDown(Log(iv.lo)), Rounding<F>::FuncUp(Log(iv.hi))});
-      }
+      case Op::Sqrt:
+        return SquareRoot(a);
+      case Op::Ln:
+        return Logarithm(a);
       case Op::Exp:
       case Op::Arctan: {
         if (KnownZero(a)) return IntegerValue(n.op == Op::Exp ? 1 : 0);
@@ -481,48 +531,14 @@ class Run {
         return Approx({Rounding<F>::FuncDown(f(iv.lo)), Rounding<F>::FuncUp(f(iv.hi))});
       }
       case Op::Sin:
-      case Op::Cos: {
-        if (KnownZero(a)) return IntegerValue(n.op == Op::Cos ? 1 : 0);
-        const Interval<F> iv = Iv(a);
-        // Lipschitz with constant 1: the value at the middle, give or take half the width.
-        const F mid = (iv.lo + iv.hi) / 2;
-        const F radius = Rounding<F>::Up(std::max(F(iv.hi - mid), F(mid - iv.lo)));
-        const F v = n.op == Op::Sin ? Sin(mid) : Cos(mid);
-        F lo = Rounding<F>::FuncDown(F(v - radius)), hi = Rounding<F>::FuncUp(F(v + radius));
-        if (lo < -1) lo = -1;
-        if (hi > 1) hi = 1;
-        return Approx({lo, hi});
-      }
+      case Op::Cos:
+        return SineOrCosine(n.op, a);
       case Op::Int:
       case Op::Trunc:
-      case Op::Round: {
-        if constexpr (kRational) {
-          if (a.exact) {
-            const Integer num = mp::numerator(a.q), den = mp::denominator(a.q);
-            Integer t = num / den;  // toward zero
-            if (n.op == Op::Round) {
-              const Rational rest = mp::abs(a.q - Rational(t));
-              const int sign = a.q < 0 ? -1 : 1;
-              if (rest > Rational(1, 2) || (rest == Rational(1, 2) && t % 2 != 0)) t += sign;
-            }
-            return Exact(Rational(t));
-          }
-        }
-        const auto k = IntegerOf(Iv(a), n.op == Op::Round);
-        if (!k) return Undecided();
-        return IntegerValue(*k);
-      }
-      case Op::Frac: {
-        if constexpr (kRational) {
-          if (a.exact) {
-            const Integer t = mp::numerator(a.q) / mp::denominator(a.q);
-            return Exact(a.q - Rational(t));
-          }
-        }
-        const auto k = IntegerOf(Iv(a), false);
-        if (!k) return Undecided();
-        return Approx(Add(Iv(a), Negate(Iv(IntegerValue(*k)))));
-      }
+      case Op::Round:
+        return ToInteger(n.op, a);
+      case Op::Frac:
+        return FractionalPart(a);
       case Op::Odd: {
         const auto k = SmallInteger(a);
         if (!k) return Undecided();

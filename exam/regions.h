@@ -4,8 +4,10 @@
 // sees them on the picture: every graph is traced as a polyline with adaptive steps (continuous
 // however steep, broken only where the function jumps or stops being defined, a pole never a
 // wall) and drawn without gaps on a raster much finer than the screen; the ends of half-graphs
-// that meet (a circle's two halves at (±r; 0)) are closed. The frame of the picture is no border:
-// regions that meet just beyond it (the outside of a circle touching the frame) are one.
+// that meet (a circle's two halves at (±r; 0)) are closed. The graphs are traced a little beyond
+// the frame, so that a graph touching it from inside closes there; the regions are the connected
+// parts of the square itself: two areas that meet only at a point of the frame or beyond it are
+// two (the four corners outside a circle that touches the frame are four regions).
 // Raster slivers beside a real region are merged into it; regions too thin to show on a printed
 // picture are kept apart, without a letter. The rest are lettered A, B, C, … in reading order of a
 // point well inside each, or as a task or the student places the letters.
@@ -75,6 +77,7 @@ class RegionMap {
   double CellY(int row) const { return range_ - (row + 0.5) * step_; }
 
  private:
+  class Cut;  // the steps of the cut
   // The raster reaches `pad_` cells beyond the square on every side.
   std::size_t Index(int row, int column) const {
     return static_cast<std::size_t>(row + pad_) * static_cast<std::size_t>(m_) +

@@ -135,50 +135,85 @@ std::vector<OutputClass> MapClasses(const Program& program, int size, double ran
   return out;
 }
 
-Table MakeTable(const Program& program, const RegionMap& regions,
-                const pascal::CompiledExpression* target) {
-  Table table;
+namespace {
+
+std::vector<std::string> TableColumns(const Program& program, bool judged) {
+  std::vector<std::string> columns;
   const auto& conditions = program.Conditions();
   for (std::size_t i = 0; i < conditions.size(); ++i) {
-    table.columns.push_back("Условие " + std::to_string(i + 1) + " (" + conditions[i].text + ")");
+    columns.push_back("Условие " + std::to_string(i + 1) + " (" + conditions[i].text + ")");
   }
-  table.columns.push_back("Программа выведет");
-  if (target != nullptr) table.columns.push_back("Область обрабатывается верно");
+  columns.push_back("Программа выведет");
+  if (judged) columns.push_back("Область обрабатывается верно");
+  return columns;
+}
 
-  const std::size_t count = regions.Regions().size();
-  const std::size_t nc = conditions.size();
-  std::vector<std::uint8_t> seen(count * nc, 0);  // bit per Cell value
-  std::vector<std::string> output(count);
-  std::vector<bool> outputVaries(count, false), sampled(count, false), correct(count, true);
-  std::vector<Cell> cells(nc);
-  std::optional<TProgramMembership> exactProgram;
-  std::optional<exact::Evaluator> exactTarget;
-  if (target != nullptr) {
-    exactProgram.emplace(program);
-    exactTarget.emplace(drill::ExactReading(*target));
-  }
-
-  auto record = [&](int region, double x, double y, const Outcome& outcome,
-                    std::span<const Cell> got) {
-    const auto r = static_cast<std::size_t>(region);
-    for (std::size_t c = 0; c < nc; ++c)
-      seen[r * nc + c] |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(got[c]));
-    const std::string key = OutputKey(outcome);
-    if (!sampled[r]) {
-      output[r] = key;
-    } else if (output[r] != key) {
-      outputVaries[r] = true;
+// What the program does in each region, gathered from the points run in it: which values each
+// condition took, whether the output was always the same, and, against a target, whether the
+// program answered as the target at every point (judged as the drill judges: both in exact
+// arithmetic).
+class RegionSamples {
+ public:
+  RegionSamples(const Program& program, std::size_t count, const pascal::CompiledExpression* target)
+      : nc_(program.Conditions().size()),
+        seen_(count * nc_, 0),
+        output_(count),
+        outputVaries_(count, false),
+        sampled_(count, false),
+        correct_(count, true) {
+    if (target != nullptr) {
+      exactProgram_.emplace(program);
+      exactTarget_.emplace(drill::ExactReading(*target));
     }
-    sampled[r] = true;
-    // Judged as the drill judges: the program and the answer in exact arithmetic.
-    if (target != nullptr && correct[r] && !AgreesExactly(*exactProgram, *exactTarget, x, y))
-      correct[r] = false;
-  };
-  auto sample = [&](int region, double x, double y) {
-    record(region, x, y, program.Run(x, y, cells), cells);
-  };
+  }
 
-  // Points on the graphs are not considered: only cells at least three cells from a border.
+  void Record(int region, double x, double y, const Outcome& outcome, std::span<const Cell> got) {
+    const auto r = static_cast<std::size_t>(region);
+    for (std::size_t c = 0; c < nc_; ++c)
+      seen_[r * nc_ + c] |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(got[c]));
+    const std::string key = OutputKey(outcome);
+    if (!sampled_[r]) {
+      output_[r] = key;
+    } else if (output_[r] != key) {
+      outputVaries_[r] = true;
+    }
+    sampled_[r] = true;
+    if (exactProgram_ && correct_[r] && !AgreesExactly(*exactProgram_, *exactTarget_, x, y))
+      correct_[r] = false;
+  }
+
+  TableRow Row(std::size_t r, const Region& region) const {
+    TableRow row;
+    row.letter = region.letter;
+    row.x = region.x;
+    row.y = region.y;
+    for (std::size_t c = 0; c < nc_; ++c) row.cells.push_back(CellWord(seen_[r * nc_ + c]));
+    row.output = outputVaries_[r] ? "не изв." : output_[r];
+    if (exactProgram_) row.correct = static_cast<bool>(correct_[r]);
+    return row;
+  }
+
+ private:
+  // A condition's cell from the values it took (a bit per Cell value).
+  static std::string CellWord(std::uint8_t bits) {
+    if (std::popcount(bits) > 1) return "не изв.";
+    if (bits & (1u << static_cast<unsigned>(Cell::True))) return "да";
+    if (bits & (1u << static_cast<unsigned>(Cell::False))) return "нет";
+    if (bits & (1u << static_cast<unsigned>(Cell::Stopped))) return "ошибка";
+    return "—";
+  }
+
+  std::size_t nc_;
+  std::vector<std::uint8_t> seen_;
+  std::vector<std::string> output_;
+  std::vector<bool> outputVaries_, sampled_, correct_;
+  std::optional<TProgramMembership> exactProgram_;
+  std::optional<exact::Evaluator> exactTarget_;
+};
+
+// The program run over a grid of the raster's cells and at each region's own point. Points on
+// the graphs are not considered: only cells at least three cells from a border.
+void SampleRegions(const Program& program, const RegionMap& regions, RegionSamples& samples) {
   const int n = regions.Raster();
   const int stride = std::max(1, n / 200);
   std::vector<int> rows;
@@ -191,55 +226,49 @@ Table MakeTable(const Program& program, const RegionMap& regions,
             const int r = rows[i], c = rows[j];
             const int region = regions.CellRegion(r, c);
             if (region < 0 || regions.CellDepth(r, c) < 3) return;
-            record(region, xs[j], ys[i], outcome, got);
+            samples.Record(region, xs[j], ys[i], outcome, got);
           });
-  for (std::size_t r = 0; r < count; ++r) {
+  std::vector<Cell> cells(program.Conditions().size());
+  for (std::size_t r = 0; r < regions.Regions().size(); ++r) {
     const Region& region = regions.Regions()[r];
-    sample(static_cast<int>(r), region.x, region.y);
+    samples.Record(static_cast<int>(r), region.x, region.y,
+                   program.Run(region.x, region.y, cells), cells);
   }
+}
 
-  for (std::size_t r = 0; r < count; ++r) {
-    const Region& region = regions.Regions()[r];
-    TableRow row;
-    row.letter = region.letter;
-    row.x = region.x;
-    row.y = region.y;
-    for (std::size_t c = 0; c < nc; ++c) {
-      const std::uint8_t bits = seen[r * nc + c];
-      if (std::popcount(bits) > 1) {
-        row.cells.push_back("не изв.");
-      } else if (bits & (1u << static_cast<unsigned>(Cell::True))) {
-        row.cells.push_back("да");
-      } else if (bits & (1u << static_cast<unsigned>(Cell::False))) {
-        row.cells.push_back("нет");
-      } else if (bits & (1u << static_cast<unsigned>(Cell::Stopped))) {
-        row.cells.push_back("ошибка");
-      } else {
-        row.cells.push_back("—");
-      }
-    }
-    row.output = outputVaries[r] ? "не изв." : output[r];
-    if (target != nullptr) row.correct = static_cast<bool>(correct[r]);
-    table.rows.push_back(std::move(row));
-  }
-  // Rows in the letters' order, as the paper lists them: with a task's letter places the
-  // regions' reading order is not the letters' (A given to the shaded region in the middle).
-  // Letters of the usual sequence go by their place in it, others after them as written.
+// Rows in the letters' order, as the paper lists them: with a task's letter places the
+// regions' reading order is not the letters' (A given to the shaded region in the middle).
+// Letters of the usual sequence go by their place in it, others after them as written.
+void SortByLetters(std::vector<TableRow>& rows) {
   std::map<std::string, std::size_t> sequence;
-  for (std::size_t i = 0; i < count + regions.Regions().size(); ++i)
+  for (std::size_t i = 0; i < 2 * rows.size(); ++i)
     sequence.emplace(RegionLetter(static_cast<int>(i)), i);
   auto key = [&](const TableRow& row) {
     const auto it = sequence.find(row.letter);
     return std::pair(it == sequence.end() ? sequence.size() : it->second, row.letter);
   };
-  std::stable_sort(table.rows.begin(), table.rows.end(),
+  std::stable_sort(rows.begin(), rows.end(),
                    [&](const TableRow& a, const TableRow& b) { return key(a) < key(b); });
-  for (const ThinRegion& thin : regions.ThinRegions()) {
-    table.notes.push_back("около точки (" + drill::RussianNumber(thin.x) + "; " +
-                          drill::RussianNumber(thin.y) +
-                          ") графики ограничивают узкую область, которую на рисунке не видно; "
-                          "строки в таблице у неё нет");
-  }
+}
+
+std::string ThinNote(const ThinRegion& thin) {
+  return "около точки (" + drill::RussianNumber(thin.x) + "; " + drill::RussianNumber(thin.y) +
+         ") графики ограничивают узкую область, которую на рисунке не видно; "
+         "строки в таблице у неё нет";
+}
+
+}  // namespace
+
+Table MakeTable(const Program& program, const RegionMap& regions,
+                const pascal::CompiledExpression* target) {
+  Table table;
+  table.columns = TableColumns(program, target != nullptr);
+  RegionSamples samples(program, regions.Regions().size(), target);
+  SampleRegions(program, regions, samples);
+  for (std::size_t r = 0; r < regions.Regions().size(); ++r)
+    table.rows.push_back(samples.Row(r, regions.Regions()[r]));
+  SortByLetters(table.rows);
+  for (const ThinRegion& thin : regions.ThinRegions()) table.notes.push_back(ThinNote(thin));
   return table;
 }
 

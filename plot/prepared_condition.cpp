@@ -70,11 +70,6 @@ void DispatchBinary(BinaryOp op, const double* a, bool av, const double* b, bool
   }
 }
 
-struct StackEntry {
-  int place;
-  unsigned deps;  // bit 0: x, bit 1: y
-};
-
 }  // namespace
 
 bool PreparedCondition::IsDomainMark(double v) {
@@ -108,61 +103,74 @@ int PreparedCondition::NewPlace(Level level) {
   return static_cast<int>(places_.size()) - 1;
 }
 
+namespace {
+
+constexpr PreparedCondition::Level kLevelOf[4] = {
+    PreparedCondition::Level::Fill, PreparedCondition::Level::Column,
+    PreparedCondition::Level::Row, PreparedCondition::Level::Pixel};
+
+}  // namespace
+
+// Values that mix x and y live in per-depth row buffers: a stack slot is reused only after its
+// value has been consumed, exactly as in ValueStack.
+int PreparedCondition::PlaceFor(unsigned deps, std::size_t depth) {
+  const Level level = kLevelOf[deps];
+  if (level != Level::Pixel) return NewPlace(level);
+  while (pixelPlaceAtDepth_.size() <= depth) pixelPlaceAtDepth_.push_back(-1);
+  if (pixelPlaceAtDepth_[depth] < 0) pixelPlaceAtDepth_[depth] = NewPlace(Level::Pixel);
+  return pixelPlaceAtDepth_[depth];
+}
+
+void PreparedCondition::AddStep(unsigned deps, Step step) {
+  switch (kLevelOf[deps]) {
+    case Level::Fill:
+      fillSteps_.push_back(step);
+      break;
+    case Level::Column:
+      columnSteps_.push_back(step);
+      break;
+    case Level::Row:
+      rowSteps_.push_back(step);
+      break;
+    case Level::Pixel:
+      pixelSteps_.push_back(step);
+      break;
+  }
+}
+
+int PreparedCondition::Constant(double value) {
+  const int place = NewPlace(Level::Fill);
+  scalars_[places_[place].index] = value;
+  return place;
+}
+
 PreparedCondition::PreparedCondition(const PostfixList& list) {
-  static constexpr Level kLevelOf[4] = {Level::Fill, Level::Column, Level::Row, Level::Pixel};
   xPlace_ = NewPlace(Level::Column);
   yPlace_ = NewPlace(Level::Row);
-
-  // Values that mix x and y live in per-depth row buffers: a stack slot is reused only after
-  // its value has been consumed, exactly as in ValueStack.
-  std::vector<int> pixelPlaceAtDepth;
-  auto placeFor = [&](unsigned deps, std::size_t depth) {
-    const Level level = kLevelOf[deps];
-    if (level != Level::Pixel) return NewPlace(level);
-    while (pixelPlaceAtDepth.size() <= depth) pixelPlaceAtDepth.push_back(-1);
-    if (pixelPlaceAtDepth[depth] < 0) pixelPlaceAtDepth[depth] = NewPlace(Level::Pixel);
-    return pixelPlaceAtDepth[depth];
-  };
-  auto addStep = [&](unsigned deps, Step step) {
-    switch (kLevelOf[deps]) {
-      case Level::Fill:
-        fillSteps_.push_back(step);
-        break;
-      case Level::Column:
-        columnSteps_.push_back(step);
-        break;
-      case Level::Row:
-        rowSteps_.push_back(step);
-        break;
-      case Level::Pixel:
-        pixelSteps_.push_back(step);
-        break;
-    }
-  };
-  auto constant = [&](double value) {
-    const int place = NewPlace(Level::Fill);
-    scalars_[places_[place].index] = value;
-    return place;
-  };
-
   std::vector<StackEntry> stack;
-  bool staticFault = false;
-  // A number too large for a 6-byte real fails at every pixel as an arithmetic error: the pixel
-  // is skipped, unless an earlier failure at it came first.
-  bool staticArithmetic = false;
+  const ListEnd end = ReadList(list, stack);
+  SetResult(stack, end);
+  refs_.resize(places_.size());
+  for (std::size_t p = 0; p < places_.size(); ++p) refs_[p] = RefOf(static_cast<int>(p));
+  Run(fillSteps_, 1);
+}
+
+// The tokens as steps over the stack of places. Failures that depend only on the list itself
+// end the list here; the lanes keep what came before them, since an earlier failure at a pixel
+// is met first.
+PreparedCondition::ListEnd PreparedCondition::ReadList(const PostfixList& list,
+                                                       std::vector<StackEntry>& stack) {
+  ListEnd end;
   for (const std::string& text : list) {
-    // Failures that depend only on the list itself end the list here; the lanes keep what came
-    // before them, since an earlier failure at a pixel is met first.
     PostfixToken token;
     try {
       token = ClassifyToken(text);
     } catch (const EArithmeticError&) {
-      staticFault = true;
-      staticArithmetic = true;
-      break;
+      // A number too large for a 6-byte real fails at every pixel as an arithmetic error: the
+      // pixel is skipped, unless an earlier failure at it came first.
+      return {true, true};
     } catch (const EError&) {
-      staticFault = true;
-      break;
+      return {true, false};
     }
     using Kind = PostfixToken::Kind;
     const bool pushes = token.kind == Kind::Number || token.kind == Kind::X ||
@@ -170,15 +178,14 @@ PreparedCondition::PreparedCondition(const PostfixList& list) {
     if (token.kind == Kind::Unknown || (pushes && stack.size() >= kValueStackSize) ||
         (token.kind == Kind::Binary && stack.size() < 2) ||
         (token.kind == Kind::Function && stack.empty())) {
-      staticFault = true;
-      break;
+      return {true, false};
     }
     switch (token.kind) {
       case Kind::Number:
-        stack.push_back({constant(token.number.Value()), 0});
+        stack.push_back({Constant(token.number.Value()), 0});
         break;
       case Kind::Pi:
-        stack.push_back({constant(Pi6().Value()), 0});
+        stack.push_back({Constant(Pi6().Value()), 0});
         break;
       case Kind::X:
         stack.push_back({xPlace_, 1});
@@ -192,16 +199,16 @@ PreparedCondition::PreparedCondition(const PostfixList& list) {
         const StackEntry l = stack.back();
         stack.pop_back();
         const unsigned deps = l.deps | r.deps;
-        const int out = placeFor(deps, stack.size());
-        addStep(deps, {StepKind::Binary, token.binary, FunctionOp::Abs, l.place, r.place, out});
+        const int out = PlaceFor(deps, stack.size());
+        AddStep(deps, {StepKind::Binary, token.binary, FunctionOp::Abs, l.place, r.place, out});
         stack.push_back({out, deps});
         break;
       }
       case Kind::Function: {
         const StackEntry v = stack.back();
         stack.pop_back();
-        const int out = placeFor(v.deps, stack.size());
-        addStep(v.deps,
+        const int out = PlaceFor(v.deps, stack.size());
+        AddStep(v.deps,
                 {StepKind::Function, BinaryOp::Other, token.function, v.place, v.place, out});
         stack.push_back({out, v.deps});
         break;
@@ -210,30 +217,32 @@ PreparedCondition::PreparedCondition(const PostfixList& list) {
         break;
     }
   }
+  return end;
+}
 
-  if (!staticFault && stack.size() == 1) {
+// The result: the one value left, or the list's failure, unless a value still held failed
+// before it.
+void PreparedCondition::SetResult(const std::vector<StackEntry>& stack, ListEnd end) {
+  if (!end.fault && stack.size() == 1) {
     resultPlace_ = stack[0].place;
-  } else if (stack.empty()) {
-    resultPlace_ = constant(staticArithmetic ? kArithmeticMark : kFaultMark);
-  } else {
-    // The list fails as a whole, unless a value still held failed before that.
-    StackEntry acc = stack[0];
-    for (std::size_t i = 1; i < stack.size(); ++i) {
-      const unsigned deps = acc.deps | stack[i].deps;
-      const int out = placeFor(deps, 0);
-      addStep(deps, {StepKind::FirstFault, BinaryOp::Other, FunctionOp::Abs, acc.place,
-                     stack[i].place, out});
-      acc = {out, deps};
-    }
-    const int out = placeFor(acc.deps, 0);
-    const StepKind last = staticArithmetic ? StepKind::ArithmeticIfValue : StepKind::FaultIfValue;
-    addStep(acc.deps, {last, BinaryOp::Other, FunctionOp::Abs, acc.place, acc.place, out});
-    resultPlace_ = out;
+    return;
   }
-
-  refs_.resize(places_.size());
-  for (std::size_t p = 0; p < places_.size(); ++p) refs_[p] = RefOf(static_cast<int>(p));
-  Run(fillSteps_, 1);
+  if (stack.empty()) {
+    resultPlace_ = Constant(end.arithmetic ? kArithmeticMark : kFaultMark);
+    return;
+  }
+  StackEntry acc = stack[0];
+  for (std::size_t i = 1; i < stack.size(); ++i) {
+    const unsigned deps = acc.deps | stack[i].deps;
+    const int out = PlaceFor(deps, 0);
+    AddStep(deps, {StepKind::FirstFault, BinaryOp::Other, FunctionOp::Abs, acc.place,
+                   stack[i].place, out});
+    acc = {out, deps};
+  }
+  const int out = PlaceFor(acc.deps, 0);
+  const StepKind last = end.arithmetic ? StepKind::ArithmeticIfValue : StepKind::FaultIfValue;
+  AddStep(acc.deps, {last, BinaryOp::Other, FunctionOp::Abs, acc.place, acc.place, out});
+  resultPlace_ = out;
 }
 
 PreparedCondition::Ref PreparedCondition::RefOf(int place) const {

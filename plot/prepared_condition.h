@@ -35,6 +35,9 @@ class PreparedCondition {
   static bool IsFaultMark(double v);
   static bool IsArithmeticMark(double v);
 
+  // Where a step's value is kept: once for the fill, per column, per row or per pixel.
+  enum class Level : std::uint8_t { Fill, Column, Row, Pixel };
+
  private:
   struct Ref {
     bool vector = false;
@@ -54,14 +57,28 @@ class PreparedCondition {
     // Operands and result, as places in the storage below (resolved to Refs in BeginFill).
     int a, b, out;
   };
-  enum class Level : std::uint8_t { Fill, Column, Row, Pixel };
   // A place: a scalar slot (fill or row level) or a vector (column table or pixel buffer).
   struct Place {
     Level level;
     int index;
   };
+  // A value on the stack while the list is read: its place and what it depends on.
+  struct StackEntry {
+    int place;
+    unsigned deps;  // bit 0: x, bit 1: y
+  };
+  // How the list ended: whole, or failed by itself (as an arithmetic error: a number too large).
+  struct ListEnd {
+    bool fault = false;
+    bool arithmetic = false;
+  };
 
+  ListEnd ReadList(const PostfixList& list, std::vector<StackEntry>& stack);
+  void SetResult(const std::vector<StackEntry>& stack, ListEnd end);
   int NewPlace(Level level);
+  int PlaceFor(unsigned deps, std::size_t depth);
+  void AddStep(unsigned deps, Step step);
+  int Constant(double value);
   void Run(const std::vector<Step>& steps, int lanes);
   Ref RefOf(int place) const;
 
@@ -73,6 +90,7 @@ class PreparedCondition {
   std::vector<double> columnStore_;
   std::vector<double> pixelStore_;
   std::vector<Ref> refs_;
+  std::vector<int> pixelPlaceAtDepth_;  // while the list is read
   int lanes_ = 0;
   int resultPlace_ = -1;
   int yPlace_ = -1;

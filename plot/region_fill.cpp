@@ -1,5 +1,7 @@
 #include "plot/region_fill.h"
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
 #include "plot/condition_rewrite.h"
+#include "plot/lane_ops.h"
 #include "plot/pass_stop.h"
 #include "plot/postfix_eval.h"
 #include "plot/prepared_condition.h"
@@ -44,6 +47,45 @@ void FillPixelPlain(std::uint32_t& word, const PostfixList& list, Real6 x, Real6
     if (EvalPostfix(list, x, y).Value() == 1.0) word = kFillGrey;
   } catch (const EOOError&) {
   } catch (const EArithmeticError&) {
+  }
+}
+
+// The prepared condition's row laid on the row's white pixels: grey where it holds. A row with
+// the fault mark goes pixel by pixel, so that the plain evaluation raises the error at the first
+// white pixel that has it, with every pixel before it filled and none after it; any other row
+// (nearly every row) is laid without a branch per pixel.
+void LayRow(std::uint32_t* row, const double* result, int stride, int width,
+            const PostfixList& list, const std::vector<double>& xs, Real6 y) {
+  const int lanes = stride == 0 ? 1 : width;
+  // The bits of every lane or-ed together (in vector lanes): a row without the quiet NaN's bits
+  // in them holds no mark; only where they are is the fault mark looked for lane by lane.
+  constexpr std::uint64_t kQuietNaN = 0x7FF8000000000000;
+  std::uint64_t bits = 0;
+  for (int j = 0; j < lanes; ++j) bits |= std::bit_cast<std::uint64_t>(result[j]);
+  bool fault = false;
+  for (int j = 0; (bits & kQuietNaN) == kQuietNaN && j < lanes; ++j)
+    fault |= IsFaultMark(result[j]);
+  if (!fault) {
+    if (stride == 0) {
+      if (result[0] != 1.0) return;
+      for (int j = 0; j < width; ++j) row[j] = row[j] == kWhite ? kFillGrey : row[j];
+      return;
+    }
+    for (int j = 0; j < width; ++j) {
+      const bool fill = (row[j] == kWhite) & (result[j] == 1.0);
+      row[j] = fill ? kFillGrey : row[j];
+    }
+    return;
+  }
+  for (int j = 0; j < width; ++j) {
+    if (row[j] != kWhite) continue;
+    const double v = result[j * stride];
+    if (v == 1.0) {
+      row[j] = kFillGrey;
+    } else if (IsFaultMark(v)) {
+      // The plain evaluation raises the error itself, with its own class and text.
+      FillPixelPlain(row[j], list, Real6::FromExtended(xs[j]), y);
+    }
   }
 }
 
@@ -88,18 +130,7 @@ void FillRegion(PlotState& state, std::string_view condition, BuildHost& host,
             prepared->BeginFill(xs);
           }
           prepared->EvaluateRow(y.Value());
-          const double* result = prepared->Result();
-          const int stride = prepared->ResultStride();
-          for (int j = 0; j < width; ++j) {
-            if (row[j] != kWhite) continue;
-            const double v = result[j * stride];
-            if (v == 1.0) {
-              row[j] = kFillGrey;
-            } else if (PreparedCondition::IsFaultMark(v)) {
-              // The plain evaluation raises the error itself, with its own class and text.
-              FillPixelPlain(row[j], list, Real6::FromExtended(xs[j]), y);
-            }
-          }
+          LayRow(row, prepared->Result(), prepared->ResultStride(), width, list, xs, y);
         } else {
           for (int j = 0; j < width; ++j) {
             const Real6 x = ColumnX(state, k, j);

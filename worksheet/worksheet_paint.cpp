@@ -305,11 +305,137 @@ void PaintRegion(QPainter& painter, const std::vector<Polyline>& pageLoops, bool
   painter.restore();
 }
 
+namespace {
+
+// The page's measures: its side, a unit and the middle in pixels, the arrows' size.
+struct PageMeasures {
+  double size;
+  double range;
+  double unit;
+  double middle;
+  double arrow;
+};
+
+// The grid: a line a unit, as the window draws it.
+void PaintGrid(QPainter& painter, const PageMeasures& page) {
+  QPen pen(kGridColour, 0.5);
+  painter.setPen(pen);
+  QPainterPath grid;
+  const int units = static_cast<int>(std::floor(page.range + 1e-9));
+  for (int i = -units; i <= units; ++i) {
+    const double at = page.middle + i * page.unit;
+    grid.moveTo(at, 0);
+    grid.lineTo(at, page.size);
+    grid.moveTo(0, at);
+    grid.lineTo(page.size, at);
+  }
+  painter.drawPath(grid);
+}
+
+// The axes with their arrows.
+void PaintAxes(QPainter& painter, const PageMeasures& page) {
+  const double size = page.size, middle = page.middle, arrow = page.arrow;
+  painter.setPen(QPen(kInk, 1.0));
+  QPainterPath axes;
+  axes.moveTo(0, middle);
+  axes.lineTo(size - arrow, middle);
+  axes.moveTo(middle, size);
+  axes.lineTo(middle, arrow);
+  painter.drawPath(axes);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(kInk);
+  QPainterPath heads;
+  heads.moveTo(size, middle);
+  heads.lineTo(size - arrow * 1.6, middle - arrow / 2);
+  heads.lineTo(size - arrow * 1.6, middle + arrow / 2);
+  heads.closeSubpath();
+  heads.moveTo(middle, 0);
+  heads.lineTo(middle - arrow / 2, arrow * 1.6);
+  heads.lineTo(middle + arrow / 2, arrow * 1.6);
+  heads.closeSubpath();
+  painter.drawPath(heads);
+  painter.setBrush(Qt::NoBrush);
+}
+
+// The graphs; their pieces on the page, for the words to keep off them.
+std::vector<std::vector<Polyline>> PaintGraphs(QPainter& painter, const Worksheet& sheet,
+                                               const PageMapping& map, const PageMeasures& page) {
+  std::vector<std::vector<Polyline>> pageGraphs;
+  QPen pen(kInk, std::max(1.0, page.size / 250));
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter.setPen(pen);
+  for (const WorksheetGraph& graph : sheet.graphs) {
+    pageGraphs.push_back(map.ToPage(graph.pieces));
+    QPainterPath path;
+    for (const Polyline& piece : pageGraphs.back()) path.addPath(PathOf(piece, false));
+    painter.drawPath(path);
+  }
+  return pageGraphs;
+}
+
+// The axis letters beside the arrow heads, in italics; the painter's font is `font` after.
+void PaintAxisLetters(QPainter& painter, TextLayout& layout, const QFont& font,
+                      const PageMeasures& page) {
+  const double size = page.size, middle = page.middle, arrow = page.arrow;
+  layout.Take(QRectF(size - arrow * 1.6, middle - arrow / 2, arrow * 1.6, arrow));
+  layout.Take(QRectF(middle - arrow / 2, 0, arrow, arrow * 1.6));
+  QFont italic = font;
+  italic.setItalic(true);
+  painter.setFont(italic);
+  const QFontMetricsF italicMetrics(italic);
+  // x under the arrow or above it; y right of the arrow or left of it.
+  const double h = italicMetrics.ascent() + italicMetrics.descent();
+  const double xw = italicMetrics.horizontalAdvance(QStringLiteral("x"));
+  const double yw = italicMetrics.horizontalAdvance(QStringLiteral("y"));
+  PlaceNumber(painter, layout, italicMetrics, QStringLiteral("x"),
+              {QRectF(size - arrow - xw - 1, middle + arrow / 2 + 1, xw, h),
+               QRectF(size - arrow - xw - 1, middle - arrow / 2 - 1 - h, xw, h)},
+              true);
+  const double top = std::max(1.0, arrow - italicMetrics.ascent() / 2);
+  PlaceNumber(painter, layout, italicMetrics, QStringLiteral("y"),
+              {QRectF(middle + arrow / 2 + 2, top, yw, h),
+               QRectF(middle - arrow / 2 - 2 - yw, top, yw, h)},
+              true);
+  painter.setFont(font);
+}
+
+// The unit numbers: 0 once at the origin, then the others nearest the origin first.
+void PaintUnitNumbers(QPainter& painter, TextLayout& layout, const QFontMetricsF& metrics,
+                      double fontPixels, const PageMeasures& page) {
+  const double middle = page.middle, unit = page.unit;
+  const double h = metrics.ascent() + metrics.descent();
+  const QString zero = QStringLiteral("0");
+  // 0 in the corner below and left of the origin, else in another corner.
+  const double zw = metrics.horizontalAdvance(zero);
+  PlaceNumber(
+      painter, layout, metrics, zero,
+      {QRectF(middle - 3 - zw, middle + 1, zw, h), QRectF(middle - 3 - zw, middle - 1 - h, zw, h),
+       QRectF(middle + 3, middle + 1, zw, h), QRectF(middle + 3, middle - 1 - h, zw, h)});
+  const int step = NumberStep(unit, fontPixels);
+  const int last = static_cast<int>(std::floor(page.range + 1e-9));
+  for (int n = step; n <= last; n += step) {
+    // Near the far ends stand the arrows and the letters.
+    const bool atEnd = n * unit + fontPixels > middle;
+    for (const int v : {-n, n}) {
+      if (atEnd && v > 0) continue;
+      const QString text = NumberText(v);
+      const double w = metrics.horizontalAdvance(text);
+      PlaceNumber(painter, layout, metrics, text,
+                  NumberPlaces({middle + v * unit, middle}, w, h, true));
+      PlaceNumber(painter, layout, metrics, text,
+                  NumberPlaces({middle, middle - v * unit}, w, h, false));
+    }
+  }
+}
+
+}  // namespace
+
 void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetStyle& style) {
   const double size = sheet.size;
   const PageMapping map{size, sheet.range};
-  const double unit = size / (2 * sheet.range);
-  const double middle = size / 2;
+  const PageMeasures page{size, sheet.range, size / (2 * sheet.range), size / 2,
+                          std::max(4.0, size / 40)};
   const double fontPixels = FontPixelsFor(size);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -317,117 +443,16 @@ void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetSt
 
   painter.fillRect(QRectF(0, 0, size, size), Qt::white);
   PaintRegion(painter, map.ToPage(sheet.outline), style.hatch, HatchSpacingFor(size));
-
-  // The grid: a line a unit, as the window draws it.
-  {
-    QPen pen(kGridColour, 0.5);
-    painter.setPen(pen);
-    QPainterPath grid;
-    const int units = static_cast<int>(std::floor(sheet.range + 1e-9));
-    for (int i = -units; i <= units; ++i) {
-      const double at = middle + i * unit;
-      grid.moveTo(at, 0);
-      grid.lineTo(at, size);
-      grid.moveTo(0, at);
-      grid.lineTo(size, at);
-    }
-    painter.drawPath(grid);
-  }
-
-  // The axes with their arrows and letters.
-  const double arrow = std::max(4.0, size / 40);
-  {
-    painter.setPen(QPen(kInk, 1.0));
-    QPainterPath axes;
-    axes.moveTo(0, middle);
-    axes.lineTo(size - arrow, middle);
-    axes.moveTo(middle, size);
-    axes.lineTo(middle, arrow);
-    painter.drawPath(axes);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kInk);
-    QPainterPath heads;
-    heads.moveTo(size, middle);
-    heads.lineTo(size - arrow * 1.6, middle - arrow / 2);
-    heads.lineTo(size - arrow * 1.6, middle + arrow / 2);
-    heads.closeSubpath();
-    heads.moveTo(middle, 0);
-    heads.lineTo(middle - arrow / 2, arrow * 1.6);
-    heads.lineTo(middle + arrow / 2, arrow * 1.6);
-    heads.closeSubpath();
-    painter.drawPath(heads);
-    painter.setBrush(Qt::NoBrush);
-  }
-  // The graphs.
-  std::vector<std::vector<Polyline>> pageGraphs;
-  {
-    QPen pen(kInk, std::max(1.0, size / 250));
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    for (const WorksheetGraph& graph : sheet.graphs) {
-      pageGraphs.push_back(map.ToPage(graph.pieces));
-      QPainterPath path;
-      for (const Polyline& piece : pageGraphs.back()) path.addPath(PathOf(piece, false));
-      painter.drawPath(path);
-    }
-  }
+  PaintGrid(painter, page);
+  PaintAxes(painter, page);
+  const std::vector<std::vector<Polyline>> pageGraphs = PaintGraphs(painter, sheet, map, page);
 
   const QFont font = WorksheetFont(fontPixels);
   const QFontMetricsF metrics(font);
   TextLayout layout(size, pageGraphs, metrics);
   painter.setPen(kInk);
-  // The arrow heads and the axis letters beside them.
-  layout.Take(QRectF(size - arrow * 1.6, middle - arrow / 2, arrow * 1.6, arrow));
-  layout.Take(QRectF(middle - arrow / 2, 0, arrow, arrow * 1.6));
-  {
-    QFont italic = font;
-    italic.setItalic(true);
-    painter.setFont(italic);
-    const QFontMetricsF italicMetrics(italic);
-    // x under the arrow or above it; y right of the arrow or left of it.
-    const double h = italicMetrics.ascent() + italicMetrics.descent();
-    const double xw = italicMetrics.horizontalAdvance(QStringLiteral("x"));
-    const double yw = italicMetrics.horizontalAdvance(QStringLiteral("y"));
-    PlaceNumber(painter, layout, italicMetrics, QStringLiteral("x"),
-                {QRectF(size - arrow - xw - 1, middle + arrow / 2 + 1, xw, h),
-                 QRectF(size - arrow - xw - 1, middle - arrow / 2 - 1 - h, xw, h)},
-                true);
-    const double top = std::max(1.0, arrow - italicMetrics.ascent() / 2);
-    PlaceNumber(painter, layout, italicMetrics, QStringLiteral("y"),
-                {QRectF(middle + arrow / 2 + 2, top, yw, h),
-                 QRectF(middle - arrow / 2 - 2 - yw, top, yw, h)},
-                true);
-    painter.setFont(font);
-  }
-
-  // The unit numbers: 0 once at the origin, then the others nearest the origin first.
-  {
-    const double h = metrics.ascent() + metrics.descent();
-    const QString zero = QStringLiteral("0");
-    // 0 in the corner below and left of the origin, else in another corner.
-    const double zw = metrics.horizontalAdvance(zero);
-    PlaceNumber(
-        painter, layout, metrics, zero,
-        {QRectF(middle - 3 - zw, middle + 1, zw, h), QRectF(middle - 3 - zw, middle - 1 - h, zw, h),
-         QRectF(middle + 3, middle + 1, zw, h), QRectF(middle + 3, middle - 1 - h, zw, h)});
-    const int step = NumberStep(unit, fontPixels);
-    const int last = static_cast<int>(std::floor(sheet.range + 1e-9));
-    for (int n = step; n <= last; n += step) {
-      // Near the far ends stand the arrows and the letters.
-      const bool atEnd = n * unit + fontPixels > middle;
-      for (const int v : {-n, n}) {
-        if (atEnd && v > 0) continue;
-        const QString text = NumberText(v);
-        const double w = metrics.horizontalAdvance(text);
-        PlaceNumber(painter, layout, metrics, text,
-                    NumberPlaces({middle + v * unit, middle}, w, h, true));
-        PlaceNumber(painter, layout, metrics, text,
-                    NumberPlaces({middle, middle - v * unit}, w, h, false));
-      }
-    }
-  }
-
+  PaintAxisLetters(painter, layout, font, page);
+  PaintUnitNumbers(painter, layout, metrics, fontPixels, page);
   if (style.labels) PaintLabels(painter, sheet, pageGraphs, layout, metrics, fontPixels);
   painter.restore();
 }

@@ -1,6 +1,6 @@
 // The exam's regions on the pictures real exam tasks print: circles from two half-circles at
-// every range, a ring, a circle cut by a line, a half-disc, a square root, a cubic, a hyperbola,
-// touching curves, a sine at range 20. Each is held to a plainly written region finder (the
+// every range (touching the frame too), a ring, a circle cut by a line, a half-disc, a square
+// root, a cubic, a hyperbola, touching curves, a sine at range 20. Each is held to a plainly written region finder (the
 // number of regions, which points share one) and its table to Free Pascal (the cells at points
 // inside each region).
 #include <gtest/gtest.h>
@@ -61,12 +61,12 @@ bool Crosses(const Fn& f, double x1, double x2, double y) {
   return std::fabs(fa - fb) < 1e-6;
 }
 
-// The reference: the cells of a fine raster over the square and a little beyond it (the frame
-// is no border), 4-neighbours joined unless a graph passes between them.
+// The reference: the cells of a fine raster over the square, 4-neighbours joined unless a graph
+// passes between them.
 class ReferenceRegions {
  public:
   ReferenceRegions(const std::vector<Fn>& graphs, double range, int n = 900)
-      : range_(range), extent_(range * 1.02), n_(n), h_(2 * extent_ / n), label_(n * n, -1) {
+      : extent_(range), n_(n), h_(2 * extent_ / n), label_(n * n, -1) {
     std::vector<std::vector<double>> at(graphs.size(), std::vector<double>(n));
     for (std::size_t g = 0; g < graphs.size(); ++g)
       for (int j = 0; j < n; ++j) at[g][j] = graphs[g](X(j));
@@ -92,7 +92,7 @@ class ReferenceRegions {
         const int k = stack.back();
         stack.pop_back();
         const int i = k / n, j = k % n;
-        if (std::fabs(X(j)) < range && std::fabs(Y(i)) < range) ++cells_[id];
+        ++cells_[id];
         auto visit = [&](int other) {
           if (label_[other] < 0) {
             label_[other] = id;
@@ -110,6 +110,7 @@ class ReferenceRegions {
   // The component at (x, y) when every cell within three of its own is in it, else -1.
   int DeepAt(double x, double y) const {
     const int j = static_cast<int>((x + extent_) / h_), i = static_cast<int>((extent_ - y) / h_);
+    if (i < 3 || j < 3 || i + 3 >= n_ || j + 3 >= n_) return -1;
     const int id = label_[i * n_ + j];
     for (int di = -3; di <= 3; ++di)
       for (int dj = -3; dj <= 3; ++dj)
@@ -126,7 +127,7 @@ class ReferenceRegions {
  private:
   double X(int j) const { return -extent_ + (j + 0.5) * h_; }
   double Y(int i) const { return extent_ - (i + 0.5) * h_; }
-  double range_, extent_;
+  double extent_;
   int n_;
   double h_;
   std::vector<int> label_;
@@ -151,11 +152,11 @@ struct Shape {
 
 const std::vector<Shape>& Shapes() {
   static const std::vector<Shape> shapes = {
-      {"circle of halves, touching the frame",
+      {"circle of halves, touching the frame: the disc and four corners",
        1,
        {"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"},
        {Sqrt(1), Sqrt(1, -1)},
-       2,
+       5,
        kCircle1,
        true},
       {"circle of halves, range 2",
@@ -190,7 +191,7 @@ const std::vector<Shape>& Shapes() {
        3,
        {"y=sqrt(9-x*x)", "y=-sqrt(9-x*x)"},
        {Sqrt(9), Sqrt(9, -1)},
-       2,
+       5,
        "if x*x+y*y<=9 then write('принадлежит') else write('не принадлежит')",
        true},
       {"ring",
@@ -458,7 +459,7 @@ std::vector<std::vector<std::string>> Records(const std::string& text) {
 }
 
 TEST(ExamRegions, CommandLineCircleOfHalvesAtEveryRange) {
-  for (const char* range : {"1", "2", "3", "5", "20"}) {
+  for (const char* range : {"2", "3", "5", "20"}) {
     SCOPED_TRACE(std::string("range ") + range);
     const Cli run = RunTable(
         {"--range", range, "--func", "y=sqrt(1-x*x)", "--func", "y=-sqrt(1-x*x)"}, Whole(kCircle1));
@@ -470,6 +471,46 @@ TEST(ExamRegions, CommandLineCircleOfHalvesAtEveryRange) {
       rows.insert(records[i][3] + " " + records[i][4]);
     EXPECT_EQ(rows, (std::set<std::string>{"да принадлежит", "нет не принадлежит"}));
   }
+}
+
+TEST(ExamRegions, CommandLineAreasMeetingOnlyAtTheFrameOrBeyondAreRowsOfTheirOwn) {
+  // The circle touches the frame at four points: the disc and four corners, one row each.
+  const Cli circle = RunTable(
+      {"--range", "1", "--func", "y=sqrt(1-x*x)", "--func", "y=-sqrt(1-x*x)"}, Whole(kCircle1));
+  ASSERT_EQ(circle.status, 0) << circle.err;
+  EXPECT_EQ(circle.out,
+            "columns\tУсловие 1 (x*x+y*y<=1)\tПрограмма выведет\n"
+            "A\t-0.8\t0.8\tнет\tне принадлежит\n"
+            "B\t0.8\t0.8\tнет\tне принадлежит\n"
+            "C\t0\t0\tда\tпринадлежит\n"
+            "D\t-0.8\t-0.8\tнет\tне принадлежит\n"
+            "E\t0.8\t-0.8\tнет\tне принадлежит\n");
+  // The parabola's vertex lies below the picture: the areas left and right of it under the graph
+  // meet only beyond the frame.
+  const Cli parabola =
+      RunTable({"--range", "5", "--func", "y=x*x-5.05"},
+               Whole("if y>=x*x-5.05 then write('принадлежит') else write('не принадлежит')"));
+  ASSERT_EQ(parabola.status, 0) << parabola.err;
+  EXPECT_EQ(parabola.out,
+            "columns\tУсловие 1 (y>=x*x-5.05)\tПрограмма выведет\n"
+            "A\t0\t2\tда\tпринадлежит\n"
+            "B\t-3\t-3\tнет\tне принадлежит\n"
+            "C\t3\t-3\tнет\tне принадлежит\n");
+  // The map's letters: one for each corner, where the corner is.
+  const RegionMap map({"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"}, 1);
+  std::string letters;
+  for (const auto& [x, y] : {std::pair(-0.95, 0.95), {0.95, 0.95}, {0.0, 0.0}, {-0.95, -0.95},
+                             {0.95, -0.95}}) {
+    const int region = map.RegionAt(x, y);
+    ASSERT_GE(region, 0);
+    letters += map.Regions()[static_cast<std::size_t>(region)].letter;
+  }
+  EXPECT_EQ(letters, "ABCDE");
+  // A corner is lettered where a task places its letter, its neighbour beyond the touching point
+  // keeps its own.
+  const RegionMap placed({"y=sqrt(1-x*x)", "y=-sqrt(1-x*x)"}, 1, 1000, {{"A", 0.9, -0.9}});
+  EXPECT_EQ(placed.Regions()[static_cast<std::size_t>(placed.RegionAt(0.9, -0.9))].letter, "A");
+  EXPECT_EQ(placed.Regions()[static_cast<std::size_t>(placed.RegionAt(0.9, 0.9))].letter, "C");
 }
 
 TEST(ExamRegions, CommandLineLettersWhereThePaperPutsThem) {

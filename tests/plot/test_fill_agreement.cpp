@@ -207,6 +207,32 @@ TEST(FillAgreementTest, PreparedFillGivesThePlainFillsPixelsMessagesAndErrors) {
   EXPECT_GT(filled, 10000);
 }
 
+// Rows where filled pixels lie beside skipped ones (a square root of a negative number, a
+// division by zero at a column, values other than 0 and 1, a row decided by y alone):
+// the prepared fill lays each row as the plain one fills it.
+TEST(FillAgreementTest, RowsWithMarksBesideFilledPixels) {
+  PlotState start = MakeState(0, 0);
+  RecordingHost quiet;
+  testing::Build(start, {"y=x*x-3"}, "", quiet);
+  for (const char* condition :
+       {"sqrt(x)<1", "1/(x-1)>0", "sqrt(y)+x>0", "(x<0)or(sqrt(x)>y)", "x*y", "(y>0)=(1/x>0)",
+        "sqrt(y)<1"}) {
+    SCOPED_TRACE(condition);
+    const FillOutcome plain = RunFill(start, condition, FillEvaluator::Plain);
+    const FillOutcome fast = RunFill(start, condition, FillEvaluator::Prepared);
+    EXPECT_EQ(fast.error, plain.error);
+    EXPECT_EQ(fast.events, plain.events);
+    int filled = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        ASSERT_EQ(fast.picture.Pixel(x, y), plain.picture.Pixel(x, y)) << "at " << x << "," << y;
+        filled += plain.picture.Pixel(x, y) == kFillGrey;
+      }
+    }
+    EXPECT_GT(filled, 0);
+  }
+}
+
 TEST(RoundReal6Test, NonThrowingRoundingMatchesTheEngine) {
   std::mt19937_64 rng(7);
   std::vector<long double> values = {0.0L, -0.0L, 1.0L, 0.1L, 1e-6L, 2147483647.0L};

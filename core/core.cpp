@@ -5,9 +5,13 @@
 #include "core/fill_recolour.h"
 #include "drill/task_check.h"
 #include "engine/calc_tree.h"
+#include "engine/errors.h"
 #include "exam/table.h"
 #include "plot/function_line.h"
+#include "plot/pass_stop.h"
 #include "plot/quiet_host.h"
+#include "plot/region_fill.h"
+#include "plot/view_choices.h"
 
 namespace oblast::core {
 
@@ -94,6 +98,26 @@ std::vector<FunctionFault> FunctionFaults(std::string_view functionList) {
     }
   }
   return faults;
+}
+
+std::string PlaceText(int line, int column) {
+  return "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
+}
+
+std::string PascalNotice(const pascal::CompileError& error) {
+  return "Паскаль не примет это условие, рисунок ничего не значит.\n" +
+         PlaceText(error.line, error.column) + ": " + error.message;
+}
+
+std::string FunctionFaultSentence(const std::vector<FunctionFault>& faults) {
+  if (faults.empty()) return {};
+  const FunctionFault& first = faults.front();
+  std::string text = "Паскаль: функция «" + first.text + "» (список функций, " +
+                     PlaceText(first.line, first.column) + "): " + first.message;
+  if (faults.size() > 1) {
+    text += " Ещё функций с ошибкой: " + std::to_string(faults.size() - 1) + ".";
+  }
+  return text;
 }
 
 PascalReading ReadInPascal(const FieldTexts& texts) {

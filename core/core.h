@@ -69,6 +69,15 @@ struct FunctionFault {
   std::string message;
 };
 
+// "строка 2, столбец 5": a place in a field as the strip and the notices write it.
+std::string PlaceText(int line, int column);
+// The notice the picture fades behind when Pascal refuses the condition: a picture of a condition
+// that no program compiles stands for nothing.
+std::string PascalNotice(const pascal::CompileError& error);
+// The strip's words on the first function line Pascal refuses, and how many more there are;
+// empty when Pascal takes every line.
+std::string FunctionFaultSentence(const std::vector<FunctionFault>& faults);
+
 // Pascal's reading of the inputs: the condition compiled as `if CONDITION then` (nothing when
 // it is blank) and every function line compiled as a real expression of its variable.
 struct PascalReading {

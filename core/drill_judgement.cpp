@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/core.h"
 #include "core/task_worksheet.h"
 #include "engine/calc_tree.h"
 
@@ -14,10 +15,6 @@ namespace {
 
 constexpr auto kYes = static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
 constexpr auto kRuntime = static_cast<std::uint8_t>(pascal::Answer::Kind::Runtime);
-
-std::string PlaceText(int line, int column) {
-  return "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
-}
 
 // The probing of two compiled conditions, as the drill probes two condition texts: the numbers
 // either writes looked at closely, and a coarser lattice for conditions of thousands of

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "core/core.h"
 #include "core/fill_recolour.h"
 #include "engine/errors.h"
 #include "plot/build_pass.h"
 #include "plot/pass_stop.h"
+#include "plot/quiet_host.h"
 #include "plot/region_fill.h"
 
 namespace oblast::core {
@@ -20,10 +22,6 @@ double PixelsPerUnit(const PlotState& state) {
 std::string InPoints(int count) {
   const bool one = count % 10 == 1 && count % 100 != 11;
   return "в " + std::to_string(count) + (one ? " точке" : " точках");
-}
-
-std::string PlaceText(int line, int column) {
-  return "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
 }
 
 std::string KeyHint(const std::string& key, const char* what) {
@@ -89,6 +87,11 @@ std::optional<Picture> RefillCondition(const PlotState& built, const std::string
     return std::nullopt;
   }
   return picture;
+}
+
+std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition) {
+  QuietHost host;
+  return RefillCondition(built, condition, host);
 }
 
 void EvaluatePascal(const pascal::CompiledExpression& compiled, std::span<const double> xs,

@@ -36,6 +36,8 @@ void PaintStudentAnswer(PlotState& state, const StudentCondition& condition);
 // in the pass. Null when the host stops it (a pass that takes longer than its front end waits).
 std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition,
                                        BuildHost& host);
+// The same for a front end that waits until it ends (the page): no host, no stop.
+std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition);
 
 // How the two readings compare over the pixels the fill may touch.
 struct PascalComparison {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/drill_judgement.h"
 #include "core/exam_sheet.h"
 #include "core/pascal_picture.h"
+#include "core/task_worksheet.h"
 
 namespace oblast::web {
 
@@ -33,6 +35,7 @@ struct Session {
   core::PascalComparison comparison;
   std::vector<core::Ring> rings;  // the marked pixels of Pascal's picture that get a ring
   pascal::CompileResult compiled;
+  std::vector<core::FunctionFault> functionFaults;  // function lines Pascal refuses
   pascal::RuntimeError firstRuntime = pascal::RuntimeError::None;
   std::vector<exam::LetterPlace> examLetters;  // where the posed task puts the letters
 };
@@ -66,14 +69,13 @@ val Strings(const std::vector<std::string>& texts) {
   return out;
 }
 
-std::string PlaceText(int line, int column) {
-  return "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
-}
-
 // Pascal's reading of the last build: compiled, evaluated at every pixel, composed into its
 // picture and compared with the built one.
 void ReadAsPascal(Session& s) {
-  s.compiled = core::ReadInPascal(s.inputs.texts).condition;  // nothing for a blank condition
+  core::PascalReading reading = core::ReadInPascal(s.inputs.texts);
+  s.compiled = std::move(reading.condition);
+  s.functionFaults = std::move(reading.functions);
+  s.firstRuntime = pascal::RuntimeError::None;
   std::vector<std::uint8_t> answers;
   std::vector<double> xs, ys;
   if (s.compiled.expression) {
@@ -82,8 +84,13 @@ void ReadAsPascal(Session& s) {
     answers.assign(xs.size() * ys.size(), 0);
     core::EvaluatePascal(*s.compiled.expression, xs, ys, answers);
   }
+  // Compared with the program's own fill, which the pass skips after a faulty function line.
+  std::optional<Picture> own;
+  if (s.compiled.expression) {
+    own = core::RefillCondition(s.state, s.inputs.texts.condition);
+  }
   Picture picture;
-  s.comparison = core::ComposePascalPicture(s.state.PicBmp,
+  s.comparison = core::ComposePascalPicture(own ? *own : s.state.PicBmp,
                                             answers.empty() ? nullptr : answers.data(), picture);
   s.firstRuntime = s.compiled.expression
                        ? core::FirstRuntimeError(*s.compiled.expression, xs, ys, s.comparison)
@@ -142,10 +149,28 @@ val PascalVerdict() {
   if (s.compiled.error) {
     out.set("line", s.compiled.error->line);
     out.set("column", s.compiled.error->column);
+    out.set("field", std::string("cond"));
+    // The picture fades behind these words: it stands for no Pascal program.
+    out.set("notice", core::PascalNotice(*s.compiled.error));
   }
-  out.set("text", core::PascalSentence(s.compiled, &s.comparison, s.firstRuntime));
+  // A function line Pascal refuses names itself: before a verdict that only says all is well,
+  // after a fault of the condition.
+  const std::string functions = core::FunctionFaultSentence(s.functionFaults);
+  if (!s.functionFaults.empty() && !s.compiled.error) {
+    out.set("line", s.functionFaults.front().line);
+    out.set("column", s.functionFaults.front().column);
+    out.set("field", std::string("funcs"));
+  }
+  const auto joined = [](const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    if (second.empty()) return first;
+    return first + "  •  " + second;
+  };
+  const std::string text = core::PascalSentence(s.compiled, &s.comparison, s.firstRuntime);
+  out.set("text", s.compiled.error ? joined(text, functions) : joined(functions, text));
   // The legend of the picture of Pascal's answer.
-  out.set("legend", core::PascalLegend(s.compiled, &s.comparison, s.firstRuntime));
+  out.set("legend", joined(core::PascalLegend(s.compiled, &s.comparison, s.firstRuntime),
+                           functions));
   // A few marked pixels alone are easy to miss: the page rings each of them.
   val rings = val::array();
   for (const core::Ring& r : s.rings) {
@@ -234,17 +259,52 @@ val ExplainPixel(int column, int row) {
 
 // ---- The drill ----
 
+namespace {
+
+// A teacher's tasks, from a task file opened on the device or a task's link.
+std::vector<drill::Task>& OwnTasks() {
+  static std::vector<drill::Task> tasks;
+  return tasks;
+}
+
+// A task by id: a teacher's first, then the bank's.
+const drill::Task* FindTask(const std::string& id) {
+  for (const drill::Task& task : OwnTasks()) {
+    if (task.id == id) return &task;
+  }
+  return drill::FindBankTask(id);
+}
+
+val TaskValue(const drill::Task& task) {
+  val v = val::object();
+  v.set("id", task.id);
+  v.set("title", task.title);
+  v.set("text", task.text);
+  v.set("funcs", Strings(task.funcs));
+  v.set("range", task.range);
+  v.set("size", task.size);
+  return v;
+}
+
+}  // namespace
+
 val BankTasks() {
   val out = val::array();
-  for (const drill::Task& task : drill::Bank()) {
-    val v = val::object();
-    v.set("id", task.id);
-    v.set("title", task.title);
-    v.set("text", task.text);
-    v.set("funcs", Strings(task.funcs));
-    v.set("range", task.range);
-    v.set("size", task.size);
-    out.call<void>("push", v);
+  for (const drill::Task& task : drill::Bank()) out.call<void>("push", TaskValue(task));
+  return out;
+}
+
+// A task file's text (the window's format) read as a teacher's tasks, in place of the last ones:
+// the tasks without their answers, or the file's fault in one sentence.
+val OpenTasks(const std::string& text, const std::string& fileName) {
+  val out = val::object();
+  try {
+    OwnTasks() = drill::ParseTasks(text, fileName);
+    val list = val::array();
+    for (const drill::Task& task : OwnTasks()) list.call<void>("push", TaskValue(task));
+    out.set("tasks", list);
+  } catch (const drill::TaskFileError& e) {
+    out.set("error", std::string(e.what()));
   }
   return out;
 }
@@ -254,7 +314,7 @@ val BankTasks() {
 val JudgeTask(const std::string& id) {
   Session& s = TheSession();
   val out = val::object();
-  const drill::Task* task = drill::FindBankTask(id);
+  const drill::Task* task = FindTask(id);
   if (!task) {
     out.set("kind", std::string("none"));
     return out;
@@ -321,9 +381,10 @@ val ExamTasks() {
 }
 
 // A program over the last build's picture: its map (what it prints at each pixel, the grid,
-// axes and graphs on top), the regions' letters and the table. With a task id, the task's answer
-// is the region and its letter places are used.
-val Exam(const std::string& source) {
+// axes and graphs on top; with `outputsShown` false the regions white, the graphs alone cutting
+// the square, until the student's table is checked), the regions' letters and the table. With a
+// task id, the task's answer is the region and its letter places are used.
+val Exam(const std::string& source, bool outputsShown) {
   const Session& s = TheSession();
   val out = val::object();
   const exam::ProgramResult compiled = exam::CompileProgram(source);
@@ -332,7 +393,7 @@ val Exam(const std::string& source) {
     const pascal::CompileError error = compiled.error.value_or(pascal::CompileError{});
     out.set("line", error.line);
     out.set("column", error.column);
-    out.set("error", "Программа не компилируется: " + PlaceText(error.line, error.column) + ": " +
+    out.set("error", "Программа не компилируется: " + core::PlaceText(error.line, error.column) + ": " +
                          error.message);
     return out;
   }
@@ -340,7 +401,9 @@ val Exam(const std::string& source) {
   const Picture& built = s.state.PicBmp;
   const int size = built.Width();
   const double range = -s.state.XMin.Value();
-  ToRgba(core::ExamMap(built, exam::MapClasses(program, size, range)), ExamRgba());
+  ToRgba(core::ExamMap(built, outputsShown ? exam::MapClasses(program, size, range)
+                                            : std::vector<exam::OutputClass>{}),
+         ExamRgba());
 
   const exam::RegionMap regions = core::ExamRegions(s.inputs, s.examLetters);
   val letters = val::array();
@@ -412,6 +475,7 @@ EMSCRIPTEN_BINDINGS(oblast) {
   emscripten::function("explainPixel", &ExplainPixel);
   emscripten::function("bankTasks", &BankTasks);
   emscripten::function("judgeTask", &JudgeTask);
+  emscripten::function("openTasks", &OpenTasks);
   emscripten::function("defaults", &Defaults);
   emscripten::function("examTasks", &ExamTasks);
   emscripten::function("exam", &Exam);

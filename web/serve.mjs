@@ -1,5 +1,7 @@
 // Serves a folder on 127.0.0.1 (the built site): `node web/serve.mjs FOLDER [PORT]`. Only the
-// files inside the folder are served; nothing else is reachable.
+// files inside the folder are served; nothing else is reachable. A file with a precompressed
+// copy beside it (FILE.br, FILE.gz) is sent as that copy to a browser that accepts its encoding,
+// as a static host configured for them does.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -17,7 +19,8 @@ const types = {
   '.json': 'application/json',
 };
 
-export function serve(folder, listenPort) {
+// `onServe(path, bytes)`, when given, hears of every file sent and its bytes on the wire.
+export function serve(folder, listenPort, onServe) {
   const base = resolve(folder);
   const server = createServer((request, response) => {
     let path;
@@ -42,12 +45,30 @@ export function serve(folder, listenPort) {
       response.writeHead(404, { 'content-type': 'text/plain; charset=utf-8' }).end('Не найдено\n');
       return;
     }
+    const accepted = String(request.headers['accept-encoding'] ?? '');
+    let sent = file;
+    let encoding;
+    for (const [suffix, name] of [['.br', 'br'], ['.gz', 'gzip']]) {
+      if (encoding || !new RegExp(`\\b${name}\\b`).test(accepted)) continue;
+      try {
+        const stat = statSync(file + suffix);
+        if (!stat.isFile()) continue;
+        sent = file + suffix;
+        size = stat.size;
+        encoding = name;
+      } catch {
+        // no such copy
+      }
+    }
     response.writeHead(200, {
       'content-type': types[extname(file)] ?? 'application/octet-stream',
       'content-length': size,
       'cache-control': 'no-cache',
+      vary: 'accept-encoding',
+      ...(encoding ? { 'content-encoding': encoding } : {}),
     });
-    createReadStream(file).pipe(response);
+    onServe?.(path, size);
+    createReadStream(sent).pipe(response);
   });
   return new Promise((resolveListen, reject) => {
     server.once('error', reject);

@@ -7,6 +7,7 @@
 #include "core/pascal_picture.h"
 #include "core/task_worksheet.h"
 #include "plot/picture.h"
+#include "plot/quiet_host.h"
 
 namespace oblast::core {
 namespace {
@@ -42,6 +43,40 @@ TEST(CoreTest, PascalReadingNamesFunctionLinesByLineAndCharacter) {
   EXPECT_EQ(reading.functions[1].line, 4);
   EXPECT_EQ(reading.functions[1].text, "x = y^2");
   EXPECT_GT(reading.functions[1].column, 5);  // inside the right-hand side
+}
+
+// The pass fills nothing after a faulty function line; the program's own fill does it, the same
+// pixels as a pass over the sound lines alone, and a condition it cannot read fills nothing.
+TEST(CoreTest, OwnFillDoesTheFillThePassSkipsAfterAFaultyFunctionLine) {
+  Inputs sound;
+  sound.texts = {"y=1", "y<=1"};
+  const Drawn whole = Draw(sound);
+  Inputs faulty = sound;
+  faulty.texts.functionList = "y=1\ny=2x";
+  PlotState state = StateFor(faulty);
+  std::vector<std::string> messages;
+  Build(faulty, state, messages);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(state.PicBmp.Pixel(113, 150), kWhite) << "the pass skipped the fill";
+
+  QuietHost host;
+  const std::optional<Picture> own = RefillCondition(state, faulty.texts.condition, host);
+  ASSERT_TRUE(own.has_value());
+  int grey = 0, differ = 0;
+  for (int i = 0; i < own->Height(); ++i) {
+    for (int j = 0; j < own->Width(); ++j) {
+      grey += own->Pixel(j, i) == kFillGrey;
+      differ += (own->Pixel(j, i) == kFillGrey) != (whole.picture.Pixel(j, i) == kFillGrey);
+    }
+  }
+  EXPECT_GT(grey, 5000);
+  EXPECT_EQ(differ, 0);
+
+  const std::optional<Picture> none = RefillCondition(state, "(y<=", host);
+  ASSERT_TRUE(none.has_value());
+  for (int i = 0; i < none->Height(); ++i) {
+    for (int j = 0; j < none->Width(); ++j) ASSERT_NE(none->Pixel(j, i), kFillGrey);
+  }
 }
 
 TEST(CoreTest, PointExplainedAndDrillVerdict) {

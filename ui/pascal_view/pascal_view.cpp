@@ -280,9 +280,7 @@ void TPascalView::DrawRings(QPainter& painter) const {
 void TPascalView::UpdateNotice() {
   notice_.clear();
   if (compiled_.error) {
-    notice_ = QStringLiteral("Паскаль не примет это условие, рисунок ничего не значит.\n%1: %2")
-                  .arg(PlaceText({compiled_.error->line, compiled_.error->column}),
-                       QString::fromStdString(compiled_.error->message));
+    notice_ = QString::fromStdString(core::PascalNotice(*compiled_.error));
   }
   paintBox_->SetOverlay(
       kNoticeOverlay, notice_.isEmpty() ? TPaintBox::TOverlay()

@@ -102,6 +102,19 @@ inline from_chars_result from_chars(const char* first, const char* last, long do
 inline to_chars_result to_chars(char* first, char* last, double value) {
   return oblast_compat::ToCharsShortest(first, last, value);
 }
+// The shortest text in the one form that reads back as the same double.
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format format) {
+  if (format == chars_format::general || !std::isfinite(value)) {
+    return oblast_compat::ToCharsShortest(first, last, value);
+  }
+  const bool scientific = format == chars_format::scientific;
+  char text[512];
+  for (int p = 0; p <= (scientific ? 17 : 400); ++p) {
+    std::snprintf(text, sizeof text, scientific ? "%.*e" : "%.*f", p, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return oblast_compat::Copy(first, last, text);
+}
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) {
   char text[512];

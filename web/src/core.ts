@@ -8,8 +8,12 @@ export interface PascalVerdict {
   text: string;
   legend: string;
   rings: { column: number; row: number; colour: number }[];
+  // Where the first fault is: the condition ("cond") or a function line ("funcs").
   line?: number;
   column?: number;
+  field?: 'cond' | 'funcs';
+  // Pascal refuses the condition: the picture fades behind these words.
+  notice?: string;
 }
 export interface ExplainStep {
   op: string;
@@ -89,9 +93,12 @@ export interface Core {
   explainPixel(column: number, row: number): Explained;
   bankTasks(): BankTask[];
   judgeTask(id: string): Judgement;
+  // A task file's text (the window's format) as a teacher's tasks, or its fault.
+  openTasks(text: string, fileName: string): { tasks?: BankTask[]; error?: string };
   defaults(): { funcs: string[]; condition: string; sizeItem: number; scalePosition: number };
   examTasks(): ExamTask[];
-  exam(program: string): ExamResult;
+  // The map shows what the program prints only once `outputsShown`; before, the regions white.
+  exam(program: string, outputsShown: boolean): ExamResult;
   setExamTask(id: string): void;
   examPixels(): Uint8Array;
 }

@@ -10,6 +10,8 @@ export interface Fragment {
   size?: number;
   range?: number;
   task?: string;
+  // A teacher's task file, base64url of its UTF-8 text: the answer is not in plain sight.
+  taskfile?: string;
   view?: 'picture' | 'pascal';
 }
 
@@ -59,6 +61,9 @@ export function parseFragment(hash: string): Fragment {
       case 'task':
         out.task = value;
         break;
+      case 'taskfile':
+        out.taskfile = value;
+        break;
       case 'view':
         if (value === 'pascal' || value === 'picture') out.view = value;
         break;
@@ -69,6 +74,7 @@ export function parseFragment(hash: string): Fragment {
 
 export function formatFragment(f: Fragment): string {
   const parts: string[] = [];
+  if (f.taskfile) parts.push('taskfile=' + f.taskfile);
   if (f.task) parts.push('task=' + encodeURIComponent(f.task));
   if (f.funcs) {
     if (f.funcs.length === 0) parts.push('func=');
@@ -79,4 +85,19 @@ export function formatFragment(f: Fragment): string {
   if (f.range !== undefined) parts.push('range=' + f.range);
   if (f.view === 'pascal') parts.push('view=pascal');
   return '#' + parts.join('&');
+}
+
+// A text as base64url of its UTF-8 bytes, and back (null when it is not such a text).
+export function packText(text: string): string {
+  let binary = '';
+  for (const byte of new TextEncoder().encode(text)) binary += String.fromCharCode(byte);
+  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+export function unpackText(packed: string): string | null {
+  try {
+    const binary = atob(packed.replace(/-/g, '+').replace(/_/g, '/'));
+    return new TextDecoder('utf-8', { fatal: true }).decode(Uint8Array.from(binary, (c) => c.charCodeAt(0)));
+  } catch {
+    return null;
+  }
 }

@@ -3,7 +3,7 @@
 // picture of Pascal's answer, the exam's letters) lives in layers above it.
 
 import { BankTask, Core, ExamResult, ExamTask, Explained, Judgement, loadCore } from './core';
-import { Fragment, formatFragment, kRanges, kSizes, nearestRange, parseFragment } from './fragment';
+import { Fragment, formatFragment, kRanges, kSizes, nearestRange, packText, parseFragment, unpackText } from './fragment';
 
 const $ = <T extends HTMLElement>(id: string): T => {
   const element = document.getElementById(id);
@@ -13,7 +13,10 @@ const $ = <T extends HTMLElement>(id: string): T => {
 
 const picture = $<HTMLCanvasElement>('picture');
 const overlay = $<HTMLCanvasElement>('overlay');
+const marks = $<HTMLCanvasElement>('marks');
 const letters = $<HTMLDivElement>('letters');
+const notice = $<HTMLDivElement>('notice');
+const stage = $<HTMLDivElement>('stage');
 const strip = $<HTMLDivElement>('strip');
 const coords = $<HTMLDivElement>('coords');
 const message = $<HTMLDivElement>('message');
@@ -33,21 +36,34 @@ const programField = $<HTMLTextAreaElement>('program');
 const examCheck = $<HTMLButtonElement>('exam-check');
 const examVerdict = $<HTMLParagraphElement>('exam-verdict');
 const examMap = $<HTMLCanvasElement>('exam-map');
+const examLetters = $<HTMLDivElement>('exam-letters');
+const examPanel = $<HTMLDetailsElement>('exam-panel');
 const examLegend = $<HTMLUListElement>('exam-legend');
 const examTable = $<HTMLTableElement>('exam-table');
 const explainPanel = $<HTMLDetailsElement>('explain-panel');
 const explainBox = $<HTMLDivElement>('explain');
 
 let core: Core;
+// The bank's tasks, a teacher's own (from a file or a link) first.
 let bank: BankTask[] = [];
+// The teacher's task file as its link carries it (empty: none).
+let ownPacked = '';
+let ownIds = new Set<string>();
 let task: BankTask | null = null;
 let judgement: Judgement | null = null;
 let pascalView = false;
 let builtSize = 0;
 let examResult: ExamResult | null = null;
+// The exam's map shows what the program prints once the student's table is checked.
+let examChecked = false;
+// The pixel last explained, marked on the picture until the next build.
+let explained: [number, number] | null = null;
 // Builds asked for while one runs are folded into one more.
 let building = false;
 let buildAgain = false;
+// Words for the next build's message, beside the build's own boxes.
+let notes: string[] = [];
+const help = $<HTMLDialogElement>('help');
 
 function setState(state: 'loading' | 'building' | 'built'): void {
   document.body.dataset.state = state;
@@ -98,21 +114,53 @@ function putPixels(canvas: HTMLCanvasElement, bytes: Uint8Array, size: number): 
   context.putImageData(image, 0, 0);
 }
 
-function drawMark(context: CanvasRenderingContext2D, x: number, y: number): void {
+// A ring with four ticks around (x, y), in CSS pixels: `cssPixel` is one CSS pixel in the
+// context's units.
+function drawMark(context: CanvasRenderingContext2D, x: number, y: number, cssPixel: number, colour: string): void {
   context.save();
-  context.strokeStyle = '#e00000';
+  context.translate(x, y);
+  context.scale(cssPixel, cssPixel);
+  context.strokeStyle = '#ffffff';
+  context.lineWidth = 4;
+  context.beginPath();
+  context.arc(0, 0, 6, 0, 2 * Math.PI);
+  context.stroke();
+  context.strokeStyle = colour;
   context.lineWidth = 2;
   context.beginPath();
-  context.arc(x, y, 5, 0, 2 * Math.PI);
-  for (const [dx, dy, ex, ey] of [[-8, 0, -3, 0], [3, 0, 8, 0], [0, -8, 0, -3], [0, 3, 0, 8]]) {
-    context.moveTo(x + dx, y + dy);
-    context.lineTo(x + ex, y + ey);
+  context.arc(0, 0, 6, 0, 2 * Math.PI);
+  for (const [dx, dy, ex, ey] of [[-10, 0, -4, 0], [4, 0, 10, 0], [0, -10, 0, -4], [0, 4, 0, 10]]) {
+    context.moveTo(dx, dy);
+    context.lineTo(ex, ey);
   }
   context.stroke();
   context.restore();
 }
 
-// Everything above the picture: Pascal's answer in its place, or the drill's layer and mark.
+// The marks (the drill's counterexample, the point explained) on their own layer, drawn at the
+// device's pixel ratio over the picture as it is shown, in the picture's pixel coordinates.
+function drawMarks(): void {
+  const ratio = window.devicePixelRatio || 1;
+  const shown = picture.getBoundingClientRect().width || builtSize;
+  const side = Math.max(1, Math.round(shown * ratio));
+  if (marks.width !== side) {
+    marks.width = side;
+    marks.height = side;
+  }
+  const context = marks.getContext('2d');
+  if (!context || !builtSize) return;
+  context.setTransform(1, 0, 0, 1, 0, 0);
+  context.clearRect(0, 0, side, side);
+  const k = side / builtSize;
+  context.setTransform(k, 0, 0, k, 0, 0);
+  const cssPixel = ratio / k;
+  if (task && judgement?.kind === 'wrong' && judgement.markX !== undefined && judgement.markY !== undefined && !pascalView) {
+    drawMark(context, judgement.markX, judgement.markY, cssPixel, '#e00000');
+  }
+  if (explained) drawMark(context, explained[0] + 0.5, explained[1] + 0.5, cssPixel, '#0050e0');
+}
+
+// Everything above the picture: Pascal's answer in its place, or the drill's layer.
 function drawOverlay(): void {
   const size = builtSize;
   overlay.width = size;
@@ -134,16 +182,9 @@ function drawOverlay(): void {
     }
     return;
   }
-  if (examResult && examResult.ok && $<HTMLDetailsElement>('exam-panel').open) {
+  if (examResult && examResult.ok && examPanel.open) {
     putPixels(overlay, core.examPixels(), size);
-    for (const l of examResult.letters) {
-      const span = document.createElement('span');
-      span.textContent = l.letter;
-      span.style.left = `${(100 * l.column) / size}%`;
-      span.style.top = `${(100 * l.row) / size}%`;
-      span.style.fontSize = `${Math.max(11, size / 22)}px`;
-      letters.append(span);
-    }
+    placeLetters(letters, examResult, size);
     return;
   }
   if (task) {
@@ -153,16 +194,46 @@ function drawOverlay(): void {
       putPixels(scratch, layer, size);
       context.drawImage(scratch, 0, 0);
     }
-    if (judgement?.kind === 'wrong' && judgement.markX !== undefined && judgement.markY !== undefined) {
-      drawMark(context, judgement.markX, judgement.markY);
-    }
   }
+}
+
+// The regions' letters over a map, placed in percent of its side.
+function placeLetters(box: HTMLDivElement, result: ExamResult, size: number): void {
+  box.replaceChildren(
+    ...result.letters.map((l) => {
+      const span = document.createElement('span');
+      span.textContent = l.letter;
+      span.style.left = `${(100 * l.column) / size}%`;
+      span.style.top = `${(100 * l.row) / size}%`;
+      span.style.fontSize = `${Math.max(12, size / 22)}px`;
+      return span;
+    }),
+  );
+}
+
+// Pascal refuses the condition: the picture fades behind its words, as the window shows it.
+function showNotice(): void {
+  const text = core.pascalVerdict().notice;
+  const mapShown = examResult?.ok && examPanel.open && !pascalView;
+  notice.hidden = !text || !!mapShown;
+  $<HTMLParagraphElement>('notice-text').textContent = text ?? '';
+}
+
+function redraw(): void {
+  drawOverlay();
+  drawMarks();
+  showNotice();
+  updateStrip();
 }
 
 function updateStrip(): void {
   const verdict = core.pascalVerdict();
   strip.classList.toggle('fault', verdict.line !== undefined);
-  if (task && judgement && judgement.kind !== 'none') {
+  if (examPanel.open && !pascalView) {
+    // The exam's map is on the picture: the strip speaks of the program.
+    strip.classList.remove('fault');
+    strip.textContent = examResult ? examVerdict.textContent ?? '' : 'Программа: выберите задачу или впишите программу и нажмите «Карта и таблица».';
+  } else if (task && judgement && judgement.kind !== 'none') {
     strip.textContent = judgement.text;
   } else if (pascalView) {
     strip.textContent = verdict.legend;
@@ -188,6 +259,7 @@ function putCaret(field: HTMLTextAreaElement, line: number, column: number): voi
 
 function currentFragment(): Fragment {
   return {
+    taskfile: task && ownIds.has(task.id) ? ownPacked : undefined,
     task: task?.id,
     funcs: funcsField.value === '' ? [] : funcsField.value.split('\n'),
     cond: condField.value,
@@ -236,6 +308,9 @@ function runBuild(): void {
     messages = ['Внутренняя ошибка: ' + String(error)];
   }
   putPixels(picture, core.pixels(), builtSize);
+  stage.style.setProperty('--field', String(builtSize));
+  $<HTMLDivElement>('exam-panel').style.setProperty('--field', String(builtSize));
+  explained = null;
   judgement = task ? core.judgeTask(task.id) : null;
   if (task && judgement) {
     drillVerdict.textContent = judgement.text;
@@ -243,16 +318,16 @@ function runBuild(): void {
     if (judgement.kind === 'wrong' || judgement.kind === 'error') taskAnswer.disabled = false;
   }
   if (examResult) runExam(false);
-  drawOverlay();
-  updateStrip();
-  showMessages(messages);
+  showMessages([...notes, ...messages]);
+  notes = [];
+  redraw();
   writeFragment();
 }
 
 // ---- The drill ----
 
-function fillTasks(): void {
-  bank = core.bankTasks();
+function fillTasks(own: BankTask[] = []): void {
+  bank = [...own, ...core.bankTasks()];
   taskSelect.replaceChildren(
     ...bank.map((t) => {
       const option = document.createElement('option');
@@ -283,6 +358,7 @@ function startTask(id: string, condition = ''): boolean {
   taskLeave.disabled = false;
   drillVerdict.textContent = `Задача «${t.title}»: запишите условие и нажмите «Построить»`;
   drillVerdict.className = '';
+  $<HTMLParagraphElement>('print-task').textContent = t.text;
   return true;
 }
 
@@ -292,8 +368,8 @@ function leaveTask(): void {
   taskAnswer.disabled = true;
   taskLeave.disabled = true;
   drillVerdict.textContent = '';
-  drawOverlay();
-  updateStrip();
+  $<HTMLParagraphElement>('print-task').textContent = '';
+  redraw();
   writeFragment();
 }
 
@@ -334,7 +410,8 @@ const kChoices: Record<string, string[]> = {
 };
 
 function runExam(fresh: boolean): void {
-  examResult = core.exam(programField.value);
+  if (fresh) examChecked = false;
+  examResult = core.exam(programField.value, examChecked);
   if (!examResult.ok) {
     examVerdict.textContent = examResult.error;
     examVerdict.className = 'wrong';
@@ -343,8 +420,10 @@ function runExam(fresh: boolean): void {
     return;
   }
   putPixels(examMap, core.examPixels(), builtSize);
+  placeLetters(examLetters, examResult, builtSize);
+  // What the program prints stays hidden until the table is checked.
   examLegend.replaceChildren(
-    ...examResult.legend.map((l) => {
+    ...(examChecked ? examResult.legend : []).map((l) => {
       const item = document.createElement('li');
       item.style.setProperty('--swatch', '#' + l.colour.toString(16).padStart(6, '0'));
       item.textContent = l.name;
@@ -400,7 +479,8 @@ function choiceCell(values: string[], id: string, label: string): HTMLTableCellE
 
 function checkExamTable(): void {
   if (!examResult || !examResult.ok) return;
-  let wrong = 0;
+  let right = 0;
+  let all = 0;
   let empty = 0;
   examResult.rows.forEach((row, r) => {
     const expected = [...row.cells, row.output];
@@ -409,32 +489,32 @@ function checkExamTable(): void {
       const select = document.getElementById(id) as HTMLSelectElement | null;
       if (!select) return;
       const td = select.parentElement as HTMLTableCellElement;
-      td.classList.remove('right', 'wrong');
-      if (select.value === '') {
-        ++empty;
-        return;
-      }
       const ok = select.value === want;
+      ++all;
+      if (ok) ++right;
+      if (select.value === '') ++empty;
+      td.classList.remove('right', 'wrong');
       td.classList.add(ok ? 'right' : 'wrong');
-      if (!ok) ++wrong;
     });
   });
-  if (wrong === 0 && empty === 0) {
-    examVerdict.textContent = 'Таблица заполнена верно!';
+  if (right === all) {
+    examVerdict.textContent = `Всё верно: ${right} из ${all}.`;
     examVerdict.className = 'correct';
   } else {
-    const parts: string[] = [];
-    if (wrong > 0) parts.push(`неверных клеток: ${wrong}`);
-    if (empty > 0) parts.push(`не заполнено: ${empty}`);
-    examVerdict.textContent = 'Есть ошибки: ' + parts.join(', ') + '.';
+    examVerdict.textContent = `Верно ${right} из ${all}` + (empty > 0 ? `, не заполнено ${empty}` : '') + '.';
     examVerdict.className = 'wrong';
   }
+  // Checked: the map shows what the program prints.
+  examChecked = true;
+  runExam(false);
+  redraw();
 }
 
 // ---- A point explained ----
 
 function showExplained(e: Explained): void {
   explainPanel.open = true;
+  showPoint(e);
   const box = document.createDocumentFragment();
   const title = document.createElement('p');
   title.textContent = `Точка x = ${e.xText}, y = ${e.yText}`;
@@ -487,11 +567,22 @@ function showExplained(e: Explained): void {
   explainBox.replaceChildren(box);
 }
 
-function pixelAt(event: MouseEvent | PointerEvent): [number, number] {
+// The picture's pixel under a pointer. Only pointer events carry fractional positions (a click's
+// are rounded to whole CSS pixels), and the picture may sit at a fractional offset: a click is
+// placed where its pointer went down.
+function pixelAt(clientX: number, clientY: number): [number, number] {
   const rect = picture.getBoundingClientRect();
-  const column = Math.floor(((event.clientX - rect.left) / rect.width) * picture.width);
-  const row = Math.floor(((event.clientY - rect.top) / rect.height) * picture.height);
+  const column = Math.floor(((clientX - rect.left) / rect.width) * picture.width);
+  const row = Math.floor(((clientY - rect.top) / rect.height) * picture.height);
   return [Math.min(picture.width - 1, Math.max(0, column)), Math.min(picture.height - 1, Math.max(0, row))];
+}
+
+// The coordinate line: the point under the pointer and the program's answer there, both as the
+// core gives them for the pixel.
+function showPoint(e: Explained): void {
+  let verdict = '';
+  if (e.own && !e.own.faulty && !e.own.answerError) verdict = e.own.belongs ? '  — принадлежит' : '  — не принадлежит';
+  coords.textContent = `x = ${e.xText}  y = ${e.yText}${verdict}`;
 }
 
 // ---- Saving ----
@@ -503,7 +594,8 @@ function savePng(): void {
   const context = out.getContext('2d');
   if (!context) return;
   context.drawImage(picture, 0, 0);
-  if (pascalView) context.drawImage(overlay, 0, 0);
+  // Pascal's answer, or during a task its hatched region, as shown.
+  if (pascalView || task) context.drawImage(overlay, 0, 0);
   out.toBlob((blob) => {
     if (!blob) return;
     const link = document.createElement('a');
@@ -516,7 +608,35 @@ function savePng(): void {
 
 // ---- Start ----
 
+// A teacher's task file (its text, from the device or a link) into the task list; the first of
+// its tasks, or `id`, started. False, and the file's fault said, when it is no task file.
+function openTaskFile(text: string, name: string, packed: string, id?: string): boolean {
+  const opened = core.openTasks(text, name);
+  if (opened.error || !opened.tasks || opened.tasks.length === 0) {
+    notes.push(opened.error ?? `«${name}»: в файле нет задач.`);
+    return false;
+  }
+  ownPacked = packed;
+  ownIds = new Set(opened.tasks.map((t) => t.id));
+  fillTasks(opened.tasks);
+  return startTask(id && ownIds.has(id) ? id : opened.tasks[0].id);
+}
+
 function applyFragment(f: Fragment): boolean {
+  if (f.taskfile) {
+    const text = unpackText(f.taskfile);
+    if (text !== null && openTaskFile(text, 'задача по ссылке', f.taskfile, f.task)) {
+      if (f.cond !== undefined) condField.value = f.cond;
+      return true;
+    }
+    if (text === null) notes.push('Ссылка на задачу повреждена: задачу из неё не прочитать.');
+    f = { ...f, task: undefined };
+  }
+  if (f.task && !bank.some((b) => b.id === f.task)) {
+    notes.push(`Задачи «${f.task}» нет в сборнике. Открыт пример.`);
+    if (task) leaveTask();
+    showDefaults();
+  }
   if (f.task && startTask(f.task, f.cond ?? '')) {
     if (f.size) setSize(f.size);
     if (f.range) setRange(f.range);
@@ -544,14 +664,16 @@ function wire(): void {
   pascalButton.addEventListener('click', () => {
     pascalView = !pascalView;
     pascalButton.setAttribute('aria-pressed', String(pascalView));
-    drawOverlay();
-    updateStrip();
+    redraw();
     writeFragment();
   });
   $<HTMLButtonElement>('save').addEventListener('click', savePng);
   $<HTMLButtonElement>('share').addEventListener('click', () => {
     writeFragment();
-    const address = location.href;
+    // A task's link opens the task fresh: the condition typed stays with the student.
+    const address = task
+      ? location.href.replace(/#.*$/, '') + formatFragment({ taskfile: ownIds.has(task.id) ? ownPacked : undefined, task: task.id })
+      : location.href;
     void navigator.clipboard?.writeText(address).then(
       () => (coords.textContent = 'Ссылка скопирована.'),
       () => (coords.textContent = address),
@@ -559,7 +681,9 @@ function wire(): void {
   });
   strip.addEventListener('click', () => {
     const verdict = core.pascalVerdict();
-    if (verdict.line !== undefined && verdict.column !== undefined) putCaret(condField, verdict.line, verdict.column);
+    if (verdict.line !== undefined && verdict.column !== undefined) {
+      putCaret(verdict.field === 'funcs' ? funcsField : condField, verdict.line, verdict.column);
+    }
   });
   condField.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && !event.shiftKey) {
@@ -574,32 +698,121 @@ function wire(): void {
     } else if (event.key === 'F6') {
       event.preventDefault();
       pascalButton.click();
+    } else if (event.key === 'F1') {
+      event.preventDefault();
+      openHelp();
     } else if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 's') {
       event.preventDefault();
       savePng();
+    } else if (event.key === 'Escape' && !help.open) {
+      // Esc closes what was opened last: the message, else the panels.
+      if (!message.hidden) {
+        message.hidden = true;
+      } else {
+        const open = Array.from(document.querySelectorAll<HTMLDetailsElement>('details[open]'));
+        for (const panel of open) panel.open = false;
+      }
     }
   });
+  let hovered = -1;
   picture.addEventListener('pointermove', (event) => {
-    if (!builtSize) return;
-    const [column, row] = pixelAt(event);
-    const half = builtSize / 2;
-    const k = half / range();
-    const data = picture.getContext('2d')?.getImageData(column, row, 1, 1).data;
-    const inside = data && data[0] === 0x80 && data[1] === 0x80 && data[2] === 0x80;
-    coords.textContent = `x = ${russian((column - half) / k)}  y = ${russian((half - row) / k)}` +
-      (inside ? '  — принадлежит области' : '');
+    if (!builtSize || event.pointerType !== 'mouse') return;
+    const [column, row] = pixelAt(event.clientX, event.clientY);
+    if (column + row * builtSize === hovered) return;
+    hovered = column + row * builtSize;
+    showPoint(core.explainPixel(column, row));
   });
-  picture.addEventListener('pointerleave', () => (coords.innerHTML = '&nbsp;'));
+  picture.addEventListener('pointerleave', () => {
+    hovered = -1;
+    if (explained) showPoint(core.explainPixel(explained[0], explained[1]));
+    else coords.innerHTML = '&nbsp;';
+  });
+  // Over the picture the wheel is the scale: a notch up shows less of the plane.
+  let wheeled = 0;
+  picture.addEventListener(
+    'wheel',
+    (event) => {
+      event.preventDefault();
+      wheeled -= event.deltaMode === WheelEvent.DOM_DELTA_LINE ? event.deltaY * 33 : event.deltaY;
+      const steps = Math.trunc(wheeled / 100);
+      wheeled -= steps * 100;
+      const value = Math.min(kRanges.length - 1, Math.max(0, Number(scale.value) - steps));
+      if (steps === 0 || value === Number(scale.value)) return;
+      scale.value = String(value);
+      showRange();
+      void build();
+    },
+    { passive: false },
+  );
+  let down: [number, number] | null = null;
+  picture.addEventListener('pointerdown', (event) => (down = [event.clientX, event.clientY]));
   picture.addEventListener('click', (event) => {
     if (!builtSize) return;
-    const [column, row] = pixelAt(event);
-    showExplained(core.explainPixel(column, row));
+    const [x, y] = down ?? [event.clientX, event.clientY];
+    down = null;
+    explained = pixelAt(x, y);
+    showExplained(core.explainPixel(explained[0], explained[1]));
+    drawMarks();
+    // On a phone the explanation stands under the picture: bring its start into view.
+    explainBox.firstElementChild?.scrollIntoView({ block: 'nearest' });
   });
   taskSelect.addEventListener('change', showTaskText);
   $<HTMLButtonElement>('task-start').addEventListener('click', () => {
     if (startTask(taskSelect.value)) void build().then(() => condField.focus());
   });
   taskLeave.addEventListener('click', leaveTask);
+  $<HTMLButtonElement>('task-next').addEventListener('click', () => {
+    const at = bank.findIndex((b) => b.id === (task?.id ?? taskSelect.value));
+    const next = bank[(at + 1) % bank.length];
+    if (next && startTask(next.id)) void build().then(() => condField.focus());
+  });
+  $<HTMLButtonElement>('example').addEventListener('click', () => {
+    if (task) leaveTask();
+    showDefaults();
+    void build();
+  });
+  $<HTMLInputElement>('task-file').addEventListener('change', (event) => {
+    const input = event.target as HTMLInputElement;
+    const file = input.files?.[0];
+    input.value = '';
+    if (!file) return;
+    void file.text().then((text) => {
+      openTaskFile(text, file.name, packText(text));
+      void build();
+    });
+  });
+  $<HTMLButtonElement>('own-link').addEventListener('click', () => {
+    const own = {
+      version: 1,
+      id: 'own',
+      title: $<HTMLInputElement>('own-title').value.trim() || 'Задача учителя',
+      text: $<HTMLTextAreaElement>('own-text').value.trim(),
+      funcs: funcsField.value === '' ? [] : funcsField.value.split('\n'),
+      range: range(),
+      size: kSizes[sizeItem()],
+      answer: $<HTMLTextAreaElement>('own-answer').value.trim(),
+    };
+    const text = JSON.stringify(own, null, 2);
+    const result = $<HTMLParagraphElement>('own-result');
+    // The core reads it as it reads a task file: a fault is the file's fault.
+    const opened = core.openTasks(text, 'своя задача');
+    if (opened.error) {
+      result.textContent = opened.error;
+      return;
+    }
+    fillTasks(opened.tasks);
+    ownPacked = packText(text);
+    ownIds = new Set(['own']);
+    const address = location.href.replace(/#.*$/, '') + formatFragment({ taskfile: ownPacked });
+    result.textContent = address;
+    void navigator.clipboard?.writeText(address).then(
+      () => (result.textContent = 'Ссылка на задачу скопирована: ' + address),
+      () => undefined,
+    );
+  });
+  $<HTMLButtonElement>('help-open').addEventListener('click', openHelp);
+  $<HTMLButtonElement>('help-close').addEventListener('click', () => help.close());
+  $<HTMLButtonElement>('print').addEventListener('click', () => window.print());
   taskAnswer.addEventListener('click', () => {
     if (judgement?.answer) {
       drillVerdict.textContent = `Ответ: ${judgement.answer}`;
@@ -611,15 +824,35 @@ function wire(): void {
   });
   const runAndDraw = (): void => {
     runExam(true);
-    drawOverlay();
+    redraw();
   };
   $<HTMLButtonElement>('exam-run').addEventListener('click', runAndDraw);
   examCheck.addEventListener('click', checkExamTable);
-  $<HTMLDetailsElement>('exam-panel').addEventListener('toggle', drawOverlay);
+  examPanel.addEventListener('toggle', () => {
+    coords.innerHTML = '&nbsp;';
+    redraw();
+  });
+  window.addEventListener('resize', drawMarks);
   window.addEventListener('hashchange', () => {
     applyFragment(parseFragment(location.hash));
     void build();
   });
+}
+
+// The worked example every visit starts from.
+function showDefaults(): void {
+  const d = core.defaults();
+  funcsField.value = d.funcs.join('\n');
+  condField.value = d.condition;
+  setSize(kSizes[d.sizeItem]);
+  scale.value = String(d.scalePosition + 4);
+  showRange();
+}
+
+function openHelp(): void {
+  const frame = $<HTMLIFrameElement>('help-frame');
+  if (!frame.src.endsWith('help.html')) frame.src = 'help.html';
+  if (!help.open) help.showModal();
 }
 
 async function start(): Promise<void> {
@@ -630,12 +863,12 @@ async function start(): Promise<void> {
     strip.textContent = 'Не удалось загрузить вычислительное ядро: ' + String(error);
     return;
   }
-  const d = core.defaults();
-  funcsField.value = d.funcs.join('\n');
-  condField.value = d.condition;
-  setSize(kSizes[d.sizeItem]);
-  scale.value = String(d.scalePosition + 4);
-  showRange();
+  showDefaults();
+  // The fields stay read-only with «Загрузка…» until now.
+  for (const field of [funcsField, condField]) {
+    field.readOnly = false;
+    field.placeholder = '';
+  }
   fillTasks();
   fillExamTasks();
   wire();

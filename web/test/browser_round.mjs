@@ -24,6 +24,8 @@ if (!cli || !site) throw new Error('OBLAST_CLI and OBLAST_SITE must name the com
 
 const scratch = mkdtempSync(join(tmpdir(), 'oblast-browser-'));
 let server;
+// Every file the server sent, as [path, bytes on the wire].
+const served = [];
 let browser;
 let page;
 let base;
@@ -111,7 +113,7 @@ function fragmentOf({ funcs, cond, size, range }) {
 const text = (selector) => page.$eval(selector, (e) => e.textContent.trim());
 
 before(async () => {
-  server = await serve(site, 0);
+  server = await serve(site, 0, (path, bytes) => served.push([path, bytes]));
   base = `http://127.0.0.1:${server.address().port}/`;
   browser = await puppeteer.launch({
     executablePath: chromium,
@@ -122,6 +124,7 @@ before(async () => {
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
     ],
   });
+  await browser.defaultBrowserContext().overridePermissions(base.slice(0, -1), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   page = await browser.newPage();
   await page.setViewport({ width: 1200, height: 900, hasTouch: true });
   // The page asks for nothing outside its own folder.
@@ -239,6 +242,109 @@ describe('the page as a student uses it', () => {
     await waitBuilt();
     assert.equal(await text('#drill-verdict'), 'Верно!');
     assert.match(await page.evaluate(() => location.hash), new RegExp('task=' + task.id));
+
+    // The task's link opens the task fresh, the answer nowhere in it.
+    await (await page.$('#share')).tap();
+    await page.waitForFunction(() => document.getElementById('coords').textContent.trim() !== '');
+    const copied = await text('#coords') === 'Ссылка скопирована.'
+      ? await page.evaluate(() => navigator.clipboard.readText())
+      : await text('#coords');
+    assert.equal(copied, `${base}index.html#task=${task.id}`);
+    await page.goto('about:blank');
+    await page.goto(copied, { waitUntil: 'load' });
+    await waitBuilt();
+    assert.equal(await page.$eval('#cond', (e) => e.value), '');
+    assert.match(await text('#drill-verdict'), /[Зз]апишите условие/);
+  });
+
+  test("a teacher's task made in the page opens by its link, the answer not in plain sight", async () => {
+    const answer = '(y>=x*x-2)and(y<=2)';
+    await open(fragmentOf({ funcs: ['y=x*x-2', 'y=2'], cond: '', size: 300, range: 3 }));
+    await page.$eval('#drill-panel', (d) => { d.open = true; });
+    await page.$eval('#teacher', (d) => { d.open = true; });
+    await page.type('#own-title', 'Между параболой и прямой');
+    await page.type('#own-text', 'Запишите условие.');
+    await page.type('#own-answer', answer);
+    await (await page.$('#own-link')).tap();
+    await page.waitForFunction(() => document.getElementById('own-result').textContent.includes('#taskfile='));
+    const link = (await text('#own-result')).replace(/^[^h]*/, '');
+    assert.ok(link.startsWith(`${base}index.html#taskfile=`), link);
+    for (const plain of [answer, encodeURIComponent(answer), 'y<=2', 'y%3C%3D2']) {
+      assert.ok(!link.includes(plain), `the link shows «${plain}»`);
+    }
+
+    await page.goto('about:blank');
+    await page.goto(link, { waitUntil: 'load' });
+    await waitBuilt();
+    assert.match(await text('#drill-verdict'), /[Зз]апишите условие/);
+    assert.equal(await page.$eval('#task', (s) => s.selectedOptions[0].textContent), 'Между параболой и прямой');
+    assert.equal(await text('#task-text'), 'Запишите условие.');
+    assert.equal(await page.$eval('#funcs', (e) => e.value), 'y=x*x-2\ny=2');
+    assert.equal(await page.$eval('#cond', (e) => e.value), '');
+    assert.equal(await page.$eval('#picture', (c) => c.width), 300);
+    await page.type('#cond', '(y<=2)and(x*x-2<=y)');
+    await (await page.$('#build')).tap();
+    await waitBuilt();
+    assert.equal(await text('#drill-verdict'), 'Верно!');
+  });
+
+  test('a task file opened from the device', async () => {
+    const file = join(scratch, 'class-tasks.json');
+    writeFileSync(file, JSON.stringify({
+      version: 1,
+      tasks: [{ id: 'band', title: 'Полоса', text: 'Полоса между прямыми.', funcs: ['y=1', 'y=-2'], range: 4, answer: '(y<=1)and(y>=-2)' }],
+    }));
+    await open('');
+    await page.$eval('#drill-panel', (d) => { d.open = true; });
+    await (await page.$('#task-file')).uploadFile(file);
+    await page.waitForFunction(() => document.getElementById('task').value === 'band');
+    await waitBuilt();
+    assert.equal(await page.$eval('#funcs', (e) => e.value), 'y=1\ny=-2');
+    assert.equal(await page.$eval('#task', (s) => s.value), 'band');
+    assert.equal(await text('#scale-text'), '−4…4');
+
+    writeFileSync(file, '{"version": 1, "id": "x"}');
+    await (await page.$('#task-file')).uploadFile(file);
+    await page.waitForFunction(() => !document.getElementById('message').hidden);
+    assert.match(await text('#message-text'), /class-tasks\.json/);
+  });
+
+  test('an unknown task in the address says so and opens the worked example', async () => {
+    await open('#task=no-such-task');
+    assert.equal(await text('#message-text'), 'Задачи «no-such-task» нет в сборнике. Открыт пример.');
+    assert.equal(await page.$eval('#cond', (e) => e.value), kWorkedCondition);
+    await assertPictureIs(render({}), 'the worked example');
+  });
+
+  test('a worksheet prints the picture and the task, nothing of the page', async () => {
+    await open('');
+    await page.$eval('#drill-panel', (d) => { d.open = true; });
+    await (await page.$('#task-next')).tap();
+    await waitBuilt();
+    const taskText = await text('#task-text');
+    await page.emulateMediaType('print');
+    try {
+      const shown = await page.evaluate(() =>
+        ['picture', 'overlay', 'print-task', 'funcs', 'cond', 'strip', 'build', 'drill-panel', 'explain-panel', 'coords']
+          .filter((id) => {
+            const box = document.getElementById(id).getBoundingClientRect();
+            return box.width > 0 && box.height > 0;
+          }));
+      assert.deepEqual(shown, ['picture', 'overlay', 'print-task']);
+      assert.equal(await text('#print-task'), taskText);
+      assert.ok(await page.$eval('header', (h) => h.getBoundingClientRect().height === 0));
+    } finally {
+      await page.emulateMediaType(null);
+    }
+  });
+
+  test('F1 opens the window\'s help, Esc closes it', async () => {
+    await open('');
+    await page.keyboard.press('F1');
+    await page.waitForFunction(() => document.getElementById('help-frame').contentDocument?.body?.textContent.includes('Что это за задача?'));
+    assert.equal(await page.$eval('#help', (d) => d.open), true);
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$eval('#help', (d) => d.open), false);
   });
 
   test('an exam table is filled by taps and checked', async () => {
@@ -272,13 +378,38 @@ describe('the page as a student uses it', () => {
       for (const [c, value] of cells.entries()) await page.select(`#exam-cell-${r}-${c}`, value);
       await page.select(`#exam-out-${r}`, r === 0 ? wrongOutput : row[row.length - 1]);
     }
+    // What the program prints stays off the map until the table is checked.
+    const printed = [0x90c8f0, 0xffe9a0, 0xe04040, 0xc8a0e0];
+    const coloured = (id) => page.$eval(`#${id}`, (canvas, printed) => {
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let n = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i + 3] === 255 && printed.includes((data[i] << 16) | (data[i + 1] << 8) | data[i + 2])) ++n;
+      }
+      return n;
+    }, printed);
+    assert.equal(await coloured('exam-map'), 0, 'the map before the check');
+    assert.equal(await coloured('overlay'), 0, 'the map on the picture before the check');
+    assert.equal(await page.$$eval('#exam-legend li', (l) => l.length), 0);
+    assert.equal(await page.$$eval('#exam-letters span', (l) => l.length), rows.length, 'the map in the panel has its letters');
+
+    const all = rows.reduce((n, row) => n + row.length - 3, 0);
     await (await page.$('#exam-check')).tap();
-    assert.equal(await text('#exam-verdict'), 'Есть ошибки: неверных клеток: 1.');
+    assert.equal(await text('#exam-verdict'), `Верно ${all - 1} из ${all}.`);
     assert.equal(await page.$eval('#exam-out-0', (s) => s.parentElement.className), 'wrong');
+    assert.ok((await coloured('exam-map')) > 0, 'the map after the check shows what the program prints');
+    assert.ok((await coloured('overlay')) > 0);
+    assert.equal(await text('#strip'), `Верно ${all - 1} из ${all}.`);
 
     await page.select('#exam-out-0', first[first.length - 1]);
     await (await page.$('#exam-check')).tap();
-    assert.equal(await text('#exam-verdict'), 'Таблица заполнена верно!');
+    assert.equal(await text('#exam-verdict'), `Всё верно: ${all} из ${all}.`);
+
+    // Esc closes the panel, and the picture is the condition's again.
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$eval('#exam-panel', (d) => d.open), false);
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+    assert.equal(await coloured('overlay'), 0);
   });
 
   test('a click on the picture explains the point', async () => {
@@ -292,13 +423,219 @@ describe('the page as a student uses it', () => {
   });
 });
 
+describe('what the page tells is true', () => {
+  test('a click at a fractional offset explains the pixel clicked', async () => {
+    await open('#func=&cond=y%3E%3D1&size=200&range=5');
+    // The picture's top at a fractional offset, as a phone's font sizes put it.
+    await page.$eval('header', (h) => { h.style.paddingTop = 'calc(0.5rem + 0.4px)'; });
+    const box = await (await page.$('#picture')).boundingBox();
+    assert.notEqual(box.y % 1, 0, 'the picture sits at a fractional offset');
+    const scale = box.width / 200;
+    for (const [column, row, words] of [[120, 80, 'x = 1, y = 1'], [100, 100, 'x = 0, y = 0'], [120, 79, 'x = 1, y = 1,05']]) {
+      // Near the pixel's top edge: a whole-pixel reading of the click lands a row higher.
+      const at = { x: box.x + (column + 0.5) * scale, y: box.y + (row + 0.1) * scale };
+      await page.mouse.move(at.x, at.y);
+      const hovered = await text('#coords');
+      await page.mouse.click(at.x, at.y);
+      await page.waitForFunction((w) => document.getElementById('explain').textContent.startsWith('Точка ' + w), {}, words);
+      const [x, y] = words.replace('x = ', '').split(', y = ');
+      // The picture leaves its boundary y = 1 white, as the program reads y >= 1.
+      const belongs = row < 80 ? 'принадлежит' : 'не принадлежит';
+      assert.equal(hovered, `x = ${x}  y = ${y}  — ${belongs}`, 'the coordinate line under the mouse');
+      assert.equal(await text('#coords'), `x = ${x}  y = ${y}  — ${belongs}`, 'the coordinate line after the click');
+      const own = (await text('#explain')).split('Как читает Паскаль')[0];
+      assert.match(own, new RegExp(`Как читает программа.*Ответ: ${belongs}$`));
+    }
+  });
+
+  test('a failing function line names itself and no differences are counted', async () => {
+    for (const [line, cond] of [['y=2x', 'y<2*x'], ['y=x^2', 'y>x*x']]) {
+      await open(fragmentOf({ funcs: ['y=1', line], cond }));
+      const strip = await text('#strip');
+      assert.match(strip, new RegExp(`^Паскаль: функция «${line.replace(/[\^*]/g, '\\$&')}» \\(список функций, строка 2, столбец \\d+\\): `));
+      assert.doesNotMatch(strip, /не так, как рисунок/);
+      assert.match(strip, /Паскаль: условие компилируется, и программа отвечает так же, как рисунок\.$/);
+      // A click on the strip goes to the fault.
+      await (await page.$('#strip')).click();
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'funcs');
+      assert.equal(await page.$eval('#funcs', (f) => f.value.slice(0, f.selectionStart).split('\n').length), 2);
+    }
+  });
+
+  test('a condition Pascal refuses fades the picture behind the notice', async () => {
+    const input = { funcs: ['y=x*x-2', 'y=x'], cond: 'y>=x*x-2 and y<=x', size: 200, range: 3 };
+    await open(fragmentOf(input));
+    await assertPictureIs(render(input), 'the picture under the notice');
+    const notice = await page.$eval('#notice', (n) => ({
+      hidden: n.hidden,
+      text: n.textContent.trim(),
+      background: getComputedStyle(n).backgroundColor,
+      box: JSON.stringify(n.getBoundingClientRect()),
+      stage: JSON.stringify(document.getElementById('picture').getBoundingClientRect()),
+    }));
+    assert.equal(notice.hidden, false);
+    assert.match(notice.text, /^Паскаль не примет это условие, рисунок ничего не значит\.\nстрока 1, столбец \d+: /);
+    assert.match(notice.background, /^rgba\(255, 255, 255, 0\.\d+\)$/);
+    assert.equal(notice.box, notice.stage, 'the notice covers the picture');
+    await open(fragmentOf({ ...input, cond: '(y>=x*x-2) and (y<=x)' }));
+    assert.equal(await page.$eval('#notice', (n) => n.hidden), true);
+  });
+
+  test('opening «Программа» speaks of the program and clears the link note', async () => {
+    await open('');
+    await (await page.$('#share')).tap();
+    await page.waitForFunction(() => document.getElementById('coords').textContent.trim() !== '');
+    await (await page.$('#exam-panel summary')).tap();
+    await page.waitForFunction(() => document.getElementById('strip').textContent.startsWith('Программа'));
+    assert.equal(await text('#coords'), '');
+    assert.equal(await text('#strip'), 'Программа: выберите задачу или впишите программу и нажмите «Карта и таблица».');
+    await (await page.$('#exam-panel summary')).tap();
+    await page.waitForFunction(() => document.getElementById('strip').textContent.startsWith('Паскаль'));
+  });
+});
+
+describe('on a phone', () => {
+  before(() => page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 2 }));
+  after(() => page.setViewport({ width: 1200, height: 900, hasTouch: true }));
+
+  test('the picture is as wide as the screen; a tap marks the point and explains it in view', async () => {
+    await open(fragmentOf({ size: 200 }));
+    const box = await (await page.$('#picture')).boundingBox();
+    assert.ok(box.width >= 360 && box.width <= 400, `the picture is ${box.width} px wide`);
+    assert.equal(await page.$eval('#picture', (c) => c.width), 200);
+    assert.equal(await page.$eval('#marks', (c) => c.width), Math.round(box.width * 2), 'marks drawn at the pixel ratio');
+    // Pixel (120, 90): x = 1, y = 0.5.
+    await page.touchscreen.tap(box.x + 120.5 * (box.width / 200), box.y + 90.5 * (box.width / 200));
+    await page.waitForFunction(() => document.getElementById('explain').textContent.includes('Точка'));
+    assert.match(await text('#explain'), /^Точка x = 1, y = 0,5/);
+    assert.match(await text('#coords'), /^x = 1 {2}y = 0,5 {2}— (не )?принадлежит$/);
+    const title = await page.$eval('#explain p', (p) => JSON.stringify(p.getBoundingClientRect()));
+    const { top, bottom } = JSON.parse(title);
+    assert.ok(top >= 0 && bottom <= 844, `the explanation starts in view (${top}…${bottom})`);
+    // The mark: coloured pixels of the marks layer around the point.
+    const marked = await page.$eval('#marks', (c) => {
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 3; i < data.length; i += 4) if (data[i] > 0) ++n;
+      return n;
+    });
+    assert.ok(marked > 0, 'the point is marked');
+  });
+
+  test('touch targets are at least 44 px tall', async () => {
+    await open('');
+    await page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
+    const small = await page.$$eval('button, select, summary, input[type=range], fieldset.size label', (all) =>
+      all
+        .filter((e) => e.getBoundingClientRect().width > 0 && !e.closest('dialog'))
+        .filter((e) => e.getBoundingClientRect().height < 44)
+        .map((e) => `${e.tagName.toLowerCase()}#${e.id} ${e.getBoundingClientRect().height}`));
+    assert.deepEqual(small, []);
+  });
+
+  test('320 px wide: no horizontal scroll, long messages wrap, the exam table fits', async () => {
+    await page.setViewport({ width: 320, height: 700, hasTouch: true, isMobile: true });
+    try {
+      const long = 'y=' + Array.from({ length: 60 }, (_, i) => `x*${i}`).join('+') + '+';
+      await open(fragmentOf({ funcs: [long], cond: 'y>0' }));
+      assert.equal(await page.$eval('#message', (m) => m.hidden), false);
+      await page.$eval('#exam-panel', (d) => { d.open = true; });
+      const id = await page.$eval('#exam-task', (s) => s.options[1].value);
+      await page.select('#exam-task', id);
+      await page.waitForFunction(() => document.querySelectorAll('#exam-table select').length > 0, { timeout: 120_000 });
+      await waitBuilt();
+      const widths = await page.evaluate(() => ({
+        page: document.documentElement.scrollWidth,
+        table: document.getElementById('exam-table').getBoundingClientRect().right,
+      }));
+      assert.ok(widths.page <= 320, `the page is ${widths.page} px wide`);
+      assert.ok(widths.table <= 320, `the exam table ends at ${widths.table} px`);
+    } finally {
+      await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+    }
+  });
+});
+
+describe('at a desk', () => {
+  test('the wheel over the picture is the scale', async () => {
+    await page.setViewport({ width: 1280, height: 900 });
+    await open(fragmentOf({ size: 200, range: 5 }));
+    const box = await (await page.$('#picture')).boundingBox();
+    await page.mouse.move(box.x + 50, box.y + 50);
+    await page.mouse.wheel({ deltaY: -100 });
+    await page.waitForFunction(() => location.hash.includes('range=4'));
+    await waitBuilt();
+    assert.equal(await text('#scale-text'), '−4…4');
+    await assertPictureIs(render({ size: 200, range: 4 }), 'after a notch of the wheel');
+  });
+
+  test('the Build button stays put whatever the strip says', async () => {
+    await page.setViewport({ width: 1280, height: 900 });
+    await open('');
+    const before = await page.$eval('#build', (b) => JSON.stringify(b.getBoundingClientRect()));
+    await open(fragmentOf({ funcs: ['y=1/x'], cond: '(y<=1/x)and(x>-3)or(y>2)and(y<1/x)or(y<-4)' }));
+    const longer = await text('#strip');
+    assert.ok(longer.length > 60, longer);
+    assert.equal(await page.$eval('#build', (b) => JSON.stringify(b.getBoundingClientRect())), before);
+  });
+});
+
 describe('size and speed', () => {
-  test('the first load stays under 2 MB and asks nothing outside the site', async () => {
-    let total = 0;
-    for (const f of readdirSync(site)) total += statSync(join(site, f)).size;
-    console.log(`browser round: the site is ${total} bytes (${(total / 1048576).toFixed(2)} MB) uncompressed`);
-    assert.ok(total < 2 * 1048576, `the site is ${total} bytes`);
-    assert.deepEqual(outside, []);
+  test('the first visit transfers the site once, the module compressed, and asks nothing outside it', async () => {
+    // A fresh profile: nothing cached, no service worker yet.
+    const context = await browser.createBrowserContext();
+    try {
+      const fresh = await context.newPage();
+      served.length = 0;
+      await fresh.goto(`${base}index.html`, { waitUntil: 'load' });
+      await fresh.waitForFunction(() => document.body.dataset.state === 'built', { timeout: 120_000 });
+      await fresh.evaluate(() => navigator.serviceWorker.ready);
+      const times = {};
+      let total = 0;
+      for (const [path, bytes] of served) {
+        times[path] = (times[path] ?? 0) + 1;
+        total += bytes;
+      }
+      // The worker's own script is the browser's to check again (1 kB): every other file once.
+      const twice = Object.entries(times).filter(([path, n]) => n > 1 && path !== '/sw.js');
+      assert.deepEqual(twice, [], 'no file is fetched twice');
+      const plain = readdirSync(site).filter((f) => !/\.(br|gz)$/.test(f));
+      assert.deepEqual(Object.keys(times).map((p) => p.slice(1)).sort(), plain.sort(), 'every file once: the worker caches the whole site');
+      const wasm = served.find(([p]) => p === '/oblast_core.wasm')[1];
+      assert.equal(wasm, statSync(join(site, 'oblast_core.wasm.br')).size, 'the module travels as its .br copy');
+      console.log(`browser round: a first visit transfers ${total} bytes (${(total / 1048576).toFixed(2)} MB); ` +
+        `oblast_core.wasm ${statSync(join(site, 'oblast_core.wasm')).size} bytes, ${wasm} as .br, ` +
+        `${statSync(join(site, 'oblast_core.wasm.gz')).size} as .gz`);
+      assert.ok(total < 2 * 1048576, `the first visit transfers ${total} bytes`);
+      assert.deepEqual(outside, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('while the core loads the fields are read-only and say «Загрузка…»', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const slow = await context.newPage();
+      const client = await slow.createCDPSession();
+      await client.send('Network.enable');
+      // A slow line: the module takes seconds to come.
+      await client.send('Network.emulateNetworkConditions', { offline: false, latency: 50, downloadThroughput: 60_000, uploadThroughput: 60_000 });
+      await slow.goto(`${base}index.html`, { waitUntil: 'domcontentloaded' });
+      const loading = await slow.evaluate(() => ({
+        state: document.body.dataset.state,
+        fields: ['funcs', 'cond'].map((id) => [document.getElementById(id).readOnly, document.getElementById(id).placeholder]),
+      }));
+      assert.equal(loading.state, 'loading');
+      assert.deepEqual(loading.fields, [[true, 'Загрузка…'], [true, 'Загрузка…']]);
+      await slow.type('#cond', 'y>0');
+      assert.equal(await slow.$eval('#cond', (e) => e.value), '');
+      await client.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      await slow.waitForFunction(() => document.body.dataset.state === 'built', { timeout: 120_000 });
+      assert.deepEqual(await slow.$eval('#cond', (e) => [e.readOnly, e.value]), [false, kWorkedCondition]);
+    } finally {
+      await context.close();
+    }
   });
 
   test('after one visit the page works offline', async () => {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drill/task.h"
+#include "drill/task_check.h"
 #include "drill/verdict.h"
 #include "exam/output_class.h"
 #include "exam/regions.h"

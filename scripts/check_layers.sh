@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The core is the only door: the front ends (the window's features in ui/, the page's bindings in
 # web/, the command line in app/) include the core's headers (core/) and their own, never a
-# layer under the core (engine/, plot/, pascal/, python/, exact/, explain/, drill/, exam/,
-# worksheet/).
+# layer under the core (engine/, plot/, pascal/, python/, cpp/, exact/, explain/, drill/,
+# exam/, worksheet/).
 # Prints each include that breaks the rule and fails; silent when all is well.
 #
 # The exceptions, each for what the core does not hold:
@@ -13,16 +13,18 @@
 #                                    language and the plot pass the command line hosts
 #   app/cli/cli_args.*, cli_output.* X and Y read by the engine's number syntax, and the engine's
 #                                    values and error kinds written as records
-#   worksheet/worksheet_paint.h      the worksheet drawn with Qt (SVG, PDF, print), which the
-#                                    Qt-free core cannot hold; its geometry comes from the core
-# Still to move behind the core (they came with the Python reading of --lang python):
-#   app/cli/cli_language_commands.cpp  python/program.h: a Python program compiled and run
-#   app/cli/cli_drill_commands.cpp     drill/python_reading.h: Python's exception at a
-#                                      counterexample
+#   worksheet/worksheet_paint.h,     the worksheet and a class's A4 sheets drawn with Qt (SVG,
+#   worksheet/class_sheet.h          PDF, print), which the Qt-free core cannot hold; their
+#                                    geometry comes from the core
+# Still to move behind the core (they came with the readings of --lang python and --lang cpp):
+#   app/cli/cli_language_commands.cpp  python/program.h, cpp/cpp.h, cpp/program.h: a Python or
+#                                      C++ program compiled and run
+#   app/cli/cli_drill_commands.cpp     drill/python_reading.h, cpp/cpp.h: the exception or
+#                                      signal named at a counterexample
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-lower='engine|plot|pascal|python|exact|explain|drill|exam|worksheet'
+lower='engine|plot|pascal|python|cpp|exact|explain|drill|exam|worksheet'
 found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($lower)/" ui web app \
           --include='*.h' --include='*.cpp' || true)
 found=$(printf '%s\n' "$found" | grep -v \
@@ -30,9 +32,9 @@ found=$(printf '%s\n' "$found" | grep -v \
   -e '^app/cli/cli_engine_commands\.cpp:[0-9]*:#include "engine/' \
   -e '^app/cli/cli_plot_commands\.cpp:[0-9]*:#include "\(engine\|plot\)/' \
   -e '^app/cli/cli_\(args\|output\)\.\(h\|cpp\):[0-9]*:#include "engine/' \
-  -e ':[0-9]*:#include "worksheet/worksheet_paint\.h"' \
-  -e '^app/cli/cli_language_commands\.cpp:[0-9]*:#include "python/program\.h"' \
-  -e '^app/cli/cli_drill_commands\.cpp:[0-9]*:#include "drill/python_reading\.h"' \
+  -e ':[0-9]*:#include "worksheet/\(worksheet_paint\|class_sheet\)\.h"' \
+  -e '^app/cli/cli_language_commands\.cpp:[0-9]*:#include "\(python/program\|cpp/cpp\|cpp/program\)\.h"' \
+  -e '^app/cli/cli_drill_commands\.cpp:[0-9]*:#include "\(drill/python_reading\|cpp/cpp\)\.h"' \
   -e '^$' || true)
 if [[ -n "$found" ]]; then
   echo "A front end includes a layer under the core (only core/ is its door):" >&2

@@ -16,9 +16,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/core.h"
 #include "core/exam_sheet.h"
 #include "core/task_worksheet.h"
-#include "drill/task_check.h"
 #include "ui/frame/close_keys.h"
 
 namespace oblast {

@@ -132,7 +132,7 @@ Value EvaluateBinary(const Tree& tree, const Node& n, EvalState& state) {
       case Op::Add: r.d = a.d + b.d; break;
       case Op::Sub: r.d = a.d - b.d; break;
       case Op::Mul: r.d = a.d * b.d; break;
-      case Op::Div: r.d = a.d / b.d; break;
+      case Op::Div: r.d = Quotient(a.d, b.d); break;
       case Op::Lt: r.i = a.d < b.d; break;
       case Op::Gt: r.i = a.d > b.d; break;
       case Op::Le: r.i = a.d <= b.d; break;

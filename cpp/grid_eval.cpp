@@ -132,7 +132,7 @@ void RunFast(const FastNode& g, std::size_t w, double* __restrict r, std::uint8_
     case Op::Add: return Over<kSa, kSb>(w, r, ra, rb, [](D u, D v) { return u + v; });
     case Op::Sub: return Over<kSa, kSb>(w, r, ra, rb, [](D u, D v) { return u - v; });
     case Op::Mul: return Over<kSa, kSb>(w, r, ra, rb, [](D u, D v) { return u * v; });
-    case Op::Div: return Over<kSa, kSb>(w, r, ra, rb, [](D u, D v) { return u / v; });
+    case Op::Div: return Over<kSa, kSb>(w, r, ra, rb, [](D u, D v) { return Quotient(u, v); });
     case Op::Neg: return Over<kSa, kSa>(w, r, ra, ra, [](D u, D) { return -u; });
     case Op::Call:
       if (g.func == Func::Sqrt) return Over<kSa, kSa>(w, r, ra, ra, [](D u, D) { return std::sqrt(u); });
@@ -279,7 +279,7 @@ void RunNode(const Tree& tree, const Node& n, const Lane& r, const Lane& a, cons
           case Op::Add: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u + v; }); break;
           case Op::Sub: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u - v; }); break;
           case Op::Mul: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u * v; }); break;
-          case Op::Div: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return u / v; }); break;
+          case Op::Div: Lanes(w, r.d, a.d, b.d, [](double u, double v) { return Quotient(u, v); }); break;
           case Op::Lt: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u < v; }); break;
           case Op::Gt: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u > v; }); break;
           case Op::Le: Lanes(w, r.i, a.d, b.d, [](double u, double v) -> std::int64_t { return u <= v; }); break;

@@ -14,6 +14,16 @@
 
 namespace oblast::cpp {
 
+// A quotient of doubles as the compiled program computes it. Dividing by zero is no fault in the
+// student's C++ (x/0 is an infinity, 0/0 NaN), so the sanitizer build, which stops at any such
+// division in our own code, lets this one through.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((no_sanitize("float-divide-by-zero")))
+#endif
+inline double Quotient(double a, double b) {
+  return a / b;
+}
+
 // bool and int are 32-bit-or-less integers held in 64 bits; long is 64 bits.
 enum class Type : std::uint8_t { Bool, Int, Long, Double };
 

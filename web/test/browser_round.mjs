@@ -183,7 +183,7 @@ describe('the picture equals oblast-cli render', () => {
     await open(fragmentOf(input) + '&view=pascal');
     await assertPictureIs(render(input), 'the picture under Pascal\'s answer');
     await assertPictureIs(render(input, true), 'Pascal\'s answer', 'overlay');
-    assert.match(await text('#strip'), /^Ответ Паскаля: серое — принадлежит, красное — программа остановится \(/);
+    assert.match(await text('#strip'), /^Ответ Паскаля: серое — принадлежит, красное — Паскаль остановится \(/);
     await (await page.$('#pascal-view')).tap();
     assert.match(await text('#strip'), /^Паскаль: условие компилируется, но в \d+ точк\S+ программа остановится: /);
     assert.doesNotMatch(await page.evaluate(() => location.hash), /view=pascal/);
@@ -454,7 +454,7 @@ describe('what the page tells is true', () => {
       const strip = await text('#strip');
       assert.match(strip, new RegExp(`^Паскаль: функция «${line.replace(/[\^*]/g, '\\$&')}» \\(список функций, строка 2, столбец \\d+\\): `));
       assert.doesNotMatch(strip, /не так, как рисунок/);
-      assert.match(strip, /Паскаль: условие компилируется, и программа отвечает так же, как рисунок\.$/);
+      assert.match(strip, /Паскаль: условие компилируется, и Паскаль отвечает так же, как рисунок\.$/);
       // A click on the strip goes to the fault.
       await (await page.$('#strip')).click();
       assert.equal(await page.evaluate(() => document.activeElement.id), 'funcs');

@@ -185,7 +185,7 @@ describe('the picture equals oblast-cli render', () => {
     await assertPictureIs(render(input, true), 'Pascal\'s answer', 'overlay');
     assert.match(await text('#strip'), /^Ответ Паскаля: серое — принадлежит, красное — Паскаль остановится \(/);
     await (await page.$('#pascal-view')).tap();
-    assert.match(await text('#strip'), /^Паскаль: условие компилируется, но в \d+ точк\S+ программа остановится: /);
+    assert.match(await text('#strip'), /^Паскаль: условие компилируется, но в \d+ точк\S+ Паскаль остановится: /);
     assert.doesNotMatch(await page.evaluate(() => location.hash), /view=pascal/);
   });
 

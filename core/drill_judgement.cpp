@@ -16,19 +16,6 @@ namespace {
 constexpr auto kYes = static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
 constexpr auto kRuntime = static_cast<std::uint8_t>(pascal::Answer::Kind::Runtime);
 
-// The probing of two compiled conditions, as the drill probes two condition texts: the numbers
-// either writes looked at closely, and a coarser lattice for conditions of thousands of
-// characters, so that the verdict still comes within a second.
-drill::TProbeShape ProbeShape(const drill::Task& task, const std::string& condition) {
-  drill::TProbeShape shape{task.range, task.funcs, {}};
-  const std::size_t length = std::max(task.answer.size(), condition.size());
-  while (shape.coarser < 4 && (length >> (2 * shape.coarser)) > 300) ++shape.coarser;
-  for (const std::string* text : {&task.answer, &condition}) {
-    for (std::string& v : drill::NumbersIn(*text)) shape.numbers.push_back(std::move(v));
-  }
-  return shape;
-}
-
 }  // namespace
 
 std::string DrillJudgement::Sentence() const {
@@ -73,7 +60,7 @@ DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& conditio
   const drill::TConditionMembership answerRegion(answer.expression);
   const drill::TConditionMembership studentRegion(compiled.expression);
   judgement.verdict =
-      drill::CompareRegions(answerRegion, studentRegion, ProbeShape(task, condition));
+      drill::CompareRegions(answerRegion, studentRegion, drill::ShapeForTexts({task.range, task.funcs, {}}, task.answer, condition));
   if (judgement.verdict.kind == drill::Verdict::Kind::Correct) {
     judgement.kind = DrillJudgement::Kind::Correct;
     judgement.headline = "Верно!";

@@ -83,6 +83,21 @@ StudentError ErrorOf(const Error& e) {
 
 }  // namespace
 
+RuntimeRecord RuntimeAt(Language language, const std::string& condition,
+                        const drill::Counterexample& example) {
+  switch (language) {
+    case Language::python: {
+      const python::Answer a = drill::PythonRuntimeAt(condition, example);
+      return {std::string(python::ExceptionName(a.exception)), a.message};
+    }
+    case Language::cpp:
+      return {std::string(cpp::kRuntimeCode), cpp::RuntimeMessage()};
+    case Language::pascal:
+      break;
+  }
+  return {std::to_string(static_cast<int>(example.error)), pascal::RuntimeMessage(example.error)};
+}
+
 std::optional<Language> LanguageNamed(std::string_view name) {
   if (name == "pascal") return Language::pascal;
   if (name == "python") return Language::python;

@@ -65,4 +65,14 @@ drill::Verdict JudgeInLanguage(Language language, std::string_view condition,
 drill::Verdict CompareInLanguage(Language language, const std::string& target,
                                  const std::string& condition, const drill::TProbeShape& shape);
 
+// What the student's program stops with at a `runtime` counterexample, in its language's terms:
+// Pascal's run-time error number, the exception CPython raises there, or C++'s SIGFPE; with the
+// Russian message.
+struct RuntimeRecord {
+  std::string code;
+  std::string message;
+};
+RuntimeRecord RuntimeAt(Language language, const std::string& condition,
+                        const drill::Counterexample& example);
+
 }  // namespace oblast::core

@@ -68,20 +68,10 @@ Verdict CompareCppCondition(const std::string& target, const std::string& studen
   if (!t.expression) throw std::invalid_argument("the target does not compile");
   cpp::CompileResult s = cpp::CompileCondition(student);
   if (!s.condition) {
-    Verdict verdict;
-    verdict.kind = Verdict::Kind::CompileError;
-    pascal::CompileError e;
-    e.line = s.error->line;
-    e.column = s.error->column;
-    e.message = s.error->message;
-    verdict.error = e;
-    return verdict;
+    return RefusedVerdict(s.error->line, s.error->column, s.error->message);
   }
-  TProbeShape probes = shape;
-  for (const std::string* text : {&target, &student})
-    for (std::string& v : NumbersIn(*text)) probes.numbers.push_back(std::move(v));
   return CompareRegions(TConditionMembership(t.expression), TCppConditionMembership(s.condition),
-                        probes);
+                        ShapeForTexts(shape, target, student));
 }
 
 }  // namespace oblast::drill

@@ -358,22 +358,10 @@ Verdict ComparePythonCondition(const std::string& target, const std::string& stu
   if (!t.expression) throw std::invalid_argument("the target does not compile");
   python::CompileResult s = python::CompileCondition(student);
   if (!s.condition) {
-    Verdict verdict;
-    verdict.kind = Verdict::Kind::CompileError;
-    pascal::CompileError e;
-    e.line = s.error->line;
-    e.column = s.error->column;
-    e.message = s.error->message;
-    verdict.error = e;
-    return verdict;
+    return RefusedVerdict(s.error->line, s.error->column, s.error->message);
   }
-  TProbeShape probes = shape;
-  const std::size_t length = std::max(target.size(), student.size());
-  while (probes.coarser < 4 && (length >> (2 * probes.coarser)) > 300) ++probes.coarser;
-  for (const std::string* text : {&target, &student}) {
-    for (std::string& v : NumbersIn(*text)) probes.numbers.push_back(std::move(v));
-  }
-  return CompareRegions(TConditionMembership(t.expression), TPythonMembership(s.condition), probes);
+  return CompareRegions(TConditionMembership(t.expression), TPythonMembership(s.condition),
+                        ShapeForTexts(shape, target, student));
 }
 
 python::Answer PythonRuntimeAt(const std::string& student, const Counterexample& example) {

@@ -61,9 +61,7 @@ class TNowhere : public TMembership {
 };
 
 TProbeShape ShapeOf(const std::string& answer, int range, const std::vector<std::string>& funcs) {
-  TProbeShape shape{range, funcs, NumbersIn(answer)};
-  while (shape.coarser < 4 && (answer.size() >> (2 * shape.coarser)) > 300) ++shape.coarser;
-  return shape;
+  return ShapeForTexts({range, funcs, {}}, answer, {});
 }
 
 std::string TaskPlace(const Task& task, const std::string& field) {

@@ -65,17 +65,30 @@ Verdict CompareConditions(const std::string& target, const std::string& student,
     verdict.error = s.error.value_or(pascal::CompileError{});
     return verdict;
   }
-  TProbeShape probes = shape;
-  // The work grows with the length of the conditions times the points probed: a condition of
-  // thousands of characters gets a lattice a few times wider, so that the verdict still comes
-  // within a second.
-  const std::size_t length = std::max(target.size(), student.size());
-  while (probes.coarser < 4 && (length >> (2 * probes.coarser)) > 300) ++probes.coarser;
-  for (const std::string* text : {&target, &student}) {
-    for (std::string& v : NumbersIn(*text)) probes.numbers.push_back(std::move(v));
-  }
   return CompareRegions(TConditionMembership(t.expression), TConditionMembership(s.expression),
-                        probes);
+                        ShapeForTexts(shape, target, student));
+}
+
+Verdict RefusedVerdict(int line, int column, std::string message) {
+  Verdict verdict;
+  verdict.kind = Verdict::Kind::CompileError;
+  pascal::CompileError e;
+  e.line = line;
+  e.column = column;
+  e.message = std::move(message);
+  verdict.error = std::move(e);
+  return verdict;
+}
+
+TProbeShape ShapeForTexts(TProbeShape shape, const std::string& target,
+                          const std::string& student) {
+  // The work grows with the length of the conditions times the points probed.
+  const std::size_t length = std::max(target.size(), student.size());
+  while (shape.coarser < 4 && (length >> (2 * shape.coarser)) > 300) ++shape.coarser;
+  for (const std::string* text : {&target, &student}) {
+    for (std::string& v : NumbersIn(*text)) shape.numbers.push_back(std::move(v));
+  }
+  return shape;
 }
 
 std::vector<std::string> NumbersIn(const std::string& text) {

@@ -82,6 +82,12 @@ struct TProbeShape {
 // The numbers written in a text (Pascal's number syntax), for TProbeShape::numbers.
 std::vector<std::string> NumbersIn(const std::string& text);
 
+// The probing of two condition texts, whatever language wrote them: the numbers either writes
+// looked at closely, and a lattice a few times wider for conditions of thousands of characters,
+// so that the verdict still comes within a second.
+TProbeShape ShapeForTexts(TProbeShape shape, const std::string& target,
+                          const std::string& student);
+
 struct Counterexample {
   enum class Kind : std::uint8_t { Missing, Extra, Runtime, Silent, Output };
   Kind kind = Kind::Missing;
@@ -114,6 +120,9 @@ struct Verdict {
 };
 
 inline constexpr std::size_t kMaxCounterexamples = 5;
+
+// The verdict on a condition its language refuses: wrong, with the fault's place and message.
+Verdict RefusedVerdict(int line, int column, std::string message);
 
 // The student's answers against the target's over the shape's square.
 Verdict CompareRegions(const TMembership& target, const TMembership& student,

@@ -19,8 +19,6 @@
 # Still to move behind the core (they came with the readings of --lang python and --lang cpp):
 #   app/cli/cli_language_commands.cpp  python/program.h, cpp/cpp.h, cpp/program.h: a Python or
 #                                      C++ program compiled and run
-#   app/cli/cli_drill_commands.cpp     drill/python_reading.h, cpp/cpp.h: the exception or
-#                                      signal named at a counterexample
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,7 +32,6 @@ found=$(printf '%s\n' "$found" | grep -v \
   -e '^app/cli/cli_\(args\|output\)\.\(h\|cpp\):[0-9]*:#include "engine/' \
   -e ':[0-9]*:#include "worksheet/\(worksheet_paint\|class_sheet\)\.h"' \
   -e '^app/cli/cli_language_commands\.cpp:[0-9]*:#include "\(python/program\|cpp/cpp\|cpp/program\)\.h"' \
-  -e '^app/cli/cli_drill_commands\.cpp:[0-9]*:#include "\(drill/python_reading\|cpp/cpp\)\.h"' \
   -e '^$' || true)
 if [[ -n "$found" ]]; then
   echo "A front end includes a layer under the core (only core/ is its door):" >&2

@@ -12,8 +12,6 @@
 #include "app/cli/cli_output.h"
 #include "core/core.h"
 #include "core/task_worksheet.h"
-#include "cpp/cpp.h"
-#include "drill/python_reading.h"
 #include "grade/class_grades.h"
 #include "worksheet/class_sheet.h"
 #include "worksheet/worksheet_paint.h"
@@ -38,20 +36,17 @@ const char* KindWord(drill::Counterexample::Kind kind) {
   return "";
 }
 
-// The fields of one verdict record after its first word, TAB-led. A Python condition's
-// runtime record names the exception CPython raises there; a C++ condition's is SIGFPE.
-std::string ExampleFields(const drill::Counterexample& e, const std::string* python = nullptr,
-                          bool cpp = false) {
+// The fields of one verdict record after its first word, TAB-led. A runtime record names what
+// the student's program stops with in its own language (Pascal's error, CPython's exception,
+// C++'s SIGFPE).
+std::string ExampleFields(const drill::Counterexample& e,
+                          core::Language language = core::Language::pascal,
+                          const std::string& condition = {}) {
   std::string out =
       std::string(KindWord(e.kind)) + '\t' + drill::DecimalX(e) + '\t' + drill::DecimalY(e);
-  if (e.kind == drill::Counterexample::Kind::Runtime && cpp) {
-    out += '\t' + std::string(cpp::kRuntimeCode) + '\t' + Escape(cpp::RuntimeMessage());
-  } else if (e.kind == drill::Counterexample::Kind::Runtime && python) {
-    const python::Answer a = drill::PythonRuntimeAt(*python, e);
-    out += '\t' + std::string(python::ExceptionName(a.exception)) + '\t' + Escape(a.message);
-  } else if (e.kind == drill::Counterexample::Kind::Runtime) {
-    out += '\t' + std::to_string(static_cast<int>(e.error)) + '\t' +
-           Escape(pascal::RuntimeMessage(e.error));
+  if (e.kind == drill::Counterexample::Kind::Runtime) {
+    const core::RuntimeRecord r = core::RuntimeAt(language, condition, e);
+    out += '\t' + r.code + '\t' + Escape(r.message);
   }
   if (e.kind == drill::Counterexample::Kind::Output) out += '\t' + Escape(e.written);
   return out;
@@ -63,7 +58,8 @@ std::string ErrorRecord(const pascal::CompileError& error) {
 }
 
 void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
-                  const std::string* python = nullptr, bool cpp = false) {
+                  core::Language language = core::Language::pascal,
+                  const std::string& condition = {}) {
   switch (verdict.kind) {
     case drill::Verdict::Kind::Correct:
       out << "correct\n";
@@ -73,7 +69,7 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
       return;
     case drill::Verdict::Kind::Wrong:
       out << "wrong\n";
-      for (const auto& e : verdict.examples) out << ExampleFields(e, python, cpp) << '\n';
+      for (const auto& e : verdict.examples) out << ExampleFields(e, language, condition) << '\n';
       break;
   }
   for (const std::string& note : verdict.notes) out << "note\t" << Escape(note) << '\n';
@@ -160,8 +156,7 @@ void CmdCompare(const Args& args, std::ostream& out) {
   if (const auto stop = drill::FirstStopOfAnswer(target, range)) {
     verdict.notes.push_back(drill::AnswerStopNote(*stop));
   }
-  WriteVerdict(out, verdict, language == core::Language::python ? &*condition : nullptr,
-               language == core::Language::cpp);
+  WriteVerdict(out, verdict, language, *condition);
 }
 
 void CmdTask(const Args& args, std::ostream& out) {
@@ -213,9 +208,7 @@ void CmdTask(const Args& args, std::ostream& out) {
       return;
     }
     const core::Language language = ReadLanguage(options);
-    WriteVerdict(out, core::JudgeInLanguage(language, *condition, task),
-                 language == core::Language::python ? &*condition : nullptr,
-                 language == core::Language::cpp);
+    WriteVerdict(out, core::JudgeInLanguage(language, *condition, task), language, *condition);
     WriteFindings(out, task);
   } else {
     throw UsageError("неизвестная команда «task " + Escape(sub) + "»");
@@ -284,10 +277,7 @@ void CmdGrade(const Args& args, std::ostream& out) {
         out << ErrorRecord(g.verdict->error.value_or(pascal::CompileError{}));
         break;
       case drill::Verdict::Kind::Wrong:
-        out << "wrong\t"
-            << ExampleFields(g.verdict->examples.front(),
-                             language == core::Language::python ? &*g.line.condition : nullptr,
-                             language == core::Language::cpp);
+        out << "wrong\t" << ExampleFields(g.verdict->examples.front(), language, *g.line.condition);
         break;
     }
     out << '\n';

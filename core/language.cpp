@@ -161,6 +161,18 @@ drill::Verdict CompareInLanguage(Language language, const std::string& target,
   return drill::CompareConditions(target, condition, shape);
 }
 
+Reading ExplainInLanguage(Language language, std::string_view condition, double x, double y) {
+  switch (language) {
+    case Language::python:
+      return ExplainPython(condition, x, y);
+    case Language::cpp:
+      return ExplainCpp(condition, x, y);
+    case Language::pascal:
+      break;
+  }
+  return ExplainPascal(condition, x, y);
+}
+
 drill::Verdict JudgeInLanguage(Language language, std::string_view condition,
                                const drill::Task& task) {
   return CompareInLanguage(language, task.answer, std::string(condition),

@@ -13,6 +13,7 @@
 
 #include "drill/task.h"
 #include "drill/verdict.h"
+#include "explain/point_explain.h"
 
 namespace oblast::core {
 
@@ -56,6 +57,10 @@ struct StudentReading {
 
 // The condition of `if` as the language reads it.
 StudentReading ReadStudentCondition(Language language, std::string_view text);
+
+// The condition at (x, y) part by part as the language's program runs it (the point explained):
+// its compile fault, or its comparisons and logical parts, and its answer or where it stops.
+Reading ExplainInLanguage(Language language, std::string_view condition, double x, double y);
 
 // The drill's verdict on a condition in the language against the task's (Pascal) answer; the
 // task's answer must compile.

@@ -10,9 +10,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drill/task.h"
 #include "drill/verdict.h"
+#include "exam/table.h"
 #include "explain/point_explain.h"
 
 namespace oblast::core {
@@ -53,10 +55,31 @@ class StudentCondition {
 struct StudentReading {
   std::shared_ptr<const StudentCondition> condition;  // null when it does not compile
   std::optional<StudentError> error;
+  // Where a condition that compiles is read otherwise than it seems (Pascal's and C++'s notes).
+  std::vector<StudentError> notes;
 };
 
 // The condition of `if` as the language reads it.
 StudentReading ReadStudentCondition(Language language, std::string_view text);
+
+// The exam's whole program in the language run with the input X Y typed: what it writes, or the
+// run-time record it stops with, or the fault where the language refuses it.
+struct ProgramRun {
+  std::optional<StudentError> error;
+  bool stops = false;
+  std::string code;     // stops: Pascal's run-time error number, CPython's exception, SIGFPE
+  std::string message;  // stops: Russian
+  std::string output;   // everything written
+};
+ProgramRun RunExamProgram(Language language, std::string_view text, double x, double y);
+
+// The exam's whole program in the language read for the table (its conditions as written, run
+// at points), or the fault where the language refuses it.
+struct TableReading {
+  std::unique_ptr<exam::TableProgram> program;
+  std::optional<StudentError> error;
+};
+TableReading ReadTableProgram(Language language, std::string_view text);
 
 // The condition at (x, y) part by part as the language's program runs it (the point explained):
 // its compile fault, or its comparisons and logical parts, and its answer or where it stops.

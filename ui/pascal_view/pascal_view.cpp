@@ -143,6 +143,7 @@ void TPascalView::PassFinished() {
   core::PascalReading reading = core::ReadInPascal(form_->LastInputs());
   compiled_ = std::move(reading.condition);
   functionFaults_ = Shown(reading.functions);
+  functionSentence_ = core::FunctionFaultSentence(reading.functions);
   UpdateNotice();
 
   // Only a condition that compiles is compared with the program's own reading.
@@ -359,12 +360,7 @@ void TPascalView::UpdateStrip() {
     parts << Verdict();
   }
   if (pass_ >= 0 && !functionFaults_.empty()) {
-    const TFunctionFault& first = functionFaults_.front();
-    QString text = QStringLiteral("Паскаль: функция «%1» (список функций, %2): %3")
-                       .arg(first.text, PlaceText(first.place), first.message);
-    if (functionFaults_.size() > 1) {
-      text += QStringLiteral(" Ещё функций с ошибкой: %1.").arg(functionFaults_.size() - 1);
-    }
+    const QString text = QString::fromStdString(functionSentence_);
     // A fault comes before a verdict that only says all is well.
     if (compiled_.error || showAction_->isChecked()) {
       parts << text;

@@ -114,6 +114,15 @@ std::string_view LanguageName(Language language) {
   return "";
 }
 
+std::string_view LanguageTitle(Language language) {
+  switch (language) {
+    case Language::pascal: return "Паскаль";
+    case Language::python: return "Python";
+    case Language::cpp: return "C++";
+  }
+  return "";
+}
+
 std::optional<Language> LanguageOfFile(std::string_view path) {
   auto ends = [&](std::string_view tail) {
     return path.size() >= tail.size() && path.substr(path.size() - tail.size()) == tail;

@@ -21,6 +21,8 @@ enum class Language : std::uint8_t { pascal, python, cpp };
 // "pascal", "python", "cpp"; nullopt for any other name.
 std::optional<Language> LanguageNamed(std::string_view name);
 std::string_view LanguageName(Language language);
+// The language's name as the program's Russian texts write it: "Паскаль", "Python", "C++".
+std::string_view LanguageTitle(Language language);
 // A program file's language by its name: .py is Python; .cpp, .cc, .cxx are C++; else nullopt.
 std::optional<Language> LanguageOfFile(std::string_view path);
 

@@ -17,6 +17,10 @@
 #include "exam/table.h"
 #include "explain/point_explain.h"
 
+namespace oblast::pascal {
+struct CompileResult;
+}  // namespace oblast::pascal
+
 namespace oblast::core {
 
 enum class Language : std::uint8_t { pascal, python, cpp };
@@ -24,6 +28,8 @@ enum class Language : std::uint8_t { pascal, python, cpp };
 // "pascal", "python", "cpp"; nullopt for any other name.
 std::optional<Language> LanguageNamed(std::string_view name);
 std::string_view LanguageName(Language language);
+// The language's name as the program's Russian texts write it: "Паскаль", "Python", "C++".
+std::string_view LanguageTitle(Language language);
 // A program file's language by its name: .py is Python; .cpp, .cc, .cxx are C++; else nullopt.
 std::optional<Language> LanguageOfFile(std::string_view path);
 
@@ -61,6 +67,8 @@ struct StudentReading {
 
 // The condition of `if` as the language reads it.
 StudentReading ReadStudentCondition(Language language, std::string_view text);
+// Pascal's reading already compiled, in the same form.
+StudentReading StudentReadingOf(const pascal::CompileResult& compiled);
 
 // The exam's whole program in the language run with the input X Y typed: what it writes, or the
 // run-time record it stops with, or the fault where the language refuses it.

@@ -129,6 +129,12 @@ bool TPascalView::eventFilter(QObject* watched, QEvent* event) {
       form_->PassCount() != pass_) {
     ShowOwnPicture(false);
   }
+  // Before the first pass the button already names the language chosen (or brought back).
+  if (event->type() == QEvent::Paint && watched == paintBox_ && pass_ < 0 &&
+      language_ != extras_->Language()) {
+    language_ = extras_->Language();
+    NameLanguage();
+  }
   return QObject::eventFilter(watched, event);
 }
 

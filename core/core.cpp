@@ -105,7 +105,23 @@ std::string PlaceText(int line, int column) {
 }
 
 std::string PascalNotice(const pascal::CompileError& error) {
-  return "Паскаль не примет это условие, рисунок ничего не значит.\n" +
+  return RefusedNotice(Language::pascal, {error.line, error.column, error.message});
+}
+
+std::string TaskFileFindings(std::string_view fileName, const std::vector<drill::Task>& tasks) {
+  std::string text;
+  for (const drill::Task& task : tasks) {
+    for (const drill::TaskFinding& finding : drill::CheckTask(task)) {
+      text += "\n\n" + finding.message;
+    }
+  }
+  if (text.empty()) return text;
+  return "Файл «" + std::string(fileName) + "» открыт, но в нём стоит исправить:" + text;
+}
+
+std::string RefusedNotice(Language language, const StudentError& error) {
+  return std::string(WordsOf(language).nominative) +
+         " не примет это условие, рисунок ничего не значит.\n" +
          PlaceText(error.line, error.column) + ": " + error.message;
 }
 

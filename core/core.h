@@ -75,6 +75,8 @@ std::string PlaceText(int line, int column);
 // The notice the picture fades behind when Pascal refuses the condition: a picture of a condition
 // that no program compiles stands for nothing.
 std::string PascalNotice(const pascal::CompileError& error);
+// The same for the student's language: "Python не примет это условие…".
+std::string RefusedNotice(Language language, const StudentError& error);
 // The strip's words on the first function line Pascal refuses, and how many more there are;
 // empty when Pascal takes every line.
 std::string FunctionFaultSentence(const std::vector<FunctionFault>& faults);
@@ -110,6 +112,11 @@ PointExplained ExplainPoint(std::string_view condition, double x, double y);
 // counterexamples. A blank condition does not compile; a task whose answer does not compile
 // throws std::invalid_argument.
 drill::Verdict JudgeDrill(std::string_view condition, const drill::Task& task);
+
+// What the check of a task file's tasks finds (drill::CheckTask), as a front end says it when
+// the file is opened: "Файл «tasks.json» открыт, но в нём стоит исправить:" and each finding
+// after an empty line; empty when nothing is found.
+std::string TaskFileFindings(std::string_view fileName, const std::vector<drill::Task>& tasks);
 
 // The exam's regions: the inputs' square cut by their function lines, lettered.
 exam::RegionMap ExamRegions(const Inputs& inputs, const std::vector<exam::LetterPlace>& letters = {});

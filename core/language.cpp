@@ -148,6 +148,40 @@ StudentReading ReadStudentCondition(Language language, std::string_view text) {
   return out;
 }
 
+LanguageWords WordsOf(Language language) {
+  switch (language) {
+    case Language::python: return {"Python", "Python", "Python"};
+    case Language::cpp: return {"C++", "C++", "C++"};
+    case Language::pascal: break;
+  }
+  return {"Паскаль", "Паскаля", "Паскале"};
+}
+
+StudentRegion RegionInLanguage(Language language, std::string_view text) {
+  StudentRegion out;
+  switch (language) {
+    case Language::pascal: {
+      const pascal::CompileResult r = pascal::CompileCondition(text);
+      if (r.error) out.error = ErrorOf(*r.error);
+      else out.region = std::make_shared<drill::TConditionMembership>(r.expression);
+      break;
+    }
+    case Language::python: {
+      const python::CompileResult r = python::CompileCondition(text);
+      if (r.error) out.error = ErrorOf(*r.error);
+      else out.region = std::make_shared<drill::TPythonMembership>(r.condition);
+      break;
+    }
+    case Language::cpp: {
+      const cpp::CompileResult r = cpp::CompileCondition(text);
+      if (r.error) out.error = ErrorOf(*r.error);
+      else out.region = std::make_shared<drill::TCppConditionMembership>(r.condition);
+      break;
+    }
+  }
+  return out;
+}
+
 drill::Verdict CompareInLanguage(Language language, const std::string& target,
                                  const std::string& condition, const drill::TProbeShape& shape) {
   switch (language) {

@@ -57,6 +57,23 @@ struct StudentReading {
 // The condition of `if` as the language reads it.
 StudentReading ReadStudentCondition(Language language, std::string_view text);
 
+// The language as the program's sentences name it: "Паскаль отвечает", "ответ Паскаля", "только
+// в Паскале"; Python and C++ keep one form.
+struct LanguageWords {
+  std::string_view nominative;
+  std::string_view genitive;
+  std::string_view prepositional;
+};
+LanguageWords WordsOf(Language language);
+
+// The condition as the drill judges it: its region read in the language (exact where the
+// language's reading allows), or the fault where the language refuses it.
+struct StudentRegion {
+  std::shared_ptr<const drill::TMembership> region;  // null when it does not compile
+  std::optional<StudentError> error;
+};
+StudentRegion RegionInLanguage(Language language, std::string_view text);
+
 // The drill's verdict on a condition in the language against the task's (Pascal) answer; the
 // task's answer must compile.
 drill::Verdict JudgeInLanguage(Language language, std::string_view condition,

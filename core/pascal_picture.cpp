@@ -147,53 +147,105 @@ std::vector<Ring> PascalRings(const Picture& pascalPicture, const PascalComparis
   return rings;
 }
 
-std::string PascalSentence(const pascal::CompileResult& compiled,
-                           const PascalComparison* comparison, pascal::RuntimeError firstRuntime,
-                           const PascalKeys& keys) {
-  if (compiled.error) {
-    return "Паскаль: ошибка, " + PlaceText(compiled.error->line, compiled.error->column) + ": " +
-           compiled.error->message + KeyHint(keys.toFault, "к ошибке");
+namespace {
+
+// What a language's reading of the condition gives the strip and the legend.
+struct ReadingSaid {
+  LanguageWords words;
+  std::optional<StudentError> error;
+  bool compiled = false;   // the condition compiles (false and no error: it is blank)
+  std::string firstStop;   // the message where the program first stops
+  std::optional<StudentError> why;  // where the two readings part, the first place that explains it
+};
+
+std::string SentenceOf(const ReadingSaid& r, const PascalComparison* comparison,
+                       const PascalKeys& keys) {
+  const std::string name(r.words.nominative);
+  if (r.error) {
+    return name + ": ошибка, " + PlaceText(r.error->line, r.error->column) + ": " +
+           r.error->message + KeyHint(keys.toFault, "к ошибке");
   }
-  if (!compiled.expression) return {};
-  const std::string start = "Паскаль: условие компилируется";
-  if (comparison == nullptr) return start + ", ответ Паскаля проверяется…";
-  if (comparison->Agree()) return start + ", и Паскаль отвечает так же, как рисунок.";
+  if (!r.compiled) return {};
+  const std::string start = name + ": условие компилируется";
+  if (comparison == nullptr) return start + ", ответ " + std::string(r.words.genitive) + " проверяется…";
+  if (comparison->Agree()) return start + ", и " + name + " отвечает так же, как рисунок.";
   std::vector<std::string> parts;
   const int differ = comparison->pascalOnly + comparison->pictureOnly;
-  if (differ > 0) parts.push_back(InPoints(differ) + " Паскаль отвечает не так, как рисунок");
+  if (differ > 0) parts.push_back(InPoints(differ) + " " + name + " отвечает не так, как рисунок");
   if (comparison->runtime > 0) {
     parts.push_back(InPoints(comparison->runtime) +
-                    (differ > 0 ? " остановится: " : " Паскаль остановится: ") +
-                    pascal::RuntimeMessage(firstRuntime));
+                    (differ > 0 ? " остановится: " : " " + name + " остановится: ") + r.firstStop);
   }
   std::string text = start + ", но " + parts.front() + (parts.size() > 1 ? ", а " + parts[1] : "") +
                      KeyHint(keys.show, "показать") + ".";
-  // Where the two readings part, the first place that explains it.
-  if (differ > 0 && !compiled.notes.empty()) {
-    const pascal::Note& note = compiled.notes.front();
-    text += " Почему: " + PlaceText(note.line, note.column) + " — " + note.message + ".";
+  if (differ > 0 && r.why) {
+    text += " Почему: " + PlaceText(r.why->line, r.why->column) + " — " + r.why->message + ".";
   }
   return text;
 }
 
-std::string PascalLegend(const pascal::CompileResult& compiled, const PascalComparison* comparison,
-                         pascal::RuntimeError firstRuntime, const PascalKeys& keys) {
-  if (compiled.error) return PascalSentence(compiled, comparison, firstRuntime, keys);
-  if (!compiled.expression) return "Ответ Паскаля: условие пустое, закрашивать нечего.";
-  if (comparison == nullptr) return "Ответ Паскаля проверяется…";
-  std::string text = "Ответ Паскаля: серое — принадлежит";
+std::string LegendOf(const ReadingSaid& r, const PascalComparison* comparison,
+                     const PascalKeys& keys) {
+  if (r.error) return SentenceOf(r, comparison, keys);
+  const std::string answer = "Ответ " + std::string(r.words.genitive);
+  if (!r.compiled) return answer + ": условие пустое, закрашивать нечего.";
+  if (comparison == nullptr) return answer + " проверяется…";
+  std::string text = answer + ": серое — принадлежит";
   if (comparison->pascalOnly > 0) {
-    text +=
-        ", синее — принадлежит только в Паскале (" + std::to_string(comparison->pascalOnly) + ")";
+    text += ", синее — принадлежит только в " + std::string(r.words.prepositional) + " (" +
+            std::to_string(comparison->pascalOnly) + ")";
   }
   if (comparison->pictureOnly > 0) {
     text += ", зелёное — только на рисунке (" + std::to_string(comparison->pictureOnly) + ")";
   }
   if (comparison->runtime > 0) {
-    text += ", красное — Паскаль остановится (" + pascal::RuntimeMessage(firstRuntime) + ")";
+    text += ", красное — " + std::string(r.words.nominative) + " остановится (" + r.firstStop + ")";
   }
   if (comparison->Agree()) text += "; совпадает с рисунком";
   return text + ".";
+}
+
+ReadingSaid PascalSaid(const pascal::CompileResult& compiled, pascal::RuntimeError firstRuntime) {
+  ReadingSaid r{WordsOf(Language::pascal), std::nullopt, compiled.expression != nullptr,
+                pascal::RuntimeMessage(firstRuntime), std::nullopt};
+  if (compiled.error) {
+    r.error = StudentError{compiled.error->line, compiled.error->column, compiled.error->message};
+  }
+  if (!compiled.notes.empty()) {
+    const pascal::Note& note = compiled.notes.front();
+    r.why = StudentError{note.line, note.column, note.message};
+  }
+  return r;
+}
+
+ReadingSaid StudentSaid(Language language, const StudentReading& reading,
+                        const std::string& firstStop) {
+  return {WordsOf(language), reading.error, reading.condition != nullptr, firstStop, std::nullopt};
+}
+
+}  // namespace
+
+std::string PascalSentence(const pascal::CompileResult& compiled,
+                           const PascalComparison* comparison, pascal::RuntimeError firstRuntime,
+                           const PascalKeys& keys) {
+  return SentenceOf(PascalSaid(compiled, firstRuntime), comparison, keys);
+}
+
+std::string PascalLegend(const pascal::CompileResult& compiled, const PascalComparison* comparison,
+                         pascal::RuntimeError firstRuntime, const PascalKeys& keys) {
+  return LegendOf(PascalSaid(compiled, firstRuntime), comparison, keys);
+}
+
+std::string StudentSentence(Language language, const StudentReading& reading,
+                            const PascalComparison* comparison, const std::string& firstStop,
+                            const PascalKeys& keys) {
+  return SentenceOf(StudentSaid(language, reading, firstStop), comparison, keys);
+}
+
+std::string StudentLegend(Language language, const StudentReading& reading,
+                          const PascalComparison* comparison, const std::string& firstStop,
+                          const PascalKeys& keys) {
+  return LegendOf(StudentSaid(language, reading, firstStop), comparison, keys);
 }
 
 }  // namespace oblast::core

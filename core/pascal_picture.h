@@ -90,5 +90,14 @@ std::string PascalSentence(const pascal::CompileResult& compiled,
 // The legend of Pascal's picture: what its colours mean, with the count of each mark.
 std::string PascalLegend(const pascal::CompileResult& compiled, const PascalComparison* comparison,
                          pascal::RuntimeError firstRuntime, const PascalKeys& keys = {});
+// The same words of a condition read in the student's language, its name in them ("Python:
+// условие компилируется, и Python отвечает так же, как рисунок."): `firstStop` is the message
+// where the program first stops (StudentAnswer::message).
+std::string StudentSentence(Language language, const StudentReading& reading,
+                            const PascalComparison* comparison, const std::string& firstStop,
+                            const PascalKeys& keys = {});
+std::string StudentLegend(Language language, const StudentReading& reading,
+                          const PascalComparison* comparison, const std::string& firstStop,
+                          const PascalKeys& keys = {});
 
 }  // namespace oblast::core

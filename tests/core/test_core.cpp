@@ -258,6 +258,84 @@ TEST(CorePascalTest, StripSentenceAndLegend) {
             "Ответ Паскаля: условие пустое, закрашивать нечего.");
 }
 
+// The student's language names itself in the strip, the legend, the notice and the drill.
+TEST(CoreLanguageTest, SentencesSpeakOfTheChosenLanguage) {
+  PascalComparison agree;
+  PascalComparison differ;
+  differ.pascalOnly = 3;
+  differ.runtime = 2;
+  struct Case {
+    Language language;
+    std::string condition;
+    std::string agrees, differs, legend;
+  };
+  const Case cases[] = {
+      {Language::python, "0<=y<=x*x",
+       "Python: условие компилируется, и Python отвечает так же, как рисунок.",
+       "Python: условие компилируется, но в 3 точках Python отвечает не так, как рисунок, а в 2 "
+       "точках остановится: стоп.",
+       "Ответ Python: серое — принадлежит, синее — принадлежит только в Python (3), красное — "
+       "Python остановится (стоп)."},
+      {Language::cpp, "y<=1/2*x+1",
+       "C++: условие компилируется, и C++ отвечает так же, как рисунок.",
+       "C++: условие компилируется, но в 3 точках C++ отвечает не так, как рисунок, а в 2 точках "
+       "остановится: стоп.",
+       "Ответ C++: серое — принадлежит, синее — принадлежит только в C++ (3), красное — C++ "
+       "остановится (стоп)."},
+  };
+  for (const Case& c : cases) {
+    const StudentReading reading = ReadStudentCondition(c.language, c.condition);
+    ASSERT_TRUE(reading.condition) << c.condition;
+    EXPECT_EQ(StudentSentence(c.language, reading, &agree, ""), c.agrees);
+    EXPECT_EQ(StudentSentence(c.language, reading, &differ, "стоп"), c.differs);
+    EXPECT_EQ(StudentLegend(c.language, reading, &differ, "стоп"), c.legend);
+  }
+  const StudentReading refused = ReadStudentCondition(Language::cpp, "x^2+y^2<=4");
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(StudentSentence(Language::cpp, refused, nullptr, "").rfind("C++: ошибка, строка 1, ", 0),
+            0u);
+  EXPECT_EQ(RefusedNotice(Language::python, {1, 3, "ой"}),
+            "Python не примет это условие, рисунок ничего не значит.\nстрока 1, столбец 3: ой");
+  EXPECT_EQ(StudentSentence(Language::python, StudentReading{}, &agree, ""), "");
+}
+
+// Where the languages read a condition alike, their answers over a picture's pixels are the same.
+TEST(CoreLanguageTest, LanguagesAgreeOverThePixelsWhereTheyReadAlike) {
+  Inputs inputs;
+  inputs.texts = {"", "(y>=x) and (y<=2)"};
+  inputs.scalePosition = -1;  // range 3
+  PlotState state = StateFor(inputs);
+  const std::vector<double> xs = PascalColumns(state), ys = PascalRows(state);
+  std::vector<std::uint8_t> pascal(xs.size() * ys.size()), other(pascal.size());
+  ReadStudentCondition(Language::pascal, "(y>=x) and (y<=2)").condition->Grid(xs, ys, pascal);
+  for (const Language language : {Language::python, Language::cpp}) {
+    ReadStudentCondition(language, "(y>=x) and (y<=2)").condition->Grid(xs, ys, other);
+    int differ = 0;
+    for (std::size_t k = 0; k < other.size(); ++k) differ += other[k] != pascal[k];
+    EXPECT_EQ(differ, 0) << LanguageName(language);
+  }
+}
+
+TEST_F(DrillJudgementTest, TheDrillInAnotherLanguageJudgesItsReading) {
+  // Python chains the comparison; C++ reads the same text as (x<=y)<=5, true everywhere.
+  EXPECT_EQ(JudgeDrillAt(task, "x<=y<=1000", Language::python, picture).kind,
+            DrillJudgement::Kind::Correct);
+  const DrillJudgement chained = JudgeDrillAt(task, "x<=y<=1000", Language::cpp, picture);
+  EXPECT_EQ(chained.kind, DrillJudgement::Kind::Wrong);
+  EXPECT_FALSE(chained.tint.empty());
+  // A stop is told in the language's own words, not Pascal's run-time error.
+  const DrillJudgement stops = JudgeDrillAt(task, "y>=x^2", Language::python, picture);
+  ASSERT_EQ(stops.kind, DrillJudgement::Kind::Wrong);
+  EXPECT_NE(stops.headline.find("программа останавливается: "), std::string::npos) << stops.headline;
+  EXPECT_NE(stops.Sentence().find("TypeError"), std::string::npos) << stops.Sentence();
+  EXPECT_EQ(stops.Sentence().find("ошибка 20"), std::string::npos) << stops.Sentence();
+  const DrillJudgement refused = JudgeDrillAt(task, "y>=x and", Language::python, picture);
+  EXPECT_EQ(refused.kind, DrillJudgement::Kind::CompileError);
+  EXPECT_EQ(refused.headline.rfind("Неверно: условие не компилируется (строка 1, столбец ", 0), 0u)
+      << refused.headline;
+  EXPECT_EQ(JudgeDrillAt(task, " ", Language::cpp, picture).kind, DrillJudgement::Kind::Blank);
+}
+
 TEST(CorePascalTest, FewMarkedPixelsAreRingedManyAreNot) {
   Picture pascalPicture;
   pascalPicture.SetSize(3, 2);

@@ -309,6 +309,28 @@ describe('the page as a student uses it', () => {
     assert.match(await text('#message-text'), /class-tasks\.json/);
   });
 
+  test('a task file is checked when it opens, by file and by link', async () => {
+    const tasks = {
+      version: 1,
+      tasks: [{ id: 'disc', title: 'Круг', text: 'Круг.', funcs: ['y=2x'], range: 3, answer: 'x*x+y*y<=3' }],
+    };
+    const file = join(scratch, 'class-check.json');
+    writeFileSync(file, JSON.stringify(tasks));
+    await open('');
+    await page.$eval('#drill-panel', (d) => { d.open = true; });
+    await (await page.$('#task-file')).uploadFile(file);
+    await page.waitForFunction(() => !document.getElementById('message').hidden);
+    const said = await text('#message-text');
+    assert.match(said, /^Файл «class-check\.json» открыт, но в нём стоит исправить:\n\n/);
+    assert.match(said, /«y=2x»/, 'the function line Pascal refuses');
+    assert.match(said, /x\*x\+y\*y<=3|десятичн/, 'the boundary without a decimal point');
+    assert.equal(await page.$eval('#task', (s) => s.value), 'disc', 'the task is open all the same');
+
+    await open('#taskfile=' + Buffer.from(JSON.stringify(tasks)).toString('base64url'));
+    assert.equal(await page.$eval('#message', (m) => m.hidden), false);
+    assert.match(await text('#message-text'), /открыт, но в нём стоит исправить:\n\n.*«y=2x»/s);
+  });
+
   test('an unknown task in the address says so and opens the worked example', async () => {
     await open('#task=no-such-task');
     assert.equal(await text('#message-text'), 'Задачи «no-such-task» нет в сборнике. Открыт пример.');
@@ -448,6 +470,25 @@ describe('what the page tells is true', () => {
     }
   });
 
+  test("the counterexample's point stands beside its ring", async () => {
+    const tasks = { version: 1, tasks: [{ id: 'disc', title: 'Круг', text: 'Круг радиуса √3.', funcs: [], range: 3, answer: 'x*x+y*y<=3' }] };
+    await open('#taskfile=' + Buffer.from(JSON.stringify(tasks)).toString('base64url'));
+    await page.type('#cond', 'x*x+y*y<3');
+    await (await page.$('#build')).tap();
+    await waitBuilt();
+    assert.match(await text('#drill-verdict'), /^Неверно: точка \(.*√3.*\) принадлежит области, а условие её не включает$/);
+    const caption = await page.$eval('#mark-caption', (c) => ({
+      hidden: c.hidden,
+      text: c.textContent,
+      box: c.getBoundingClientRect().toJSON(),
+      picture: document.getElementById('picture').getBoundingClientRect().toJSON(),
+    }));
+    assert.equal(caption.hidden, false);
+    assert.match(caption.text, /^\((0|−?√3 ≈ −?1,73); (0|−?√3 ≈ −?1,73)\)$/);
+    assert.ok(caption.box.left >= caption.picture.left && caption.box.right <= caption.picture.right + 1, 'the caption stays on the picture');
+    assert.ok(caption.box.top >= caption.picture.top && caption.box.bottom <= caption.picture.bottom + 1, 'the caption stays on the picture');
+  });
+
   test('a failing function line names itself and no differences are counted', async () => {
     for (const [line, cond] of [['y=2x', 'y<2*x'], ['y=x^2', 'y>x*x']]) {
       await open(fragmentOf({ funcs: ['y=1', line], cond }));
@@ -491,6 +532,74 @@ describe('what the page tells is true', () => {
     assert.equal(await text('#strip'), 'Программа: выберите задачу или впишите программу и нажмите «Карта и таблица».');
     await (await page.$('#exam-panel summary')).tap();
     await page.waitForFunction(() => document.getElementById('strip').textContent.startsWith('Паскаль'));
+  });
+});
+
+describe("the condition in the student's language", () => {
+  // The choice is remembered on the device: every test after these starts in Pascal again.
+  after(() => open('#lang=pascal'));
+
+  test('the strip, the notice and the picture of the answer speak of the chosen language', async () => {
+    const cases = [
+      // [language, condition, strip, legend of the answer's picture]
+      ['python', '(y>x) and (y<2)', /^Python: условие компилируется, и Python отвечает так же, как рисунок\.$/, /^Ответ Python: серое — принадлежит; совпадает с рисунком\.$/],
+      ['python', 'y>=x^2', /^Python: условие компилируется, но в \d+ точк\S+ Python остановится: .*TypeError/, /красное — Python остановится \(.*TypeError/],
+      ['cpp', 'y<=1/2*x+1', /^C\+\+: условие компилируется, но в \d+ точк\S+ C\+\+ отвечает не так, как рисунок\.$/, /^Ответ C\+\+: серое — принадлежит, (синее — принадлежит только в C\+\+ \(\d+\), )?зелёное — только на рисунке \(\d+\)\.$/],
+      ['pascal', '(y>x) and (y<2)', /^Паскаль: условие компилируется, и Паскаль отвечает так же, как рисунок\.$/, /^Ответ Паскаля: /],
+    ];
+    for (const [lang, cond, strip, legend] of cases) {
+      await open(fragmentOf({ funcs: [], cond, size: 200, range: 3 }) + '&lang=' + lang);
+      assert.equal(await page.$eval('#lang', (s) => s.value), lang);
+      assert.match(await text('#strip'), strip, `${lang}: ${cond}`);
+      await (await page.$('#pascal-view')).tap();
+      assert.match(await text('#strip'), legend, `${lang}: ${cond}, F6`);
+      await (await page.$('#pascal-view')).tap();
+    }
+    assert.equal(await text('#pascal-view'), 'Паскаль');
+    await open(fragmentOf({ funcs: [], cond: 'x^2+y^2<=4' }) + '&lang=cpp');
+    assert.equal(await text('#pascal-view'), 'C++');
+    assert.equal(await page.$eval('#notice', (n) => n.hidden), false);
+    assert.match(await text('#notice'), /^C\+\+ не примет это условие, рисунок ничего не значит\.\nстрока 1, столбец 2: .*\^ — это исключающее или/);
+  });
+
+  test('the choice is remembered and carried in the link', async () => {
+    await open(fragmentOf({ funcs: [], cond: '0<=y<=x*x', range: 3 }));
+    await page.select('#lang', 'python');
+    await waitBuilt();
+    assert.match(await page.evaluate(() => location.hash), /&lang=python$/);
+    assert.match(await text('#strip'), /^Python: условие компилируется/);
+    // Opened again without the key, the page keeps the language chosen on this device.
+    await open(fragmentOf({ funcs: [], cond: '0<=y<=x*x', range: 3 }));
+    assert.equal(await page.$eval('#lang', (s) => s.value), 'python');
+    assert.match(await text('#strip'), /^Python: /);
+  });
+
+  test('a point explained and the drill verdict are the language\'s', async () => {
+    await open(fragmentOf({ funcs: [], cond: 'y>=x^2', size: 200, range: 5 }) + '&lang=python');
+    const box = await (await page.$('#picture')).boundingBox();
+    // Pixel (120, 90): x = 1, y = 0.5.
+    await page.mouse.click(box.x + 120.5 * (box.width / 200), box.y + 90.5 * (box.height / 200));
+    await page.waitForFunction(() => document.getElementById('explain').textContent.includes('Как читает Python'));
+    const explained = await text('#explain');
+    assert.doesNotMatch(explained, /Паскаль/);
+    assert.match(explained, /Как читает PythonОтвет: остановится: .*TypeError/);
+
+    const task = JSON.parse(readFileSync(new URL('../../resources/tasks/' + readdirSync(new URL('../../resources/tasks/', import.meta.url)).filter((f) => f.endsWith('.json')).sort()[0], import.meta.url), 'utf8')).tasks[0];
+    await open(`#task=${task.id}&lang=python`);
+    await page.type('#cond', 'y>=x^2');
+    // A verdict that takes a while is announced first, the picture already drawn.
+    await page.evaluate(() => {
+      const strip = document.getElementById('strip');
+      window.stripSaid = [];
+      new MutationObserver(() => window.stripSaid.push(strip.textContent)).observe(strip, { childList: true, characterData: true, subtree: true });
+    });
+    await (await page.$('#build')).tap();
+    await waitBuilt();
+    const said = await page.evaluate(() => window.stripSaid);
+    assert.ok(said.includes('Проверяю…'), said.join(' | '));
+    assert.match(said.at(-1), /^Неверно: /);
+    assert.match(await text('#drill-verdict'), /^Неверно: в точке \(.*\) программа останавливается: .*TypeError/);
+    assert.doesNotMatch(await text('#drill-verdict'), /ошибка 20\d/);
   });
 });
 

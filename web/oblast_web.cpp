@@ -43,6 +43,7 @@ struct Session {
   core::StudentReading student;
   std::string firstStop;
   std::vector<exam::LetterPlace> examLetters;  // where the posed task puts the letters
+  std::string examTask;  // the posed task's id; empty: the student's own program
 };
 
 Session& TheSession() {
@@ -490,9 +491,24 @@ val ExamPixels() { return Bytes(ExamRgba()); }
 void SetExamTask(const std::string& id) {
   Session& s = TheSession();
   s.examLetters.clear();
+  s.examTask = id;
   if (const drill::Task* task = drill::FindBankTask(id)) {
     s.examLetters = core::PosedExam(*task).letters;
   }
+}
+
+// A point the student proposes where the program errs, against the posed task's answer, or the
+// condition on the picture for the student's own program.
+val ExamPoint(const std::string& source, const std::string& xText, const std::string& yText) {
+  const Session& s = TheSession();
+  const drill::Task* task = s.examTask.empty() ? nullptr : FindTask(s.examTask);
+  const core::ProposedPoint point = core::JudgeProposedPoint(
+      source, task ? task->answer : s.inputs.texts.condition, xText, yText);
+  val out = val::object();
+  out.set("judged", point.judged);
+  out.set("fails", point.fails);
+  out.set("message", point.message);
+  return out;
 }
 
 val Defaults() {
@@ -525,4 +541,5 @@ EMSCRIPTEN_BINDINGS(oblast) {
   emscripten::function("exam", &Exam);
   emscripten::function("examPixels", &ExamPixels);
   emscripten::function("setExamTask", &SetExamTask);
+  emscripten::function("examPoint", &ExamPoint);
 }

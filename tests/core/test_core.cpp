@@ -358,6 +358,32 @@ TEST(CorePascalTest, FewMarkedPixelsAreRingedManyAreNot) {
   EXPECT_TRUE(PascalRings(pascalPicture, many).empty());
 }
 
+TEST(CoreExamTest, AProposedPointIsJudgedAtTheNumbersAsTyped) {
+  // Prints 'принадлежит' for x > 0 alone; the target is the right half-plane with its edge.
+  const std::string program =
+      "var x, y: real;\nbegin\n  readln(x, y);\n  if x > 0 then write('принадлежит')\n"
+      "  else write('не принадлежит')\nend.";
+  const ProposedPoint edge = JudgeProposedPoint(program, "x>=0", "0", "1,5");
+  EXPECT_TRUE(edge.judged);
+  EXPECT_TRUE(edge.fails) << edge.message;
+  const ProposedPoint inside = JudgeProposedPoint(program, "x>=0", " 0.25", "-3");
+  EXPECT_TRUE(inside.judged);
+  EXPECT_FALSE(inside.fails) << inside.message;
+  const struct {
+    std::string program, target, x, message;
+  } refused[] = {
+      {"begin if then end.", "x>=0", "1", "Сначала исправьте ошибку в программе."},
+      {program, "  ", "1", "условие пусто: не с чем сравнивать"},
+      {program, "x>=0", "1,2,3", "Введите два числа: x и y."},
+  };
+  for (const auto& r : refused) {
+    const ProposedPoint point = JudgeProposedPoint(r.program, r.target, r.x, "0");
+    EXPECT_FALSE(point.judged);
+    EXPECT_EQ(point.message, r.message);
+  }
+  EXPECT_EQ(JudgeProposedPoint(program, "x>=", "1", "0").message.rfind("условие не читается как Паскаль: ", 0), 0u);
+}
+
 TEST(CoreExamTest, PosedProgramLettersAndTheWholeProgramJudged) {
   const drill::Task* task = drill::FindBankTask("lines-corner");
   ASSERT_NE(task, nullptr);

@@ -109,6 +109,9 @@ export interface Core {
   // The map shows what the program prints only once `outputsShown`; before, the regions white.
   exam(program: string, outputsShown: boolean): ExamResult;
   setExamTask(id: string): void;
+  // A point where the program errs, proposed by the student ("1,7", "-0.25"): judged against the
+  // posed task's answer (or the picture's condition), or why it could not be.
+  examPoint(program: string, x: string, y: string): { judged: boolean; fails: boolean; message: string };
   examPixels(): Uint8Array;
 }
 

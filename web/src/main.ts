@@ -36,6 +36,8 @@ const drillVerdict = $<HTMLParagraphElement>('drill-verdict');
 const examTaskSelect = $<HTMLSelectElement>('exam-task');
 const programField = $<HTMLTextAreaElement>('program');
 const examCheck = $<HTMLButtonElement>('exam-check');
+const examShow = $<HTMLButtonElement>('exam-show');
+const examSolution = $<HTMLTableElement>('exam-solution');
 const examVerdict = $<HTMLParagraphElement>('exam-verdict');
 const examMap = $<HTMLCanvasElement>('exam-map');
 const examLetters = $<HTMLDivElement>('exam-letters');
@@ -453,6 +455,10 @@ function fillExamTasks(): void {
 function chooseExamTask(): void {
   const t = examTasks.find((e) => e.id === examTaskSelect.value);
   core.setExamTask(t ? t.id : '');
+  // A point proposed for another program says nothing of this one.
+  $<HTMLInputElement>('exam-x').value = '';
+  $<HTMLInputElement>('exam-y').value = '';
+  $<HTMLParagraphElement>('exam-point-result').textContent = '';
   if (!t) return;
   programField.value = t.program;
   const b = bank.find((x) => x.id === t.id);
@@ -469,19 +475,25 @@ const kChoices: Record<string, string[]> = {
 
 function runExam(fresh: boolean): void {
   if (fresh) examChecked = false;
-  examResult = core.exam(programField.value, examChecked);
+  if (fresh) showSolution(false);
+  const shown = examChecked || examShow.getAttribute('aria-pressed') === 'true';
+  examResult = core.exam(programField.value, shown);
   if (!examResult.ok) {
     examVerdict.textContent = examResult.error;
     examVerdict.className = 'wrong';
     examTable.replaceChildren();
     examCheck.disabled = true;
+    examShow.disabled = true;
+    showSolution(false);
     return;
   }
+  examShow.disabled = false;
+  if (shown) fillSolution(examResult);
   putPixels(examMap, core.examPixels(), builtSize);
   placeLetters(examLetters, examResult, builtSize);
   // What the program prints stays hidden until the table is checked.
   examLegend.replaceChildren(
-    ...(examChecked ? examResult.legend : []).map((l) => {
+    ...(shown ? examResult.legend : []).map((l) => {
       const item = document.createElement('li');
       item.style.setProperty('--swatch', '#' + l.colour.toString(16).padStart(6, '0'));
       item.textContent = l.name;
@@ -518,6 +530,29 @@ function makeExamTable(result: ExamResult): void {
     return tr;
   });
   examTable.replaceChildren(head, ...rows);
+}
+
+// «Показать таблицу»: the table as the program fills it, and what it prints on the map.
+function showSolution(on: boolean): void {
+  examShow.setAttribute('aria-pressed', String(on));
+  examShow.textContent = on ? 'Скрыть таблицу' : 'Показать таблицу';
+  $<HTMLDivElement>('exam-solution-wrap').hidden = !on;
+  if (!on) examSolution.replaceChildren();
+}
+function fillSolution(result: ExamResult): void {
+  const row = (cells: string[], head: boolean): HTMLTableRowElement => {
+    const tr = document.createElement('tr');
+    cells.forEach((text, i) => {
+      const cell = document.createElement(head || i === 0 ? 'th' : 'td');
+      cell.textContent = text;
+      tr.append(cell);
+    });
+    return tr;
+  };
+  examSolution.replaceChildren(
+    row(['Область', ...result.columns], true),
+    ...result.rows.map((r) => row([r.letter, ...r.cells, r.output], false)),
+  );
 }
 
 function choiceCell(values: string[], id: string, label: string): HTMLTableCellElement {
@@ -902,6 +937,23 @@ function wire(): void {
   };
   $<HTMLButtonElement>('exam-run').addEventListener('click', runAndDraw);
   examCheck.addEventListener('click', checkExamTable);
+  examShow.addEventListener('click', () => {
+    showSolution(examShow.getAttribute('aria-pressed') !== 'true');
+    runExam(false);
+    redraw();
+  });
+  const checkPoint = (): void => {
+    const result = $<HTMLParagraphElement>('exam-point-result');
+    const point = core.examPoint(programField.value, $<HTMLInputElement>('exam-x').value, $<HTMLInputElement>('exam-y').value);
+    result.textContent = point.message;
+    result.className = point.judged ? (point.fails ? 'fails' : 'holds') : '';
+  };
+  $<HTMLButtonElement>('exam-point').addEventListener('click', checkPoint);
+  for (const id of ['exam-x', 'exam-y']) {
+    $<HTMLInputElement>(id).addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') checkPoint();
+    });
+  }
   examPanel.addEventListener('toggle', () => {
     coords.innerHTML = '&nbsp;';
     redraw();

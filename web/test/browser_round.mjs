@@ -434,6 +434,58 @@ describe('the page as a student uses it', () => {
     assert.equal(await coloured('overlay'), 0);
   });
 
+  test('«Показать таблицу» fills the table as the program does, and a proposed point is judged', async () => {
+    await open('');
+    await page.$eval('#exam-panel', (d) => { d.open = true; });
+    const id = await page.$eval('#exam-task', (s) => s.options[1]?.value ?? '');
+    await page.select('#exam-task', id);
+    await page.waitForFunction(() => document.querySelectorAll('#exam-table select').length > 0, { timeout: 120_000 });
+    await waitBuilt();
+    const task = readdirSync(new URL('../../resources/tasks/', import.meta.url))
+      .filter((f) => f.endsWith('.json'))
+      .flatMap((f) => JSON.parse(readFileSync(new URL('../../resources/tasks/' + f, import.meta.url), 'utf8')).tasks)
+      .find((t) => t.id === id);
+    const programFile = join(scratch, 'shown.pas');
+    writeFileSync(programFile, await page.$eval('#program', (e) => e.value));
+    const args = ['table', '--range', String(task.range), '--target', task.answer];
+    for (const f of task.funcs) args.push('--func', f);
+    const rows = execFileSync(cli, [...args, programFile], { encoding: 'utf8' })
+      .split('\n')
+      .filter((l) => l && !l.startsWith('columns\t') && !l.startsWith('note\t'))
+      .map((l) => l.split('\t'));
+
+    assert.equal(await page.$eval('#exam-solution-wrap', (w) => w.hidden), true);
+    assert.equal(await page.$$eval('#exam-legend li', (l) => l.length), 0);
+    await (await page.$('#exam-show')).tap();
+    assert.equal(await text('#exam-show'), 'Скрыть таблицу');
+    assert.equal(await page.$eval('#exam-solution-wrap', (w) => w.hidden), false);
+    const solution = await page.$$eval('#exam-solution tr', (trs) => trs.slice(1).map((tr) => Array.from(tr.children, (c) => c.textContent)));
+    assert.deepEqual(solution, rows.map((r) => [r[0], ...r.slice(3, -1)]), 'the table of oblast-cli table');
+    assert.ok(await page.$$eval('#exam-legend li', (l) => l.length) > 0, 'the map shows what the program prints');
+    await (await page.$('#exam-show')).tap();
+    assert.equal(await page.$eval('#exam-solution-wrap', (w) => w.hidden), true);
+
+    // A point in a region the program handles wrongly fails it; one it handles rightly does not.
+    const wrong = rows.find((r) => r.at(-1) === 'нет');
+    const right = rows.find((r) => r.at(-1) === 'да');
+    assert.ok(wrong && right, 'the bank\'s program errs in some region');
+    for (const [row, fails] of [[wrong, true], [right, false]]) {
+      await page.$eval('#exam-x', (e) => { e.value = ''; });
+      await page.$eval('#exam-y', (e) => { e.value = ''; });
+      await page.type('#exam-x', row[1].replace('.', ','));
+      await page.type('#exam-y', row[2]);
+      await (await page.$('#exam-point')).tap();
+      assert.equal(await page.$eval('#exam-point-result', (p) => p.className), fails ? 'fails' : 'holds', row.join(' '));
+      assert.notEqual(await text('#exam-point-result'), '');
+    }
+    await page.$eval('#exam-x', (e) => { e.value = 'один'; });
+    await (await page.$('#exam-point')).tap();
+    assert.equal(await text('#exam-point-result'), 'Введите два числа: x и y.');
+    // Another task clears the point.
+    await page.select('#exam-task', await page.$eval('#exam-task', (s) => s.options[2]?.value ?? ''));
+    assert.equal(await page.$eval('#exam-x', (e) => e.value), '');
+  });
+
   test('a click on the picture explains the point', async () => {
     await open(fragmentOf({ size: 200 }));
     const box = await (await page.$('#picture')).boundingBox();

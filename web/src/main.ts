@@ -275,6 +275,7 @@ function redraw(): void {
 function updateStrip(): void {
   const verdict = core.pascalVerdict();
   pascalButton.textContent = verdict.language;
+  $<HTMLParagraphElement>('exam-lang-note').hidden = language() === 'pascal';
   pascalButton.title = `Ответ настоящей программы (${verdict.language}, F6)`;
   strip.classList.toggle('fault', verdict.line !== undefined);
   if (examPanel.open && !pascalView) {

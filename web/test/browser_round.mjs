@@ -624,6 +624,8 @@ describe("the condition in the student's language", () => {
     await open(fragmentOf({ funcs: [], cond: '0<=y<=x*x', range: 3 }));
     assert.equal(await page.$eval('#lang', (s) => s.value), 'python');
     assert.match(await text('#strip'), /^Python: /);
+    // The exam's programs are Pascal's still, and the panel says so.
+    assert.equal(await page.$eval('#exam-lang-note', (n) => n.hidden), false);
   });
 
   test('a point explained and the drill verdict are the language\'s', async () => {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/fill_recolour.h"
+#include "core/pascal_picture.h"
 #include "drill/task_check.h"
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
@@ -105,7 +106,7 @@ std::string PlaceText(int line, int column) {
 }
 
 std::string PascalNotice(const pascal::CompileError& error) {
-  return RefusedNotice(Language::pascal, {error.line, error.column, error.message});
+  return StudentNotice(Language::pascal, {error.line, error.column, error.message});
 }
 
 std::string TaskFileFindings(std::string_view fileName, const std::vector<drill::Task>& tasks) {
@@ -117,12 +118,6 @@ std::string TaskFileFindings(std::string_view fileName, const std::vector<drill:
   }
   if (text.empty()) return text;
   return "Файл «" + std::string(fileName) + "» открыт, но в нём стоит исправить:" + text;
-}
-
-std::string RefusedNotice(Language language, const StudentError& error) {
-  return std::string(WordsOf(language).nominative) +
-         " не примет это условие, рисунок ничего не значит.\n" +
-         PlaceText(error.line, error.column) + ": " + error.message;
 }
 
 std::string FunctionFaultSentence(const std::vector<FunctionFault>& faults) {

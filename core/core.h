@@ -75,8 +75,6 @@ std::string PlaceText(int line, int column);
 // The notice the picture fades behind when Pascal refuses the condition: a picture of a condition
 // that no program compiles stands for nothing.
 std::string PascalNotice(const pascal::CompileError& error);
-// The same for the student's language: "Python не примет это условие…".
-std::string RefusedNotice(Language language, const StudentError& error);
 // The strip's words on the first function line Pascal refuses, and how many more there are;
 // empty when Pascal takes every line.
 std::string FunctionFaultSentence(const std::vector<FunctionFault>& faults);

@@ -106,11 +106,8 @@ void ReadAsStudent(Session& s) {
   if (pascal && compiles) {
     s.firstRuntime = core::FirstRuntimeError(*s.compiled.expression, xs, ys, s.comparison);
   }
-  if (!pascal && compiles && s.comparison.runtime > 0) {
-    s.firstStop = s.student.condition
-                      ->At(xs[static_cast<std::size_t>(s.comparison.firstRuntimeColumn)],
-                           ys[static_cast<std::size_t>(s.comparison.firstRuntimeRow)])
-                      .message;
+  if (!pascal && compiles) {
+    s.firstStop = core::FirstRuntimeMessage(*s.student.condition, xs, ys, s.comparison);
   }
   s.rings = core::PascalRings(picture, s.comparison);
   ToRgba(picture, s.pascalRgba);
@@ -176,7 +173,7 @@ val PascalVerdict() {
     out.set("column", error->column);
     out.set("field", std::string("cond"));
     // The picture fades behind these words: it stands for no program in the language.
-    out.set("notice", core::RefusedNotice(s.language, *error));
+    out.set("notice", core::StudentNotice(s.language, *error));
   }
   // A function line Pascal refuses names itself: before a verdict that only says all is well,
   // after a fault of the condition.
@@ -200,7 +197,7 @@ val PascalVerdict() {
       pascal ? core::PascalLegend(s.compiled, &s.comparison, s.firstRuntime)
              : core::StudentLegend(s.language, s.student, &s.comparison, s.firstStop);
   out.set("legend", joined(legend, functions));
-  out.set("language", std::string(core::WordsOf(s.language).nominative));
+  out.set("language", std::string(core::LanguageTitle(s.language)));
   // A few marked pixels alone are easy to miss: the page rings each of them.
   val rings = val::array();
   for (const core::Ring& r : s.rings) {
@@ -274,7 +271,7 @@ val ExplainPixel(int column, int row) {
   out.set("y", y);
   out.set("xText", drill::RussianNumber(x));
   out.set("yText", drill::RussianNumber(y));
-  out.set("language", std::string(core::WordsOf(s.language).nominative));
+  out.set("language", std::string(core::LanguageTitle(s.language)));
   try {
     const core::PointExplained at = core::ExplainPoint(s.inputs.texts.condition, x, y);
     out.set("own", ReadingValue(at.own));

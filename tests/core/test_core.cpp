@@ -258,47 +258,6 @@ TEST(CorePascalTest, StripSentenceAndLegend) {
             "Ответ Паскаля: условие пустое, закрашивать нечего.");
 }
 
-// The student's language names itself in the strip, the legend, the notice and the drill.
-TEST(CoreLanguageTest, SentencesSpeakOfTheChosenLanguage) {
-  PascalComparison agree;
-  PascalComparison differ;
-  differ.pascalOnly = 3;
-  differ.runtime = 2;
-  struct Case {
-    Language language;
-    std::string condition;
-    std::string agrees, differs, legend;
-  };
-  const Case cases[] = {
-      {Language::python, "0<=y<=x*x",
-       "Python: условие компилируется, и Python отвечает так же, как рисунок.",
-       "Python: условие компилируется, но в 3 точках Python отвечает не так, как рисунок, а в 2 "
-       "точках остановится: стоп.",
-       "Ответ Python: серое — принадлежит, синее — принадлежит только в Python (3), красное — "
-       "Python остановится (стоп)."},
-      {Language::cpp, "y<=1/2*x+1",
-       "C++: условие компилируется, и C++ отвечает так же, как рисунок.",
-       "C++: условие компилируется, но в 3 точках C++ отвечает не так, как рисунок, а в 2 точках "
-       "остановится: стоп.",
-       "Ответ C++: серое — принадлежит, синее — принадлежит только в C++ (3), красное — C++ "
-       "остановится (стоп)."},
-  };
-  for (const Case& c : cases) {
-    const StudentReading reading = ReadStudentCondition(c.language, c.condition);
-    ASSERT_TRUE(reading.condition) << c.condition;
-    EXPECT_EQ(StudentSentence(c.language, reading, &agree, ""), c.agrees);
-    EXPECT_EQ(StudentSentence(c.language, reading, &differ, "стоп"), c.differs);
-    EXPECT_EQ(StudentLegend(c.language, reading, &differ, "стоп"), c.legend);
-  }
-  const StudentReading refused = ReadStudentCondition(Language::cpp, "x^2+y^2<=4");
-  ASSERT_TRUE(refused.error);
-  EXPECT_EQ(StudentSentence(Language::cpp, refused, nullptr, "").rfind("C++: ошибка, строка 1, ", 0),
-            0u);
-  EXPECT_EQ(RefusedNotice(Language::python, {1, 3, "ой"}),
-            "Python не примет это условие, рисунок ничего не значит.\nстрока 1, столбец 3: ой");
-  EXPECT_EQ(StudentSentence(Language::python, StudentReading{}, &agree, ""), "");
-}
-
 // Where the languages read a condition alike, their answers over a picture's pixels are the same.
 TEST(CoreLanguageTest, LanguagesAgreeOverThePixelsWhereTheyReadAlike) {
   Inputs inputs;
@@ -334,6 +293,43 @@ TEST_F(DrillJudgementTest, TheDrillInAnotherLanguageJudgesItsReading) {
   EXPECT_EQ(refused.headline.rfind("Неверно: условие не компилируется (строка 1, столбец ", 0), 0u)
       << refused.headline;
   EXPECT_EQ(JudgeDrillAt(task, " ", Language::cpp, picture).kind, DrillJudgement::Kind::Blank);
+}
+
+// The same sentences name the student's language, with its own error and C++'s warnings.
+TEST(CorePascalTest, StripSpeaksOfTheStudentsLanguage) {
+  PascalComparison agree;
+  const StudentReading python = ReadStudentCondition(Language::python, "0<=y<=x*x");
+  EXPECT_EQ(StudentSentence(Language::python, python, &agree, ""),
+            "Python: условие компилируется, и Python отвечает так же, как рисунок.");
+  PascalComparison stops;
+  stops.runtime = 3;
+  EXPECT_EQ(StudentLegend(Language::python, python, &stops, "ZeroDivisionError"),
+            "Ответ Python: серое — принадлежит, красное — Python остановится (ZeroDivisionError).");
+
+  const StudentReading refused = ReadStudentCondition(Language::python, "y>=x*x && y<=2");
+  ASSERT_TRUE(refused.error);
+  const std::string error = StudentSentence(Language::python, refused, nullptr, "");
+  EXPECT_EQ(error.rfind("Python: ошибка, строка 1, столбец ", 0), 0u) << error;
+  EXPECT_NE(error.find("and"), std::string::npos) << error;
+  EXPECT_EQ(StudentNotice(Language::python, *refused.error)
+                .rfind("Python не примет это условие, рисунок ничего не значит.\n", 0),
+            0u);
+
+  // y>=x^2 compiles in C++ and means (y>=x)^2: the warning is said though nothing differs yet.
+  const StudentReading cpp = ReadStudentCondition(Language::cpp, "y>=x^2");
+  ASSERT_TRUE(cpp.condition && !cpp.notes.empty());
+  const std::string warned = StudentSentence(Language::cpp, cpp, &agree, "");
+  EXPECT_EQ(warned.rfind("C++: условие компилируется, и C++ отвечает так же, как рисунок. "
+                         "Внимание: строка 1, столбец ",
+                         0),
+            0u)
+      << warned;
+  EXPECT_NE(warned.find("исключающее или"), std::string::npos) << warned;
+  PascalComparison differ;
+  differ.pictureOnly = 4;
+  EXPECT_NE(StudentSentence(Language::cpp, cpp, &differ, "").find(
+                "в 4 точках C++ отвечает не так, как рисунок. Почему: "),
+            std::string::npos);
 }
 
 TEST(CorePascalTest, FewMarkedPixelsAreRingedManyAreNot) {

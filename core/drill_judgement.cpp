@@ -107,8 +107,11 @@ DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& conditio
                             const pascal::CompileResult& compiled, const PlotState& picture) {
   if (!compiled.expression) {
     const pascal::CompileError e = compiled.error.value_or(pascal::CompileError{});
-    return Judge(task, condition, Language::pascal, nullptr,
-                 StudentError{e.line, e.column, e.message}, picture);
+    DrillJudgement judged = Judge(task, condition, Language::pascal, nullptr,
+                                  StudentError{e.line, e.column, e.message}, picture);
+    // Pascal's error whole, its code too.
+    if (judged.kind == DrillJudgement::Kind::CompileError) judged.verdict.error = e;
+    return judged;
   }
   const drill::TConditionMembership region(compiled.expression);
   return Judge(task, condition, Language::pascal, &region, std::nullopt, picture);

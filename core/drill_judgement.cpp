@@ -24,10 +24,10 @@ std::string DrillJudgement::Sentence() const {
 
 namespace {
 
-// The drill over the picture, the student's region read (null with its fault) in `language`.
-DrillJudgement Judge(const drill::Task& task, const std::string& condition, Language language,
-                     const drill::TMembership* studentRegion,
-                     const std::optional<StudentError>& fault, const PlotState& picture) {
+// The student's region as read (null when it does not compile, with its error).
+DrillJudgement JudgeRegionAt(const drill::Task& task, const std::string& condition,
+                             Language language, const drill::TMembership* studentRegion,
+                             const std::optional<StudentError>& error, const PlotState& picture) {
   DrillJudgement judgement;
   const int size = picture.FieldSize;
   const int range = static_cast<int>(std::lround(-picture.XMin.Value()));
@@ -51,19 +51,19 @@ DrillJudgement Judge(const drill::Task& task, const std::string& condition, Lang
     judgement.headline = "Запишите условие и нажмите «Построить»";
     return judgement;
   }
-  if (!studentRegion) {
-    const StudentError error = fault.value_or(StudentError{});
+  if (studentRegion == nullptr) {
+    const StudentError fault = error.value_or(StudentError{});
     judgement.kind = DrillJudgement::Kind::CompileError;
-    judgement.verdict = drill::RefusedVerdict(error.line, error.column, error.message);
+    judgement.verdict.kind = drill::Verdict::Kind::CompileError;
+    judgement.verdict.error = pascal::CompileError{fault.line, fault.column, fault.message};
     judgement.headline = "Неверно: условие не компилируется (" +
-                         PlaceText(error.line, error.column) + "): " + error.message;
+                         PlaceText(fault.line, fault.column) + "): " + fault.message;
     return judgement;
   }
   if (!answer.expression) throw std::invalid_argument("the task's answer does not compile");
   const drill::TConditionMembership answerRegion(answer.expression);
-  judgement.verdict = drill::CompareRegions(
-      answerRegion, *studentRegion,
-      drill::ShapeForTexts({task.range, task.funcs, {}}, task.answer, condition));
+  judgement.verdict =
+      drill::CompareRegions(answerRegion, *studentRegion, drill::ShapeForTexts({task.range, task.funcs, {}}, task.answer, condition));
   if (judgement.verdict.kind == drill::Verdict::Kind::Correct) {
     judgement.kind = DrillJudgement::Kind::Correct;
     judgement.headline = "Верно!";
@@ -72,18 +72,15 @@ DrillJudgement Judge(const drill::Task& task, const std::string& condition, Lang
   judgement.kind = DrillJudgement::Kind::Wrong;
   // The point, then in words what each says there and what the compiled program prints.
   const drill::Counterexample& first = judgement.verdict.examples.front();
-  judgement.headline = "Неверно: " + drill::DescribeCounterexample(first);
-  judgement.detail = drill::CounterexampleSentence(first, answerRegion, *studentRegion);
-  // The words of a stop are Pascal's: another language stops as it does.
-  if (first.kind == drill::Counterexample::Kind::Runtime && language != Language::pascal) {
-    const std::string pascalStop = pascal::RuntimeMessage(first.error);
-    const std::string stop = RuntimeAt(language, condition, first).message;
-    for (std::string* text : {&judgement.headline, &judgement.detail}) {
-      if (const std::size_t at = text->rfind(pascalStop); at != std::string::npos) {
-        text->replace(at, pascalStop.size(), stop);
-      }
-    }
-  }
+  // Where the program stops, the language's own words (Pascal's error, CPython's exception, SIGFPE).
+  const std::string stops =
+      language != Language::pascal &&
+              (first.kind == drill::Counterexample::Kind::Runtime ||
+               studentRegion->At(first.x, first.y).kind == pascal::Answer::Kind::Runtime)
+          ? RuntimeAt(language, condition, first).message
+          : std::string();
+  judgement.headline = "Неверно: " + drill::DescribeCounterexample(first, stops);
+  judgement.detail = drill::CounterexampleSentence(first, answerRegion, *studentRegion, stops);
   const double k = picture.OriginX / -picture.XMin.Value();
   judgement.markX = picture.OriginX + first.x * k + 0.5;
   judgement.markY = picture.OriginY - first.y * k + 0.5;
@@ -105,23 +102,18 @@ DrillJudgement Judge(const drill::Task& task, const std::string& condition, Lang
 
 DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
                             const pascal::CompileResult& compiled, const PlotState& picture) {
-  if (!compiled.expression) {
-    const pascal::CompileError e = compiled.error.value_or(pascal::CompileError{});
-    DrillJudgement judged = Judge(task, condition, Language::pascal, nullptr,
-                                  StudentError{e.line, e.column, e.message}, picture);
-    // Pascal's error whole, its code too.
-    if (judged.kind == DrillJudgement::Kind::CompileError) judged.verdict.error = e;
-    return judged;
-  }
-  const drill::TConditionMembership region(compiled.expression);
-  return Judge(task, condition, Language::pascal, &region, std::nullopt, picture);
+  std::optional<StudentError> error;
+  if (compiled.error) error = StudentError{compiled.error->line, compiled.error->column,
+                                           compiled.error->message};
+  std::unique_ptr<drill::TConditionMembership> region;
+  if (compiled.expression) region = std::make_unique<drill::TConditionMembership>(compiled.expression);
+  return JudgeRegionAt(task, condition, Language::pascal, region.get(), error, picture);
 }
 
 DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
                             Language language, const PlotState& picture) {
-  const StudentRegion read = TrimText(condition).empty() ? StudentRegion{}
-                                                          : RegionInLanguage(language, condition);
-  return Judge(task, condition, language, read.region.get(), read.error, picture);
+  const StudentRegion read = StudentRegionOf(language, condition);
+  return JudgeRegionAt(task, condition, language, read.region.get(), read.error, picture);
 }
 
 }  // namespace oblast::core

@@ -56,8 +56,8 @@ struct DrillJudgement {
 // not compiled again.
 DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
                             const pascal::CompileResult& compiled, const PlotState& picture);
-// The same for a condition in the student's language, read here: its faults, counterexamples and
-// run-time stops in that language's terms.
+// The same for a condition in the student's language (Python, C++ or Pascal), read here; the
+// error, the counterexample and the run-time words are the language's.
 DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
                             Language language, const PlotState& picture);
 

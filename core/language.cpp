@@ -169,25 +169,25 @@ StudentReading StudentReadingOf(const pascal::CompileResult& compiled) {
   return out;
 }
 
-StudentRegion RegionInLanguage(Language language, std::string_view text) {
+StudentRegion StudentRegionOf(Language language, std::string_view condition) {
   StudentRegion out;
   switch (language) {
-    case Language::pascal: {
-      const pascal::CompileResult r = pascal::CompileCondition(text);
-      if (r.error) out.error = ErrorOf(*r.error);
-      else out.region = std::make_shared<drill::TConditionMembership>(r.expression);
-      break;
-    }
     case Language::python: {
-      const python::CompileResult r = python::CompileCondition(text);
+      const python::CompileResult r = python::CompileCondition(condition);
       if (r.error) out.error = ErrorOf(*r.error);
       else out.region = std::make_shared<drill::TPythonMembership>(r.condition);
       break;
     }
     case Language::cpp: {
-      const cpp::CompileResult r = cpp::CompileCondition(text);
+      const cpp::CompileResult r = cpp::CompileCondition(condition);
       if (r.error) out.error = ErrorOf(*r.error);
       else out.region = std::make_shared<drill::TCppConditionMembership>(r.condition);
+      break;
+    }
+    case Language::pascal: {
+      const pascal::CompileResult r = pascal::CompileCondition(condition);
+      if (r.error) out.error = ErrorOf(*r.error);
+      else out.region = std::make_shared<drill::TConditionMembership>(r.expression);
       break;
     }
   }

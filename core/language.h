@@ -68,13 +68,13 @@ StudentReading ReadStudentCondition(Language language, std::string_view text);
 // Pascal's reading already compiled, in the same form.
 StudentReading StudentReadingOf(const pascal::CompileResult& compiled);
 
-// The condition as the drill judges it: its region read in the language (exact where the
-// language's reading allows), or the fault where the language refuses it.
+// The condition as the drill's verdict reads it, in exact arithmetic and at doubles; null, with
+// the language's error, when it does not compile.
 struct StudentRegion {
-  std::shared_ptr<const drill::TMembership> region;  // null when it does not compile
+  std::shared_ptr<const drill::TMembership> region;
   std::optional<StudentError> error;
 };
-StudentRegion RegionInLanguage(Language language, std::string_view text);
+StudentRegion StudentRegionOf(Language language, std::string_view condition);
 
 // The drill's verdict on a condition in the language against the task's (Pascal) answer; the
 // task's answer must compile.

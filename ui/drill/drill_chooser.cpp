@@ -27,10 +27,6 @@ namespace {
 
 constexpr int kPreviewSize = 200;
 
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The small picture beside each task in the list.
 constexpr int kIconSize = 50;
 
@@ -45,6 +41,10 @@ QPixmap WorksheetPixmap(const drill::Task& task, int size = kPreviewSize) {
 }
 
 }  // namespace
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 TDrillChooser::TDrillChooser(QWidget* parent, bool inTask, bool answerAllowed) : QDialog(parent) {
   setObjectName(QStringLiteral("DrillChooser"));

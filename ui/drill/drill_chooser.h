@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/core.h"
@@ -11,6 +13,9 @@ class QListWidget;
 class QPushButton;
 
 namespace oblast {
+
+// A task's text (UTF-8, as the core holds it) as the drill's controls show it.
+QString FromUtf8(const std::string& text);
 
 // The task chooser: the bank (and any tasks opened from files) in a list, the statement and a
 // small worksheet picture of the one selected; "Решать" starts it. With a task under way it also

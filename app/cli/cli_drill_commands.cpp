@@ -11,6 +11,7 @@
 #include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
 #include "core/core.h"
+#include "core/exam_sheet.h"
 #include "core/task_worksheet.h"
 #include "grade/class_grades.h"
 #include "worksheet/class_sheet.h"
@@ -174,6 +175,8 @@ void CmdTask(const Args& args, std::ostream& out) {
     out << "title\t" << Escape(task.title) << '\n' << "text\t" << Escape(task.text) << '\n';
     for (const std::string& line : task.funcs) out << "func\t" << Escape(line) << '\n';
     out << "range\t" << task.range << '\n' << "size\t" << task.size << '\n';
+    const std::string program = core::PosedExam(task).program;
+    if (!program.empty()) out << "program\t" << Escape(program) << '\n';
     WriteFindings(out, task);
   } else if (sub == "render") {
     const Options options("task render", rest,

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTimer>
 #include <QtTest>
@@ -202,6 +203,62 @@ class DrillTest : public QObject {
              qPrintable(said));
     QCOMPARE(chooser.ChosenTask()->id, std::string("root"));
     QDir(dir).removeRecursively();
+  }
+
+  // A file opened in the chooser is listed by every chooser after it (the window started again
+  // reads the same settings) until «Убрать из списка»; a remembered file that no longer opens is
+  // said under the list and forgotten, and no box stands in the way.
+  void chooserRemembersOpenedFilesUntilRemoved() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&dir](const char* name, const char* text) {
+      QFile file(dir.filePath(QString::fromUtf8(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(text);
+    };
+    write("kept.json", R"({"version":1,"tasks":[
+      {"id":"one","title":"Первая своя","text":"","funcs":["y=1"],"answer":"y<=1"},
+      {"id":"two","title":"Вторая своя","text":"","funcs":["y=2"],"answer":"y<=2"}]})");
+    write("gone.json",
+          R"({"version":1,"id":"g","title":"Пропавшая","text":"","funcs":[],"answer":"y<=1"})");
+    const auto titles = [](const TDrillChooser& chooser) {
+      QStringList all;
+      for (int row = 0; row < chooser.List()->count(); ++row) {
+        all << chooser.List()->item(row)->text();
+      }
+      return all;
+    };
+    const int bank = static_cast<int>(drill::Bank().size());
+    {
+      TDrillChooser chooser(nullptr, false, false);
+      QVERIFY(chooser.OpenFile(dir.filePath(QStringLiteral("kept.json"))));
+      QVERIFY(chooser.OpenFile(dir.filePath(QStringLiteral("gone.json"))));
+      QVERIFY(chooser.OpenFile(dir.filePath(QStringLiteral("kept.json"))));  // once in the list
+      QCOMPARE(titles(chooser).mid(bank),
+               QStringList({"Пропавшая", "Первая своя", "Вторая своя"}));
+      chooser.List()->setCurrentRow(0);
+      QVERIFY(!chooser.findChild<QPushButton*>(QStringLiteral("DrillForgetFile"))->isEnabled());
+    }
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("gone.json"))));
+    {
+      TDrillChooser chooser(nullptr, false, false);
+      QCOMPARE(titles(chooser).mid(bank), QStringList({"Первая своя", "Вторая своя"}));
+      QVERIFY(chooser.FilesNote()->isVisibleTo(&chooser));
+      QCOMPARE(chooser.FilesNote()->text(),
+               QStringLiteral("Убраны из списка, потому что больше не открываются:\n"
+                              "Файл «gone.json»: не удаётся открыть для чтения."));
+      chooser.List()->setCurrentRow(bank + 1);
+      auto* forget = chooser.findChild<QPushButton*>(QStringLiteral("DrillForgetFile"));
+      QCOMPARE(forget->text(), QStringLiteral("Убрать из списка"));
+      QVERIFY(forget->isEnabled());
+      forget->click();
+      QCOMPARE(chooser.List()->count(), bank);
+    }
+    TDrillChooser chooser(nullptr, false, false);
+    QCOMPARE(chooser.List()->count(), bank);
+    QVERIFY(!chooser.FilesNote()->isVisibleTo(&chooser));
+    QVERIFY(TDrillChooser::RememberedFiles().isEmpty());
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("kept.json"))));
   }
 
   void aDecimalBoundaryAnsweredWithLessIsRingedCaptionedAndSaidInWords() {

@@ -229,13 +229,11 @@ void CmdWorksheet(const Args& args, std::ostream& out) {
   const auto sizeText = options.Last("--size");
   const int size =
       sizeText ? drill::kTaskSizes[ReadChoice(*sizeText, "--size", drill::kTaskSizes)] : 200;
-  std::vector<SheetTask> tasks;
-  for (const std::string& name : options.Positional()) {
-    const drill::Task task = FindTask(name);
-    tasks.push_back({task.title, task.text, core::WorksheetOf(task, size), task.answer});
-  }
+  std::vector<drill::Task> tasks;
+  for (const std::string& name : options.Positional()) tasks.push_back(FindTask(name));
   EnsureGuiApplication();
-  const ClassSheet sheet = ClassWorksheetPdf(tasks, {true, true}, options.Has("--key"));
+  const ClassSheet sheet =
+      ClassWorksheetPdf(core::SheetTasks(tasks, size), {true, true}, options.Has("--key"));
   WriteFileBytes(sheet.pdf, file);
   out << "pages\t" << sheet.pages << '\n';
 }

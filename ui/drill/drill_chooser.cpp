@@ -22,6 +22,7 @@
 #include "core/core.h"
 #include "core/exam_sheet.h"
 #include "core/task_worksheet.h"
+#include "ui/drill/class_sheet_dialog.h"
 #include "ui/frame/close_keys.h"
 
 namespace oblast {
@@ -128,6 +129,14 @@ TDrillChooser::TDrillChooser(QWidget* parent, bool inTask, bool answerAllowed) :
   auto* open =
       buttons->addButton(QStringLiteral("Открыть файл задачи…"), QDialogButtonBox::ActionRole);
   open->setObjectName(QStringLiteral("DrillOpenFile"));
+  auto* sheet =
+      buttons->addButton(QStringLiteral("Лист для класса…"), QDialogButtonBox::ActionRole);
+  sheet->setObjectName(QStringLiteral("DrillClassSheet"));
+  sheet->setToolTip(QStringLiteral("Задачи списка на листах A4 в PDF, с ответами по желанию"));
+  connect(sheet, &QPushButton::clicked, this, [this] {
+    TClassSheetDialog dialog(this, tasks_, list_->currentRow());
+    dialog.exec();
+  });
   forgetButton_ =
       buttons->addButton(QStringLiteral("Убрать из списка"), QDialogButtonBox::ActionRole);
   forgetButton_->setObjectName(QStringLiteral("DrillForgetFile"));

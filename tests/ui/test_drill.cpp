@@ -1,6 +1,7 @@
 // The drill in the window: a task from the chooser, a wrong condition (verdict in words, tints,
 // the marked point), the right one, the answer after a wrong attempt, and back to free mode.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <cmath>
 #include <QFile>
@@ -408,6 +409,48 @@ class DrillTest : public QObject {
       for (int x = 0; x < shown.width(); ++x) grey = grey || (shown.pixel(x, y) & 0xFFFFFF) == kFillGrey;
     }
     QVERIFY(!grey);
+  }
+
+  // The language chosen beside the condition judges it: the same text right in one language,
+  // refused or wrong in another, and the strip under the picture names the language.
+  void theChosenLanguageJudgesTheCondition_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("and without brackets in Python")
+        << "Python" << "y<=1 and y>=-2" << "Верно!" << "Python: условие компилируется";
+    QTest::newRow("brackets in Python")
+        << "Python" << "(y<=1) and (y>=-2)" << "Верно!"
+        << "Python: условие компилируется, и Python отвечает так же, как рисунок.";
+    QTest::newRow("a chain in Python") << "Python" << "-2<=y<=1" << "Верно!" << "Python:";
+    QTest::newRow("&& in Python")
+        << "Python" << "y<=1 && y>=-2" << "Неверно: условие не компилируется (строка 1, столбец 7)"
+        << "Python: ошибка, строка 1, столбец 7: ";
+    QTest::newRow("a chain in C++")
+        << "C++" << "-2<=y<=1" << "Неверно: точка" << "C++: условие компилируется, но ";
+    QTest::newRow("&& in C++") << "C++" << "y<=1 && y>=-2" << "Верно!" << "C++:";
+  }
+  void theChosenLanguageJudgesTheCondition() {
+    QFETCH(QString, language);
+    QFETCH(QString, condition);
+    QFETCH(QString, verdict);
+    QFETCH(QString, reading);
+    TMainForm form;
+    auto* extras = new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    auto* combo = form.findChild<QComboBox*>(QStringLiteral("LanguageCombo"));
+    combo->setCurrentText(language);
+    auto* drill = extras->findChild<TDrillMode*>(QStringLiteral("DrillMode"));
+    drill->StartTask(*drill::FindBankTask("lines-strip"));
+    form.LogEdit->setPlainText(condition);
+    form.SetErrorBox([](const QString&) {});
+    form.GoBtnClick();
+    const QString said = extras->Strip()->Message(TStatusStrip::TSlot::Drill);
+    QVERIFY2(said.startsWith(verdict), qPrintable(said));
+    QTRY_VERIFY2(extras->Strip()->Message(TStatusStrip::TSlot::Pascal).startsWith(reading),
+                 qPrintable(extras->Strip()->Message(TStatusStrip::TSlot::Pascal)));
+    QVERIFY(!extras->Strip()->Message(TStatusStrip::TSlot::Pascal).contains("Паскал"));
   }
 
   // The task stays in view beside the picture from its start to the next one: title, text and

@@ -171,9 +171,8 @@ void TDrillMode::Judge() {
   TMainForm* form = extras_->Form();
   const std::string condition = form->LastInputs().condition;
   const PlotState& state = form->State();
-  // Compiled once here and handed on: the judgement reads this compile and no other.
-  const pascal::CompileResult compiled = core::CompileCondition(condition);
-  judgement_ = core::JudgeDrillAt(*task_, condition, compiled, state);
+  // Read once, in the student's language, by the judgement alone.
+  judgement_ = core::JudgeDrillAt(*task_, condition, extras_->Language(), state);
   using Kind = core::DrillJudgement::Kind;
   verdict_.reset();
   if (judgement_->kind != Kind::Blank) verdict_ = judgement_->verdict;

@@ -7,6 +7,7 @@
 
 #include "drill/task.h"
 #include "exam/table.h"
+#include "drill_helpers.h"
 #include "form_helpers.h"
 #include "ui/comforts/pointer_coords.h"
 #include "ui/drill/drill_mode.h"
@@ -297,6 +298,7 @@ class ExamModeTest : public QObject {
     // A wrong condition rings its counterexample on the picture ...
     form.LogEdit->setPlainText(QStringLiteral("y>=-2"));
     form.GoBtnClick();
+    QVERIFY(Judged(*drill));
     QTRY_VERIFY(!form.Building());
     QVERIFY(drill->LastVerdict() && drill->LastVerdict()->kind == drill::Verdict::Kind::Wrong);
     const std::uint32_t ring = core::kDrillMark & 0xFFFFFF;

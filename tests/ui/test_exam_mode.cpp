@@ -2,6 +2,7 @@
 // table and its copies, the proposed point, the whole program judged.
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QtTest>
 
@@ -265,7 +266,8 @@ class ExamModeTest : public QObject {
       const exam::TableRow& row = table.rows[static_cast<std::size_t>(r)];
       QStringList cells;
       for (const std::string& c : row.cells) cells << QString::fromStdString(c);
-      cells << QString::fromStdString(row.output) << (*row.correct ? "да" : "нет");
+      // the output as the window words it (nothing written: «ничего не выводит»)
+      cells << window.TableView->item(r, 4)->text() << (*row.correct ? "да" : "нет");
       for (int c = 1; c < 6; ++c) window.AnswerCell(r, c)->setCurrentText(cells[c - 1]);
     }
     window.CheckTableBtn->click();
@@ -384,6 +386,12 @@ class ExamModeTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const int pointRow = window.PointX->mapTo(&window, QPoint()).y();
+    // The point check names the program it ran: the task's here, the student's edit below.
+    window.PointX->setText(QStringLiteral("0"));
+    window.PointY->setText(QStringLiteral("-3"));
+    window.CheckProposedPoint();
+    QVERIFY2(window.PointLabel->text().contains(QStringLiteral(">Программа задания: ")),
+             qPrintable(window.PointLabel->text()));
 
     QString edited = posed;
     edited.replace(QStringLiteral("write('не принадлежит')"), QStringLiteral("write('не приналежит')"));
@@ -395,8 +403,9 @@ class ExamModeTest : public QObject {
     window.ShowTableBtn->click();
     const exam::Table& table = window.PosedTable();
     for (int r = 0; r < window.TableView->rowCount(); ++r) {
+      const std::string& output = table.rows[static_cast<std::size_t>(r)].output;
       QCOMPARE(window.TableView->item(r, 4)->text(),
-               QString::fromStdString(table.rows[static_cast<std::size_t>(r)].output));
+               output == "—" ? QStringLiteral("ничего не выводит") : QString::fromStdString(output));
     }
     QCOMPARE(window.TableCaption->text(),
              QStringLiteral("Таблица программы задания (не вашей исправленной программы):"));
@@ -422,10 +431,64 @@ class ExamModeTest : public QObject {
     window.CheckProposedPoint();
     QVERIFY2(window.PointLabel->text().contains(QStringLiteral("в тексте ошибка")),
              qPrintable(window.PointLabel->text()));
+    QVERIFY2(window.PointLabel->text().contains(QStringLiteral(">Ваша исправленная программа: ")),
+             qPrintable(window.PointLabel->text()));
     window.Editor->setPlainText(QStringLiteral("var x,y: real;\nbegin\n  readln(x,y);\n  if y<=x+1 and y>0 then write('принадлежит')\nend."));
     window.Recompile();
     QApplication::processEvents();
     QCOMPARE(window.PointX->mapTo(&window, QPoint()).y(), pointRow);
+  }
+
+  // A program that leaves out a circle with no decimal point on it: the verdict names an exact
+  // point of the circle as the drill writes it, never in Pascal's notation.
+  void anIrrationalCounterexampleIsWrittenAsTheDrillWritesIt() {
+    TExamWindow window(nullptr);
+    window.SetTask({"y=sqrt(3-x*x)", "y=-sqrt(3-x*x)"}, 3, "x*x+y*y<=3");
+    window.Editor->setPlainText(QStringLiteral(
+        "var x,y: real;\nbegin\n  readln(x,y);\n  if x*x+y*y<3 then write('принадлежит')\n"
+        "  else write('не принадлежит')\nend.\n"));
+    window.Recompile();
+    window.JudgeWholeProgram();
+    const QString said = window.JudgeLabel->text();
+    QVERIFY2(said.contains(QStringLiteral("√3 ≈ 1,73")), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("sqrt")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("а точка принадлежит области")), qPrintable(said));
+  }
+
+  // After the check the first wrong cell is in view, however far down the table it is; the
+  // output "nothing written" is offered in the legend's words.
+  void firstWrongCellIsScrolledIntoView() {
+    TExamWindow window(nullptr);
+    window.SetTask({"y=x+1", "y=-x+2", "y=x*x-1"}, 5, "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)");
+    window.show();
+    window.PoseProgram(QStringLiteral(
+        "var x,y: real;\nbegin\n  readln(x,y);\n  if y<=x+1 then\n    if y<=-x+2 then\n"
+        "      if y>=x*x-1 then\n        write('принадлежит')\n      else\n"
+        "        write('не принадлежит')\nend.\n"));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const exam::Table& table = window.PosedTable();
+    const int last = window.AnswerView->rowCount() - 1;
+    QVERIFY(last > 3);
+    const int out = static_cast<int>(table.rows.back().cells.size()) + 1;
+    // Nothing written is offered in the legend's words, never as a bare dash.
+    QVERIFY(window.AnswerCell(0, out)->findText(QStringLiteral("ничего не выводит")) >= 0);
+    QCOMPARE(window.AnswerCell(0, out)->findText(QStringLiteral("—")), -1);
+    for (int r = 0; r <= last; ++r) {
+      for (int c = 1; c < window.AnswerView->columnCount(); ++c)
+        window.AnswerCell(r, c)->setCurrentText(window.TableView->item(r, c)->text());
+    }
+    // One wrong choice in the last row, the table scrolled to its top in a short room.
+    const bool inside = table.rows.back().output == "принадлежит";
+    window.AnswerCell(last, out)->setCurrentText(inside ? "не принадлежит" : "принадлежит");
+    window.AnswerView->setFixedHeight(window.AnswerView->horizontalHeader()->height() +
+                                      2 * window.AnswerView->rowHeight(0));
+    window.AnswerView->scrollToTop();
+    QApplication::processEvents();
+    const QRect viewport = window.AnswerView->viewport()->rect();
+    QVERIFY(!viewport.contains(window.AnswerView->visualItemRect(window.AnswerView->item(last, out))));
+    window.CheckTableBtn->click();
+    QApplication::processEvents();
+    QVERIFY(viewport.contains(window.AnswerView->visualItemRect(window.AnswerView->item(last, out))));
   }
 
  private:

@@ -193,8 +193,11 @@ class PascalViewTest : public QObject {
     QCOMPARE(strip->Whole()->text(), w.Strip());
     // The click still does what it did: the caret goes to the fault.
     QCOMPARE(w.form.LogEdit->textCursor().positionInBlock() + 1, 5);
+    // The window takes the keyboard, so Esc closes it at once.
+    QTRY_VERIFY(strip->Whole()->isActiveWindow());
+    QTest::keyClick(strip->Whole(), Qt::Key_Escape);
+    QTRY_VERIFY(!strip->Whole()->isVisible());
     // A line that fits needs no window.
-    strip->Whole()->close();
     w.Build(QStringLiteral("(x>0) and (y>0)"), QStringLiteral("y=x"));
     QTRY_VERIFY(w.view->Ready());
     if (!strip->Elided()) {

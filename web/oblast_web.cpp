@@ -85,13 +85,16 @@ void ReadAsPascal(Session& s) {
     core::EvaluatePascal(*s.compiled.expression, xs, ys, answers);
   }
   // Compared with the program's own fill, which the pass skips after a faulty function line.
+  // Its reading at every pixel is what the comparison counts under the lines too.
   std::optional<Picture> own;
+  Picture everywhere;
   if (s.compiled.expression) {
-    own = core::RefillCondition(s.state, s.inputs.texts.condition);
+    own = core::RefillCondition(s.state, s.inputs.texts.condition, &everywhere);
   }
   Picture picture;
   s.comparison = core::ComposePascalPicture(own ? *own : s.state.PicBmp,
-                                            answers.empty() ? nullptr : answers.data(), picture);
+                                            answers.empty() ? nullptr : answers.data(), picture,
+                                            own ? &everywhere : nullptr);
   s.firstRuntime = s.compiled.expression
                        ? core::FirstRuntimeError(*s.compiled.expression, xs, ys, s.comparison)
                        : pascal::RuntimeError::None;

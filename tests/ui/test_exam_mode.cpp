@@ -491,6 +491,40 @@ class ExamModeTest : public QObject {
     QVERIFY(viewport.contains(window.AnswerView->visualItemRect(window.AnswerView->item(last, out))));
   }
 
+  // The exam window's first place: on the screen whole, title bar included, and never over the
+  // picture (the map), at the schools' 1024×768 as on wider screens; beside the main window when
+  // there is room.
+  void examWindowFitsBesideTheMap() {
+    struct Case {
+      const char* name;
+      QRect screen, form, picture;
+      bool beside;  // room right of the main window
+    };
+    // The main window as it opens centred: 632×474, its picture 200×200 at (74, 228) within it.
+    const auto form = [](int x, int y) { return QRect(x, y, 632, 474); };
+    const auto picture = [](int x, int y) { return QRect(x + 74, y + 228, 200, 200); };
+    const Case cases[] = {
+        {"1024x768", QRect(0, 0, 1024, 768), form(196, 147), picture(196, 147), false},
+        {"1366x768", QRect(0, 0, 1366, 768), form(367, 147), picture(367, 147), false},
+        {"1920x1080", QRect(0, 0, 1920, 1080), form(644, 303), picture(644, 303), true},
+        {"800x600", QRect(0, 0, 800, 600), form(84, 63), picture(84, 63), false},
+        {"panel on top", QRect(0, 40, 1024, 728), form(196, 167), picture(196, 167), false},
+    };
+    const int frameTop = 32;
+    for (const Case& c : cases) {
+      const TExamPlacement place =
+          PlaceExamWindow(c.screen, c.form, c.picture, QSize(620, 720), QSize(440, 500), frameTop);
+      const QRect frame(place.frame, place.size + QSize(0, frameTop));
+      const QRect picture = c.picture.translated(-place.formShift, 0);
+      QVERIFY2(c.screen.contains(frame), c.name);
+      QVERIFY2(!frame.intersects(picture), c.name);
+      QVERIFY2(c.screen.contains(c.form.translated(-place.formShift, 0)), c.name);
+      QVERIFY2(place.formShift >= 0, c.name);
+      QCOMPARE(place.frame.x() == c.form.right() + 9, c.beside);
+      if (c.beside) QCOMPARE(place.formShift, 0);
+    }
+  }
+
  private:
   ModalGuard guard_;
 };

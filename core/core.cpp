@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/fill_recolour.h"
+#include "core/pascal_picture.h"
 #include "drill/task_check.h"
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
@@ -105,8 +106,7 @@ std::string PlaceText(int line, int column) {
 }
 
 std::string PascalNotice(const pascal::CompileError& error) {
-  return "Паскаль не примет это условие, рисунок ничего не значит.\n" +
-         PlaceText(error.line, error.column) + ": " + error.message;
+  return StudentNotice(Language::pascal, {error.line, error.column, error.message});
 }
 
 std::string FunctionFaultSentence(const std::vector<FunctionFault>& faults) {

@@ -81,6 +81,13 @@ StudentError ErrorOf(const Error& e) {
   return StudentError{e.line, e.column, e.message};
 }
 
+template <class Note>
+std::vector<StudentError> NotesOf(const std::vector<Note>& notes) {
+  std::vector<StudentError> out;
+  for (const Note& n : notes) out.push_back(ErrorOf(n));
+  return out;
+}
+
 }  // namespace
 
 RuntimeRecord RuntimeAt(Language language, const std::string& condition,
@@ -114,6 +121,15 @@ std::string_view LanguageName(Language language) {
   return "";
 }
 
+std::string_view LanguageTitle(Language language) {
+  switch (language) {
+    case Language::pascal: return "Паскаль";
+    case Language::python: return "Python";
+    case Language::cpp: return "C++";
+  }
+  return "";
+}
+
 std::optional<Language> LanguageOfFile(std::string_view path) {
   auto ends = [&](std::string_view tail) {
     return path.size() >= tail.size() && path.substr(path.size() - tail.size()) == tail;
@@ -126,12 +142,8 @@ std::optional<Language> LanguageOfFile(std::string_view path) {
 StudentReading ReadStudentCondition(Language language, std::string_view text) {
   StudentReading out;
   switch (language) {
-    case Language::pascal: {
-      const pascal::CompileResult r = pascal::CompileCondition(text);
-      if (r.error) out.error = ErrorOf(*r.error);
-      else out.condition = std::make_shared<PascalCondition>(r.expression);
-      break;
-    }
+    case Language::pascal:
+      return StudentReadingOf(pascal::CompileCondition(text));
     case Language::python: {
       const python::CompileResult r = python::CompileCondition(text);
       if (r.error) out.error = ErrorOf(*r.error);
@@ -142,9 +154,18 @@ StudentReading ReadStudentCondition(Language language, std::string_view text) {
       const cpp::CompileResult r = cpp::CompileCondition(text);
       if (r.error) out.error = ErrorOf(*r.error);
       else out.condition = std::make_shared<CppCondition>(r.condition);
+      out.notes = NotesOf(r.notes);
       break;
     }
   }
+  return out;
+}
+
+StudentReading StudentReadingOf(const pascal::CompileResult& compiled) {
+  StudentReading out;
+  if (compiled.error) out.error = ErrorOf(*compiled.error);
+  if (compiled.expression) out.condition = std::make_shared<PascalCondition>(compiled.expression);
+  out.notes = NotesOf(compiled.notes);
   return out;
 }
 

@@ -10,9 +10,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drill/task.h"
 #include "drill/verdict.h"
+
+namespace oblast::pascal {
+struct CompileResult;
+}  // namespace oblast::pascal
 
 namespace oblast::core {
 
@@ -21,6 +26,8 @@ enum class Language : std::uint8_t { pascal, python, cpp };
 // "pascal", "python", "cpp"; nullopt for any other name.
 std::optional<Language> LanguageNamed(std::string_view name);
 std::string_view LanguageName(Language language);
+// The language's name as the program's Russian texts write it: "Паскаль", "Python", "C++".
+std::string_view LanguageTitle(Language language);
 // A program file's language by its name: .py is Python; .cpp, .cc, .cxx are C++; else nullopt.
 std::optional<Language> LanguageOfFile(std::string_view path);
 
@@ -52,10 +59,14 @@ class StudentCondition {
 struct StudentReading {
   std::shared_ptr<const StudentCondition> condition;  // null when it does not compile
   std::optional<StudentError> error;
+  // Where a condition that compiles is read otherwise than it seems (Pascal's and C++'s notes).
+  std::vector<StudentError> notes;
 };
 
 // The condition of `if` as the language reads it.
 StudentReading ReadStudentCondition(Language language, std::string_view text);
+// Pascal's reading already compiled, in the same form.
+StudentReading StudentReadingOf(const pascal::CompileResult& compiled);
 
 // The drill's verdict on a condition in the language against the task's (Pascal) answer; the
 // task's answer must compile.

@@ -176,53 +176,119 @@ std::vector<Ring> PascalRings(const Picture& pascalPicture, const PascalComparis
   return rings;
 }
 
-std::string PascalSentence(const pascal::CompileResult& compiled,
-                           const PascalComparison* comparison, pascal::RuntimeError firstRuntime,
-                           const PascalKeys& keys) {
-  if (compiled.error) {
-    return "Паскаль: ошибка, " + PlaceText(compiled.error->line, compiled.error->column) + ": " +
-           compiled.error->message + KeyHint(keys.toFault, "к ошибке");
+namespace {
+
+// How the strip names the language: "Паскаль отвечает", "ответ Паскаля", "только в Паскале",
+// "Паскаль остановится".
+struct LanguageWords {
+  std::string name;
+  std::string of;
+  std::string in;
+  std::string stops;
+};
+
+LanguageWords WordsOf(Language language) {
+  switch (language) {
+    case Language::python:
+      return {"Python", "Python", "в Python", "Python остановится"};
+    case Language::cpp:
+      return {"C++", "C++", "в C++", "программа на C++ остановится"};
+    case Language::pascal:
+      break;
   }
-  if (!compiled.expression) return {};
-  const std::string start = "Паскаль: условие компилируется";
-  if (comparison == nullptr) return start + ", ответ Паскаля проверяется…";
-  if (comparison->Agree()) return start + ", и Паскаль отвечает так же, как рисунок.";
+  return {"Паскаль", "Паскаля", "в Паскале", "Паскаль остановится"};
+}
+
+}  // namespace
+
+std::string FirstRuntimeMessage(const StudentCondition& condition, std::span<const double> xs,
+                                std::span<const double> ys, const PascalComparison& comparison) {
+  if (comparison.runtime == 0) return {};
+  return condition
+      .At(xs[static_cast<std::size_t>(comparison.firstRuntimeColumn)],
+          ys[static_cast<std::size_t>(comparison.firstRuntimeRow)])
+      .message;
+}
+
+std::string StudentNotice(Language language, const StudentError& error) {
+  return WordsOf(language).name + " не примет это условие, рисунок ничего не значит.\n" +
+         PlaceText(error.line, error.column) + ": " + error.message;
+}
+
+std::string StudentSentence(Language language, const StudentReading& reading,
+                            const PascalComparison* comparison, const std::string& firstRuntime,
+                            const PascalKeys& keys) {
+  const LanguageWords words = WordsOf(language);
+  if (reading.error) {
+    return words.name + ": ошибка, " + PlaceText(reading.error->line, reading.error->column) +
+           ": " + reading.error->message + KeyHint(keys.toFault, "к ошибке");
+  }
+  if (!reading.condition) return {};
+  const std::string start = words.name + ": условие компилируется";
+  if (comparison == nullptr) return start + ", ответ " + words.of + " проверяется…";
+  // C++'s notes are g++'s warnings on a meaning the student hardly meant: said even where the
+  // picture happens to agree.
+  const bool noteAlways = language == Language::cpp && !reading.notes.empty();
+  const auto note = [&](const char* lead) {
+    const StudentError& first = reading.notes.front();
+    return std::string(" ") + lead + ": " + PlaceText(first.line, first.column) + " — " +
+           first.message + ".";
+  };
+  if (comparison->Agree()) {
+    return start + ", и " + words.name + " отвечает так же, как рисунок." +
+           (noteAlways ? note("Внимание") : std::string());
+  }
   std::vector<std::string> parts;
   const int differ = comparison->pascalOnly + comparison->pictureOnly;
-  if (differ > 0) parts.push_back(InPoints(differ) + " Паскаль отвечает не так, как рисунок");
+  if (differ > 0) parts.push_back(InPoints(differ) + " " + words.name + " отвечает не так, как рисунок");
   if (comparison->runtime > 0) {
     parts.push_back(InPoints(comparison->runtime) +
-                    (differ > 0 ? " остановится: " : " Паскаль остановится: ") +
-                    pascal::RuntimeMessage(firstRuntime));
+                    (differ > 0 ? " остановится: " : " " + words.stops + ": ") + firstRuntime);
   }
   std::string text = start + ", но " + parts.front() + (parts.size() > 1 ? ", а " + parts[1] : "") +
                      KeyHint(keys.show, "показать") + ".";
   // Where the two readings part, the first place that explains it.
-  if (differ > 0 && !compiled.notes.empty()) {
-    const pascal::Note& note = compiled.notes.front();
-    text += " Почему: " + PlaceText(note.line, note.column) + " — " + note.message + ".";
+  if (differ > 0 && !reading.notes.empty()) {
+    text += note("Почему");
+  } else if (noteAlways) {
+    text += note("Внимание");
   }
   return text;
 }
 
-std::string PascalLegend(const pascal::CompileResult& compiled, const PascalComparison* comparison,
-                         pascal::RuntimeError firstRuntime, const PascalKeys& keys) {
-  if (compiled.error) return PascalSentence(compiled, comparison, firstRuntime, keys);
-  if (!compiled.expression) return "Ответ Паскаля: условие пустое, закрашивать нечего.";
-  if (comparison == nullptr) return "Ответ Паскаля проверяется…";
-  std::string text = "Ответ Паскаля: серое — принадлежит";
+std::string StudentLegend(Language language, const StudentReading& reading,
+                          const PascalComparison* comparison, const std::string& firstRuntime,
+                          const PascalKeys& keys) {
+  const LanguageWords words = WordsOf(language);
+  if (reading.error) return StudentSentence(language, reading, comparison, firstRuntime, keys);
+  if (!reading.condition) return "Ответ " + words.of + ": условие пустое, закрашивать нечего.";
+  if (comparison == nullptr) return "Ответ " + words.of + " проверяется…";
+  std::string text = "Ответ " + words.of + ": серое — принадлежит";
   if (comparison->pascalOnly > 0) {
-    text +=
-        ", синее — принадлежит только в Паскале (" + std::to_string(comparison->pascalOnly) + ")";
+    text += ", синее — принадлежит только " + words.in + " (" +
+            std::to_string(comparison->pascalOnly) + ")";
   }
   if (comparison->pictureOnly > 0) {
     text += ", зелёное — только на рисунке (" + std::to_string(comparison->pictureOnly) + ")";
   }
   if (comparison->runtime > 0) {
-    text += ", красное — Паскаль остановится (" + pascal::RuntimeMessage(firstRuntime) + ")";
+    text += ", красное — " + words.stops + " (" + firstRuntime + ")";
   }
   if (comparison->Agree()) text += "; совпадает с рисунком";
   return text + ".";
+}
+
+std::string PascalSentence(const pascal::CompileResult& compiled,
+                           const PascalComparison* comparison, pascal::RuntimeError firstRuntime,
+                           const PascalKeys& keys) {
+  return StudentSentence(Language::pascal, StudentReadingOf(compiled), comparison,
+                         pascal::RuntimeMessage(firstRuntime), keys);
+}
+
+std::string PascalLegend(const pascal::CompileResult& compiled, const PascalComparison* comparison,
+                         pascal::RuntimeError firstRuntime, const PascalKeys& keys) {
+  return StudentLegend(Language::pascal, StudentReadingOf(compiled), comparison,
+                       pascal::RuntimeMessage(firstRuntime), keys);
 }
 
 }  // namespace oblast::core

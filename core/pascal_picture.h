@@ -93,13 +93,30 @@ struct PascalKeys {
   std::string toFault;
   std::string show;
 };
-// The verdict: "Паскаль: условие компилируется, и Паскаль отвечает так же, как рисунок.", the
-// points where the two part or where the program stops, or Pascal's error with its place; empty
-// for a blank condition. `comparison` is null while Pascal's answers are still being computed.
+// The verdict in the student's language: "Паскаль: условие компилируется, и Паскаль отвечает так
+// же, как рисунок." ("Python: …, и Python отвечает…", "C++: …"), the points where the two part or
+// where the program stops (`firstRuntime`: the message it stops with first), or the language's
+// error with its place; empty for a blank condition (no condition and no error). `comparison` is
+// null while the answers are still being computed. Pascal's notes explain a difference; C++'s
+// (g++'s warnings) are said in any case.
+std::string StudentSentence(Language language, const StudentReading& reading,
+                            const PascalComparison* comparison, const std::string& firstRuntime,
+                            const PascalKeys& keys = {});
+// The legend of the language's picture: what its colours mean, with the count of each mark.
+std::string StudentLegend(Language language, const StudentReading& reading,
+                          const PascalComparison* comparison, const std::string& firstRuntime,
+                          const PascalKeys& keys = {});
+// The notice the picture fades behind when the language refuses the condition.
+std::string StudentNotice(Language language, const StudentError& error);
+// The message the program stops with at the first pixel where it stops (empty when it never
+// does); xs and ys are the picture's PascalColumns and PascalRows.
+std::string FirstRuntimeMessage(const StudentCondition& condition, std::span<const double> xs,
+                                std::span<const double> ys, const PascalComparison& comparison);
+
+// Pascal's verdict, as StudentSentence says it for a condition Pascal compiled.
 std::string PascalSentence(const pascal::CompileResult& compiled,
                            const PascalComparison* comparison, pascal::RuntimeError firstRuntime,
                            const PascalKeys& keys = {});
-// The legend of Pascal's picture: what its colours mean, with the count of each mark.
 std::string PascalLegend(const pascal::CompileResult& compiled, const PascalComparison* comparison,
                          pascal::RuntimeError firstRuntime, const PascalKeys& keys = {});
 

@@ -8,6 +8,7 @@
 #include "ui/exam/exam_mode.h"
 #include "ui/explain/point_explain_panel.h"
 #include "ui/export/export_actions.h"
+#include "ui/language/language_choice.h"
 #include "ui/pascal_view/pascal_view.h"
 
 namespace oblast {
@@ -16,6 +17,7 @@ TMainExtras::TMainExtras(TMainForm* form) : TFeatureFrame(form) {
   setObjectName(QStringLiteral("MainExtras"));
   // Each feature attaches itself here and offers its parts to the others (feature_parts.h); a
   // feature that asks for a part while it is being made finds the ones listed before it.
+  new TLanguageChoice(this);
   new TPascalView(this);
   new TDrillMode(this);
   new TExamMode(this);

@@ -258,6 +258,43 @@ TEST(CorePascalTest, StripSentenceAndLegend) {
             "Ответ Паскаля: условие пустое, закрашивать нечего.");
 }
 
+// The same sentences name the student's language, with its own error and C++'s warnings.
+TEST(CorePascalTest, StripSpeaksOfTheStudentsLanguage) {
+  PascalComparison agree;
+  const StudentReading python = ReadStudentCondition(Language::python, "0<=y<=x*x");
+  EXPECT_EQ(StudentSentence(Language::python, python, &agree, ""),
+            "Python: условие компилируется, и Python отвечает так же, как рисунок.");
+  PascalComparison stops;
+  stops.runtime = 3;
+  EXPECT_EQ(StudentLegend(Language::python, python, &stops, "ZeroDivisionError"),
+            "Ответ Python: серое — принадлежит, красное — Python остановится (ZeroDivisionError).");
+
+  const StudentReading refused = ReadStudentCondition(Language::python, "y>=x*x && y<=2");
+  ASSERT_TRUE(refused.error);
+  const std::string error = StudentSentence(Language::python, refused, nullptr, "");
+  EXPECT_EQ(error.rfind("Python: ошибка, строка 1, столбец ", 0), 0u) << error;
+  EXPECT_NE(error.find("and"), std::string::npos) << error;
+  EXPECT_EQ(StudentNotice(Language::python, *refused.error)
+                .rfind("Python не примет это условие, рисунок ничего не значит.\n", 0),
+            0u);
+
+  // y>=x^2 compiles in C++ and means (y>=x)^2: the warning is said though nothing differs yet.
+  const StudentReading cpp = ReadStudentCondition(Language::cpp, "y>=x^2");
+  ASSERT_TRUE(cpp.condition && !cpp.notes.empty());
+  const std::string warned = StudentSentence(Language::cpp, cpp, &agree, "");
+  EXPECT_EQ(warned.rfind("C++: условие компилируется, и C++ отвечает так же, как рисунок. "
+                         "Внимание: строка 1, столбец ",
+                         0),
+            0u)
+      << warned;
+  EXPECT_NE(warned.find("исключающее или"), std::string::npos) << warned;
+  PascalComparison differ;
+  differ.pictureOnly = 4;
+  EXPECT_NE(StudentSentence(Language::cpp, cpp, &differ, "").find(
+                "в 4 точках C++ отвечает не так, как рисунок. Почему: "),
+            std::string::npos);
+}
+
 TEST(CorePascalTest, FewMarkedPixelsAreRingedManyAreNot) {
   Picture pascalPicture;
   pascalPicture.SetSize(3, 2);

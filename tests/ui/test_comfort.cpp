@@ -1,6 +1,7 @@
 // What the window offers beside its own layout for everyday work: coordinates under the pointer,
 // a point explained, settings kept between runs, live preview and the wheel.
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QMessageBox>
 #include <QSettings>
@@ -32,6 +33,7 @@ struct Window {
     return extras->findChild<T*>();
   }
   QAction* Action(const char* name) const { return extras->findChild<QAction*>(name); }
+  QComboBox* Combo() const { return form.findChild<QComboBox*>("LanguageCombo"); }
 };
 
 QString SettingsFile() {
@@ -194,6 +196,7 @@ class ComfortTest : public QObject {
       w.form.ScaleBar->setValue(-2);
       w.form.ScaleBarChange();
       w.Action("LivePreviewAction")->setChecked(true);
+      w.Combo()->setCurrentText("Python");
       w.form.resize(w.form.width() + 30, w.form.height());
       geometry = w.form.geometry();
       w.form.close();
@@ -206,6 +209,7 @@ class ComfortTest : public QObject {
     QCOMPARE(w.form.ScaleBar->value(), -2);
     QCOMPARE(w.form.State().XMin.Value(), -3.0);
     QVERIFY(w.Action("LivePreviewAction")->isChecked());
+    QCOMPARE(w.Combo()->currentText(), QString("Python"));
     QCOMPARE(w.form.PassCount(), 0);  // restored, not built
     QVERIFY(ShowAndActivate(w.form));
     QTRY_COMPARE(w.form.size(), geometry.size());
@@ -219,6 +223,7 @@ class ComfortTest : public QObject {
     QCOMPARE(w.form.SizeRB->ItemIndex(), 1);
     QCOMPARE(w.form.ScaleBar->value(), 0);
     QVERIFY(!w.Action("LivePreviewAction")->isChecked());
+    QCOMPARE(w.Combo()->currentText(), QString("Паскаль"));
     QCOMPARE(w.extras->Strip()->Shown(), TStatusStrip::TSlot::Count);
   }
 
@@ -236,6 +241,8 @@ class ComfortTest : public QObject {
     QTest::newRow("condition a list")
         << QByteArray(good).replace("condition=x>0", "condition=a, b");
     QTest::newRow("option not a truth") << QByteArray(good).replace("=true", "=maybe");
+    QTest::newRow("unknown language")
+        << QByteArray(good).replace("scale=1\n", "scale=1\nlanguage=basic\n");
     QTest::newRow("huge condition")
         << QByteArray(good).replace("condition=x>0", "condition=" + QByteArray(1'200'000, 'x'));
     QTest::newRow("huge file") << good + "[junk]\nj=" + QByteArray(9 * 1024 * 1024, 'j') + "\n";
@@ -250,6 +257,7 @@ class ComfortTest : public QObject {
     QCOMPARE(w.form.SizeRB->ItemIndex(), 1);
     QCOMPARE(w.form.ScaleBar->value(), 0);
     QVERIFY(!w.Action("LivePreviewAction")->isChecked());
+    QCOMPARE(w.Combo()->currentText(), QString("Паскаль"));
     QVERIFY(w.extras->Strip()->text().contains(QStringLiteral("настройки не прочитаны")));
     // The next start reads what this one stores on closing, and says nothing more.
     w.form.close();

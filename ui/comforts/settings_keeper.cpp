@@ -30,6 +30,7 @@ struct Stored {
   int scale = kDefaultScalePosition;
   bool livePreview = false;
   QByteArray geometry;
+  core::Language language = core::Language::pascal;
 };
 
 std::optional<QString> Text(const QVariant& v) {
@@ -54,6 +55,13 @@ std::optional<bool> Bool(const QVariant& v) {
   return std::nullopt;
 }
 
+// The student's language by its name; Pascal when the file is older than the choice.
+std::optional<core::Language> LanguageValue(const QVariant& v) {
+  if (!v.isValid()) return core::Language::pascal;
+  if (v.typeId() != QMetaType::QString) return std::nullopt;
+  return core::LanguageNamed(v.toString().toStdString());
+}
+
 // Nothing when the file is damaged or foreign; the stored state otherwise.
 std::optional<Stored> Read(QSettings& settings) {
   if (settings.status() != QSettings::NoError) return std::nullopt;
@@ -64,10 +72,11 @@ std::optional<Stored> Read(QSettings& settings) {
   const auto size = Int(settings.value("window/fieldSize"), 0, 3);
   const auto scale = Int(settings.value("window/scale"), -4, 4);
   const auto live = Bool(settings.value("options/livePreview"));
+  const auto language = LanguageValue(settings.value("window/language"));
   const QVariant geometry = settings.value("window/geometry");
-  if (!format || !funcs || !condition || !size || !scale || !live) return std::nullopt;
+  if (!format || !funcs || !condition || !size || !scale || !live || !language) return std::nullopt;
   if (geometry.isValid() && geometry.typeId() != QMetaType::QByteArray) return std::nullopt;
-  return Stored{*funcs, *condition, *size, *scale, *live, geometry.toByteArray()};
+  return Stored{*funcs, *condition, *size, *scale, *live, geometry.toByteArray(), *language};
 }
 
 }  // namespace
@@ -110,6 +119,7 @@ void TSettingsKeeper::Restore() {
   form->SetView(stored->sizeItem, stored->scale);
   geometry_ = stored->geometry;
   if (TLiveSwitch* live = extras_->LiveSwitch()) live->SetLiveOn(stored->livePreview);
+  if (TStudentLanguage* language = extras_->StudentLanguage()) language->Choose(stored->language);
 }
 
 void TSettingsKeeper::Save() {
@@ -127,6 +137,8 @@ void TSettingsKeeper::Save() {
   settings->setValue("window/fieldSize", form->SizeRB->ItemIndex());
   settings->setValue("window/scale", form->ScaleBar->value());
   settings->setValue("window/geometry", form->saveGeometry());
+  settings->setValue("window/language",
+                     QString::fromUtf8(core::LanguageName(extras_->Language()).data()));
   const TLiveSwitch* live = extras_->LiveSwitch();
   settings->setValue("options/livePreview", live != nullptr && live->LiveOn());
   settings->sync();

@@ -10,7 +10,7 @@
 namespace oblast {
 
 // What the window remembers between runs: the function lines, the condition, field size, scale,
-// the window's place and size, and the live preview option. Nothing is stored until the first
+// the window's place and size, the live preview option and the student's language. Nothing is stored until the first
 // close, so a first start is exactly the worked example. A file that cannot be trusted (garbage,
 // foreign, wrong types, values out of range, texts too long) is not applied at all: the window
 // starts with the worked example and says so once in the strip.

@@ -72,10 +72,16 @@ class TFeatureFrame : public QObject {
   void Offer(TExamMapAnswers* part, QObject* owner) { examMap_ = {part, owner}; }
   void Offer(TTaskUnderWay* part, QObject* owner) { task_ = {part, owner}; }
   void Offer(TLiveSwitch* part, QObject* owner) { liveSwitch_ = {part, owner}; }
+  void Offer(TStudentLanguage* part, QObject* owner) { language_ = {part, owner}; }
   TPascalAnswers* PascalAnswers() const { return pascalAnswers_.Get(); }
   TExamMapAnswers* ExamMap() const { return examMap_.Get(); }
   TTaskUnderWay* TaskUnderWay() const { return task_.Get(); }
   TLiveSwitch* LiveSwitch() const { return liveSwitch_.Get(); }
+  TStudentLanguage* StudentLanguage() const { return language_.Get(); }
+  // The student's language: the choice's, Pascal where there is no choice.
+  core::Language Language() const {
+    return language_.Get() != nullptr ? language_.Get()->Chosen() : core::Language::pascal;
+  }
 
  private:
   template <class Part>
@@ -96,6 +102,7 @@ class TFeatureFrame : public QObject {
   TOffered<TExamMapAnswers> examMap_;
   TOffered<TTaskUnderWay> task_;
   TOffered<TLiveSwitch> liveSwitch_;
+  TOffered<TStudentLanguage> language_;
 };
 
 }  // namespace oblast

@@ -45,6 +45,15 @@ class TTaskUnderWay {
   virtual void Leave() = 0;
 };
 
+// The language the student writes the condition in (the language choice).
+class TStudentLanguage {
+ public:
+  virtual ~TStudentLanguage() = default;
+  virtual core::Language Chosen() const = 0;
+  // Puts a language into effect without a build, for a choice brought back from elsewhere.
+  virtual void Choose(core::Language language) = 0;
+};
+
 // The live preview's switch.
 class TLiveSwitch {
  public:

@@ -22,8 +22,12 @@ std::string DrillJudgement::Sentence() const {
   return detail.empty() ? headline : headline + " (" + detail + ")";
 }
 
-DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
-                            const pascal::CompileResult& compiled, const PlotState& picture) {
+namespace {
+
+// The student's region as read (null when it does not compile, with its error).
+DrillJudgement JudgeRegionAt(const drill::Task& task, const std::string& condition,
+                             Language language, const drill::TMembership* studentRegion,
+                             const std::optional<StudentError>& error, const PlotState& picture) {
   DrillJudgement judgement;
   const int size = picture.FieldSize;
   const int range = static_cast<int>(std::lround(-picture.XMin.Value()));
@@ -47,20 +51,19 @@ DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& conditio
     judgement.headline = "Запишите условие и нажмите «Построить»";
     return judgement;
   }
-  if (!compiled.expression) {
-    const pascal::CompileError error = compiled.error.value_or(pascal::CompileError{});
+  if (studentRegion == nullptr) {
+    const StudentError fault = error.value_or(StudentError{});
     judgement.kind = DrillJudgement::Kind::CompileError;
     judgement.verdict.kind = drill::Verdict::Kind::CompileError;
-    judgement.verdict.error = error;
+    judgement.verdict.error = pascal::CompileError{fault.line, fault.column, fault.message};
     judgement.headline = "Неверно: условие не компилируется (" +
-                         PlaceText(error.line, error.column) + "): " + error.message;
+                         PlaceText(fault.line, fault.column) + "): " + fault.message;
     return judgement;
   }
   if (!answer.expression) throw std::invalid_argument("the task's answer does not compile");
   const drill::TConditionMembership answerRegion(answer.expression);
-  const drill::TConditionMembership studentRegion(compiled.expression);
   judgement.verdict =
-      drill::CompareRegions(answerRegion, studentRegion, drill::ShapeForTexts({task.range, task.funcs, {}}, task.answer, condition));
+      drill::CompareRegions(answerRegion, *studentRegion, drill::ShapeForTexts({task.range, task.funcs, {}}, task.answer, condition));
   if (judgement.verdict.kind == drill::Verdict::Kind::Correct) {
     judgement.kind = DrillJudgement::Kind::Correct;
     judgement.headline = "Верно!";
@@ -69,14 +72,21 @@ DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& conditio
   judgement.kind = DrillJudgement::Kind::Wrong;
   // The point, then in words what each says there and what the compiled program prints.
   const drill::Counterexample& first = judgement.verdict.examples.front();
-  judgement.headline = "Неверно: " + drill::DescribeCounterexample(first);
-  judgement.detail = drill::CounterexampleSentence(first, answerRegion, studentRegion);
+  // Where the program stops, the language's own words (Pascal's error, CPython's exception, SIGFPE).
+  const std::string stops =
+      language != Language::pascal &&
+              (first.kind == drill::Counterexample::Kind::Runtime ||
+               studentRegion->At(first.x, first.y).kind == pascal::Answer::Kind::Runtime)
+          ? RuntimeAt(language, condition, first).message
+          : std::string();
+  judgement.headline = "Неверно: " + drill::DescribeCounterexample(first, stops);
+  judgement.detail = drill::CounterexampleSentence(first, answerRegion, *studentRegion, stops);
   const double k = picture.OriginX / -picture.XMin.Value();
   judgement.markX = picture.OriginX + first.x * k + 0.5;
   judgement.markY = picture.OriginY - first.y * k + 0.5;
   judgement.caption = drill::TwoDecimalCaption(first);
   if (target.empty()) return judgement;
-  const std::vector<std::uint8_t> mine = drill::AnswerRaster(studentRegion, size, range);
+  const std::vector<std::uint8_t> mine = drill::AnswerRaster(*studentRegion, size, range);
   judgement.tint.assign(mine.size(), DrillTint::None);
   for (std::size_t k2 = 0; k2 < mine.size(); ++k2) {
     const bool inTask = target[k2] == kYes;
@@ -86,6 +96,24 @@ DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& conditio
     if (!inTask && (inMine || mine[k2] == kRuntime)) judgement.tint[k2] = DrillTint::Extra;
   }
   return judgement;
+}
+
+}  // namespace
+
+DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
+                            const pascal::CompileResult& compiled, const PlotState& picture) {
+  std::optional<StudentError> error;
+  if (compiled.error) error = StudentError{compiled.error->line, compiled.error->column,
+                                           compiled.error->message};
+  std::unique_ptr<drill::TConditionMembership> region;
+  if (compiled.expression) region = std::make_unique<drill::TConditionMembership>(compiled.expression);
+  return JudgeRegionAt(task, condition, Language::pascal, region.get(), error, picture);
+}
+
+DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
+                            Language language, const PlotState& picture) {
+  const StudentRegion read = StudentRegionOf(language, condition);
+  return JudgeRegionAt(task, condition, language, read.region.get(), read.error, picture);
 }
 
 }  // namespace oblast::core

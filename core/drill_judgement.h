@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/colours.h"
+#include "core/language.h"
 #include "drill/task.h"
 #include "drill/verdict.h"
 #include "pascal/pascal.h"
@@ -55,5 +56,9 @@ struct DrillJudgement {
 // not compiled again.
 DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
                             const pascal::CompileResult& compiled, const PlotState& picture);
+// The same for a condition in the student's language (Python, C++ or Pascal), read here; the
+// error, the counterexample and the run-time words are the language's.
+DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
+                            Language language, const PlotState& picture);
 
 }  // namespace oblast::core

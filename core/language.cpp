@@ -169,6 +169,31 @@ StudentReading StudentReadingOf(const pascal::CompileResult& compiled) {
   return out;
 }
 
+StudentRegion StudentRegionOf(Language language, std::string_view condition) {
+  StudentRegion out;
+  switch (language) {
+    case Language::python: {
+      const python::CompileResult r = python::CompileCondition(condition);
+      if (r.error) out.error = ErrorOf(*r.error);
+      else out.region = std::make_shared<drill::TPythonMembership>(r.condition);
+      break;
+    }
+    case Language::cpp: {
+      const cpp::CompileResult r = cpp::CompileCondition(condition);
+      if (r.error) out.error = ErrorOf(*r.error);
+      else out.region = std::make_shared<drill::TCppConditionMembership>(r.condition);
+      break;
+    }
+    case Language::pascal: {
+      const pascal::CompileResult r = pascal::CompileCondition(condition);
+      if (r.error) out.error = ErrorOf(*r.error);
+      else out.region = std::make_shared<drill::TConditionMembership>(r.expression);
+      break;
+    }
+  }
+  return out;
+}
+
 drill::Verdict CompareInLanguage(Language language, const std::string& target,
                                  const std::string& condition, const drill::TProbeShape& shape) {
   switch (language) {

@@ -68,6 +68,14 @@ StudentReading ReadStudentCondition(Language language, std::string_view text);
 // Pascal's reading already compiled, in the same form.
 StudentReading StudentReadingOf(const pascal::CompileResult& compiled);
 
+// The condition as the drill's verdict reads it, in exact arithmetic and at doubles; null, with
+// the language's error, when it does not compile.
+struct StudentRegion {
+  std::shared_ptr<const drill::TMembership> region;
+  std::optional<StudentError> error;
+};
+StudentRegion StudentRegionOf(Language language, std::string_view condition);
+
 // The drill's verdict on a condition in the language against the task's (Pascal) answer; the
 // task's answer must compile.
 drill::Verdict JudgeInLanguage(Language language, std::string_view condition,

@@ -210,6 +210,10 @@ std::string FirstRuntimeMessage(const StudentCondition& condition, std::span<con
       .message;
 }
 
+std::string AnswerTitle(Language language) {
+  return "Ответ " + WordsOf(language).of;
+}
+
 std::string StudentNotice(Language language, const StudentError& error) {
   return WordsOf(language).name + " не примет это условие, рисунок ничего не значит.\n" +
          PlaceText(error.line, error.column) + ": " + error.message;
@@ -261,9 +265,10 @@ std::string StudentLegend(Language language, const StudentReading& reading,
                           const PascalKeys& keys) {
   const LanguageWords words = WordsOf(language);
   if (reading.error) return StudentSentence(language, reading, comparison, firstRuntime, keys);
-  if (!reading.condition) return "Ответ " + words.of + ": условие пустое, закрашивать нечего.";
-  if (comparison == nullptr) return "Ответ " + words.of + " проверяется…";
-  std::string text = "Ответ " + words.of + ": серое — принадлежит";
+  const std::string title = AnswerTitle(language);
+  if (!reading.condition) return title + ": условие пустое, закрашивать нечего.";
+  if (comparison == nullptr) return title + " проверяется…";
+  std::string text = title + ": серое — принадлежит";
   if (comparison->pascalOnly > 0) {
     text += ", синее — принадлежит только " + words.in + " (" +
             std::to_string(comparison->pascalOnly) + ")";

@@ -106,6 +106,8 @@ std::string StudentSentence(Language language, const StudentReading& reading,
 std::string StudentLegend(Language language, const StudentReading& reading,
                           const PascalComparison* comparison, const std::string& firstRuntime,
                           const PascalKeys& keys = {});
+// "Ответ Паскаля", "Ответ Python", "Ответ C++": the title of the language's picture.
+std::string AnswerTitle(Language language);
 // The notice the picture fades behind when the language refuses the condition.
 std::string StudentNotice(Language language, const StudentError& error);
 // The message the program stops with at the first pixel where it stops (empty when it never

@@ -139,14 +139,17 @@ std::vector<std::uint8_t> AnswerRaster(const TMembership& region, int size, int 
 // The point in a sentence, each coordinate as written: "(0,5; −1,25)"; an exact expression with
 // its value to two places, "(0; √3 ≈ 1,73)".
 std::string PointText(const Counterexample& example);
-// "точка (0,5; 1) принадлежит области, а условие её не включает" and its kin.
-std::string DescribeCounterexample(const Counterexample& example);
+// "точка (0,5; 1) принадлежит области, а условие её не включает" and its kin. Where the program
+// stops, `runtimeMessage` (the student's language's words) stands for Pascal's run-time error.
+std::string DescribeCounterexample(const Counterexample& example,
+                                   const std::string& runtimeMessage = {});
 // What the two say at a counterexample, in words, and what the compiled program with the
 // student's condition prints for that input: "ответ задачи: точка принадлежит области;
 // ваше условие: не принадлежит; программа с вашим условием при вводе 0.3 0 выведет
 // 'не принадлежит'".
 std::string CounterexampleSentence(const Counterexample& example, const TMembership& target,
-                                   const TMembership& student);
+                                   const TMembership& student,
+                                   const std::string& runtimeMessage = {});
 // The point as a caption beside its ring: each coordinate to at most two decimals,
 // "(0,3; −1,25)", "≈" before a rounded one; an exact expression with its value beside it,
 // "(0; √3 ≈ 1,73)".

@@ -91,7 +91,8 @@ std::string Typed(const std::string& text, double value) {
 }  // namespace
 
 std::string CounterexampleSentence(const Counterexample& example, const TMembership& target,
-                                   const TMembership& student) {
+                                   const TMembership& student,
+                                   const std::string& runtimeMessage) {
   const exact::Point p = ExactPointOf(example);
   std::string out = std::string("ответ задачи: ") + Said(target.Exact(p).kind) +
                     "; ваше условие: " + Said(student.Exact(p).kind);
@@ -99,7 +100,8 @@ std::string CounterexampleSentence(const Counterexample& example, const TMembers
   out += "; программа с вашим условием при вводе " + Typed(DecimalX(example), example.x) + " " +
          Typed(DecimalY(example), example.y);
   if (compiled.kind == Answer::Kind::Runtime) {
-    out += " остановится: " + pascal::RuntimeMessage(compiled.error);
+    out += " остановится: " +
+           (runtimeMessage.empty() ? pascal::RuntimeMessage(compiled.error) : runtimeMessage);
   } else {
     out += std::string(" выведет '") +
            (compiled.kind == Answer::Kind::Yes ? "принадлежит" : "не принадлежит") + "'";
@@ -115,7 +117,8 @@ std::string TwoDecimalCaption(const Counterexample& example) { return At(example
 
 std::string PointText(const Counterexample& example) { return At(example, false); }
 
-std::string DescribeCounterexample(const Counterexample& example) {
+std::string DescribeCounterexample(const Counterexample& example,
+                                   const std::string& runtimeMessage) {
   const std::string at = At(example, false);
   const std::string point = "точка " + at;
   switch (example.kind) {
@@ -125,7 +128,7 @@ std::string DescribeCounterexample(const Counterexample& example) {
       return point + " не принадлежит области, а условие её включает";
     case Counterexample::Kind::Runtime:
       return "в точке " + at + " программа останавливается: " +
-             pascal::RuntimeMessage(example.error);
+             (runtimeMessage.empty() ? pascal::RuntimeMessage(example.error) : runtimeMessage);
     case Counterexample::Kind::Silent:
       return "в точке " + at + " программа ничего не выводит";
     case Counterexample::Kind::Output:

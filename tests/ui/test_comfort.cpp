@@ -162,6 +162,35 @@ class ComfortTest : public QObject {
     QTRY_VERIFY(explain->Panel() == nullptr || !explain->Panel()->isVisible());
   }
 
+  // A student who writes Python or C++ is told that language's answer at the point, Pascal's
+  // nowhere; the pointer's line names the language too.
+  void pointExplainedInTheChosenLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Python stops on ^") << "Python" << "y>=x^2" << "Python: остановится: ";
+    QTest::newRow("C++ reads ^ as xor") << "C++" << "y>=x^2" << "C++: принадлежит";
+    QTest::newRow("Python refuses &&")
+        << "Python" << "y>=0 && x>0" << "Python: ошибка, строка 1, столбец 7: ";
+  }
+  void pointExplainedInTheChosenLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, condition);
+    QFETCH(QString, answer);
+    Window w;
+    w.Combo()->setCurrentText(language);
+    w.form.SetErrorBox([](const QString&) {});
+    w.form.LogEdit->setPlainText(condition);
+    w.form.GoBtnClick();
+    auto* explain = w.Feature<TPointExplain>();
+    explain->ExplainPixel(QPoint(120, 90));  // (1; 0,5)
+    const QString text = explain->Text()->toPlainText();
+    QVERIFY2(text.contains("Рисунок: ") && text.contains(answer), qPrintable(text));
+    QVERIFY2(!text.contains("Паскал"), qPrintable(text));
+    auto* coords = w.Feature<TPointerCoords>();
+    QTRY_VERIFY(!coords->TextAt(QPoint(120, 90)).contains("Паскал"));
+  }
+
   // On the y axis the program reads x>=0 as x>0: the first part where the readings part is marked.
   void explanationMarksTheFirstDifference() {
     Window w;

@@ -1,5 +1,6 @@
 // The drill in the window: a task from the chooser, a wrong condition (verdict in words, tints,
 // the marked point), the right one, the answer after a wrong attempt, and back to free mode.
+#include <QComboBox>
 #include <QDir>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -295,6 +296,48 @@ class DrillTest : public QObject {
     QVERIFY(!grey);
   }
 
+  // The language chosen beside the condition judges it: the same text right in one language,
+  // refused or wrong in another, and the strip under the picture names the language.
+  void theChosenLanguageJudgesTheCondition_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("and without brackets in Python")
+        << "Python" << "y<=1 and y>=-2" << "Верно!" << "Python: условие компилируется";
+    QTest::newRow("brackets in Python")
+        << "Python" << "(y<=1) and (y>=-2)" << "Верно!"
+        << "Python: условие компилируется, и Python отвечает так же, как рисунок.";
+    QTest::newRow("a chain in Python") << "Python" << "-2<=y<=1" << "Верно!" << "Python:";
+    QTest::newRow("&& in Python")
+        << "Python" << "y<=1 && y>=-2" << "Неверно: условие не компилируется (строка 1, столбец 7)"
+        << "Python: ошибка, строка 1, столбец 7: ";
+    QTest::newRow("a chain in C++")
+        << "C++" << "-2<=y<=1" << "Неверно: точка" << "C++: условие компилируется, но ";
+    QTest::newRow("&& in C++") << "C++" << "y<=1 && y>=-2" << "Верно!" << "C++:";
+  }
+  void theChosenLanguageJudgesTheCondition() {
+    QFETCH(QString, language);
+    QFETCH(QString, condition);
+    QFETCH(QString, verdict);
+    QFETCH(QString, reading);
+    TMainForm form;
+    auto* extras = new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    auto* combo = form.findChild<QComboBox*>(QStringLiteral("LanguageCombo"));
+    combo->setCurrentText(language);
+    auto* drill = extras->findChild<TDrillMode*>(QStringLiteral("DrillMode"));
+    drill->StartTask(*drill::FindBankTask("lines-strip"));
+    form.LogEdit->setPlainText(condition);
+    form.SetErrorBox([](const QString&) {});
+    form.GoBtnClick();
+    const QString said = extras->Strip()->Message(TStatusStrip::TSlot::Drill);
+    QVERIFY2(said.startsWith(verdict), qPrintable(said));
+    QTRY_VERIFY2(extras->Strip()->Message(TStatusStrip::TSlot::Pascal).startsWith(reading),
+                 qPrintable(extras->Strip()->Message(TStatusStrip::TSlot::Pascal)));
+    QVERIFY(!extras->Strip()->Message(TStatusStrip::TSlot::Pascal).contains("Паскал"));
+  }
+
   // The task stays in view beside the picture from its start to the next one: title, text and
   // the three buttons a student needs, none of them over the picture or the window's controls.
   void taskStaysInViewToTheNextOne() {
@@ -378,9 +421,9 @@ class DrillTest : public QObject {
     for (const char* c : {"x*x+y*y<=4", "x*x+y*y<=9", "y>=0"})
       (*gates)[c] = std::make_shared<QSemaphore>();
     const TDrillMode::TJudge slow = [gates](const drill::Task& task, const std::string& condition,
-                                            const PlotState& picture) {
+                                            core::Language language, const PlotState& picture) {
       gates->at(condition)->acquire();
-      return core::JudgeDrillAt(task, condition, core::CompileCondition(condition), picture);
+      return core::JudgeDrillAt(task, condition, language, picture);
     };
     QThreadPool::globalInstance()->setMaxThreadCount(
         std::max(4, QThreadPool::globalInstance()->maxThreadCount()));

@@ -85,6 +85,8 @@ QString TPointerCoords::TextAt(QPoint pixel) {
     if (!outcome) return CoordinatesText(point);
     return where + QStringLiteral("Программа ") + QString::fromStdString(*outcome);
   }
+  const std::string_view title = core::LanguageTitle(extras_->Language());
+  const QString language = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
   const TSays own = Says(verdict_->At(point.x, point.y));
   // Pascal's answer there, once it is known for the picture on show.
   const TPascalAnswers* pascalView = extras_->PascalAnswers();
@@ -93,15 +95,15 @@ QString TPointerCoords::TextAt(QPoint pixel) {
     // The picture of Pascal's answer: its answer first, the built picture's where it differs.
     const TSays pascal = Says(*answer);
     if (pascal == own) {
-      return where + QStringLiteral("Паскаль: ") + PascalWords(pascal) +
+      return where + language + QStringLiteral(": ") + PascalWords(pascal) +
              (pascal == TSays::Cannot ? QString() : QStringLiteral(" области"));
     }
-    return where + QStringLiteral("Паскаль: ") + PascalWords(pascal) +
+    return where + language + QStringLiteral(": ") + PascalWords(pascal) +
            QStringLiteral(", рисунок: ") + OwnWords(own);
   }
   if (answer && Says(*answer) != own) {
-    return where + QStringLiteral("Рисунок: ") + OwnWords(own) + QStringLiteral(", Паскаль: ") +
-           PascalWords(Says(*answer));
+    return where + QStringLiteral("Рисунок: ") + OwnWords(own) + QStringLiteral(", ") + language +
+           QStringLiteral(": ") + PascalWords(Says(*answer));
   }
   return where +
          (own == TSays::Cannot ? OwnWords(own) : OwnWords(own) + QStringLiteral(" области"));

@@ -28,12 +28,11 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The core's judgement: the condition compiled once here and handed on, so the judgement reads
-// this compile and no other.
+// The core's judgement: the condition read once, in the student's language, by the judgement
+// alone.
 core::DrillJudgement CoreJudge(const drill::Task& task, const std::string& condition,
-                               const PlotState& picture) {
-  const pascal::CompileResult compiled = core::CompileCondition(condition);
-  return core::JudgeDrillAt(task, condition, compiled, picture);
+                               core::Language language, const PlotState& picture) {
+  return core::JudgeDrillAt(task, condition, language, picture);
 }
 
 }  // namespace
@@ -205,11 +204,12 @@ void TDrillMode::Judge() {
   });
   watcher->setFuture(promise->future());
   QThreadPool::globalInstance()->start(
-      [promise, judge = judge_, task = *task_, condition = form->LastInputs().condition, picture] {
+      [promise, judge = judge_, task = *task_, condition = form->LastInputs().condition,
+       language = extras_->Language(), picture] {
         promise->start();
         core::DrillJudgement judgement;
         try {
-          judgement = judge(task, condition, picture);
+          judgement = judge(task, condition, language, picture);
         } catch (const std::exception&) {
           judgement.headline = "Не удалось проверить условие";
         }

@@ -33,9 +33,9 @@ class TDrillMode : public QObject, public TTaskUnderWay {
 
   // What a finished pass asks: the condition judged against the task over the picture as built.
   // Qt-free and run on a worker thread with copies of its arguments.
-  using TJudge = std::function<core::DrillJudgement(const drill::Task& task,
-                                                    const std::string& condition,
-                                                    const PlotState& picture)>;
+  using TJudge = std::function<core::DrillJudgement(
+      const drill::Task& task, const std::string& condition, core::Language language,
+      const PlotState& picture)>;
   // The strip's word while a judgement takes longer than kPatience milliseconds.
   static constexpr int kPatience = 100;
 

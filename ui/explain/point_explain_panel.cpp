@@ -122,8 +122,41 @@ void PlaceBeside(QWidget* panel, const QWidget* window) {
 
 }  // namespace
 
+namespace {
+
+// "<b>Python:</b> принадлежит", "<b>C++:</b> ошибка …", "<b>Python:</b> остановится: …": what the
+// program in the student's language answers at the point, as its picture computes it (doubles).
+QString StudentAnswerHtml(core::Language language, const std::string& condition, double x,
+                          double y) {
+  const std::string_view title = core::LanguageTitle(language);
+  const QString lead = QStringLiteral("<b>") +
+                       QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())) +
+                       QStringLiteral(":</b> ");
+  const core::StudentReading reading = core::ReadStudentCondition(language, condition);
+  if (!reading.condition) {
+    const core::StudentError error = reading.error.value_or(core::StudentError{});
+    return lead + QStringLiteral("ошибка, ") +
+           QString::fromStdString(core::PlaceText(error.line, error.column) + ": " + error.message)
+               .toHtmlEscaped();
+  }
+  const core::StudentAnswer answer = reading.condition->At(x, y);
+  switch (answer.kind) {
+    case core::StudentAnswer::Kind::Yes:
+      return lead + QStringLiteral("принадлежит");
+    case core::StudentAnswer::Kind::No:
+      return lead + QStringLiteral("не принадлежит");
+    case core::StudentAnswer::Kind::Stops:
+      break;
+  }
+  return lead + QStringLiteral("остановится: ") +
+         QString::fromStdString(answer.message).toHtmlEscaped();
+}
+
+}  // namespace
+
 QString ExplanationHtml(const QString& condition, const PicturePoint& point, const Reading& own,
-                        const Reading* pascal, const std::optional<Difference>& difference) {
+                        const Reading* pascal, const std::optional<Difference>& difference,
+                        const QString& student) {
   QString html = QStringLiteral("<p><b>Точка</b> ") +
                  CoordinatesText(point).toHtmlEscaped().replace(QStringLiteral("  "),
                                                                 QStringLiteral("&nbsp; ")) +
@@ -135,6 +168,7 @@ QString ExplanationHtml(const QString& condition, const PicturePoint& point, con
   // The answer first, then how it comes about.
   html += QStringLiteral("<p><b>Рисунок:</b> ") + AnswerText(own);
   if (pascal != nullptr) html += QStringLiteral("; <b>Паскаль:</b> ") + AnswerText(*pascal);
+  if (!student.isEmpty()) html += QStringLiteral("; ") + student;
   html += QStringLiteral("</p>");
   const bool answerMarked = difference && difference->ownStep == 0 && difference->pascalStep == 0;
   if (pascal != nullptr && Aligned(own, *pascal)) {
@@ -168,10 +202,15 @@ QString ExplanationHtml(const QString& condition, const PicturePoint& point, con
                              "<p>Рисунок и Паскаль читают условие в этой точке "
                              "одинаково.</p>");
   }
-  html += QStringLiteral(
-      "<p><small>Рисунок читает <code>&lt;=</code> как <code>&lt;</code>, "
-      "<code>&gt;=</code> как <code>&gt;</code> и вычисляет все части "
-      "условия; Паскаль пропускает часть, когда ответ уже известен.</small></p>");
+  html += pascal != nullptr
+              ? QStringLiteral(
+                    "<p><small>Рисунок читает <code>&lt;=</code> как <code>&lt;</code>, "
+                    "<code>&gt;=</code> как <code>&gt;</code> и вычисляет все части "
+                    "условия; Паскаль пропускает часть, когда ответ уже известен.</small></p>")
+              : QStringLiteral(
+                    "<p><small>Рисунок читает <code>&lt;=</code> как <code>&lt;</code>, "
+                    "<code>&gt;=</code> как <code>&gt;</code> и вычисляет все части "
+                    "условия.</small></p>");
   return html;
 }
 
@@ -231,11 +270,18 @@ void TPointExplain::ExplainPixel(QPoint pixel) {
   // Pascal's program gets the point in double, as its picture computes it.
   const PlotState& state = form->State();
   const double k = state.OriginX / -static_cast<double>(state.XMin.Ext());
+  const double pascalX = (pixel.x() - state.OriginX) / k;
+  const double pascalY = (state.OriginY - pixel.y()) / k;
   const core::PointExplained explained =
-      core::ExplainPoint(condition, point.x, point.y, (pixel.x() - state.OriginX) / k,
-                         (state.OriginY - pixel.y()) / k);
-  text_->setHtml(ExplanationHtml(conditionText_, point, explained.own, &explained.pascal,
-                                 explained.difference));
+      core::ExplainPoint(condition, point.x, point.y, pascalX, pascalY);
+  const core::Language language = extras_->Language();
+  if (language == core::Language::pascal) {
+    text_->setHtml(ExplanationHtml(conditionText_, point, explained.own, &explained.pascal,
+                                   explained.difference));
+  } else {
+    text_->setHtml(ExplanationHtml(conditionText_, point, explained.own, nullptr, std::nullopt,
+                                   StudentAnswerHtml(language, condition, pascalX, pascalY)));
+  }
   marked_ = pixel;
   form->PaintBox->SetOverlay(kOverlayKey, [pixel](QPainter& painter) {
     painter.setPen(QColor(0xd0, 0x30, 0x00));

@@ -15,7 +15,8 @@ namespace oblast {
 
 // The point explained: a click on the picture opens a small window beside it (non-modal, it
 // stays while the student keeps working) with the condition's parts at that point, in the
-// program's own reading and in Pascal's, the first place where they part marked.
+// program's own reading and in Pascal's, the first place where they part marked; for a student
+// who writes Python or C++, the program's own reading beside that language's answer.
 class TPointExplain : public QObject {
   Q_OBJECT
 
@@ -46,7 +47,10 @@ class TPointExplain : public QObject {
 };
 
 // The explanation as a small HTML page: the point, the condition as typed, one row a part.
+// `student`, where given, is the answer of the student's language other than Pascal, beside the
+// picture's ("<b>Python:</b> принадлежит").
 QString ExplanationHtml(const QString& condition, const PicturePoint& point, const Reading& own,
-                        const Reading* pascal, const std::optional<Difference>& difference);
+                        const Reading* pascal, const std::optional<Difference>& difference,
+                        const QString& student = {});
 
 }  // namespace oblast

@@ -102,9 +102,9 @@ TPascalView::TPascalView(TFeatureFrame* extras)
       {.name = QStringLiteral("PascalShowAction"),
        .text = QStringLiteral("Ответ Паскаля на рисунке"),
        .iconText = QStringLiteral("Паскаль"),
-       .toolTip = QStringLiteral("Показать, что ответит Паскаль (%1): серое — "
-                                 "«принадлежит», красное — Паскаль остановится с ошибкой, синее и "
-                                 "зелёное — там, где ответ не совпадает с рисунком")
+       .toolTip = QStringLiteral("Показать, что ответит программа на языке условия (%1): серое — "
+                                 "«принадлежит», красное — программа остановится с ошибкой, синее "
+                                 "и зелёное — там, где ответ не совпадает с рисунком")
                       .arg(showKey.toString(QKeySequence::NativeText)),
        .shortcut = showKey,
        .checkable = true},
@@ -129,6 +129,12 @@ bool TPascalView::eventFilter(QObject* watched, QEvent* event) {
       form_->PassCount() != pass_) {
     ShowOwnPicture(false);
   }
+  // Before the first pass the button already names the language chosen (or brought back).
+  if (event->type() == QEvent::Paint && watched == paintBox_ && pass_ < 0 &&
+      language_ != extras_->Language()) {
+    language_ = extras_->Language();
+    NameLanguage();
+  }
   return QObject::eventFilter(watched, event);
 }
 
@@ -141,14 +147,25 @@ void TPascalView::PassFinished() {
 
   const QString condition = QString::fromStdString(form_->LastInputs().condition);
   core::PascalReading reading = core::ReadInPascal(form_->LastInputs());
-  compiled_ = std::move(reading.condition);
-  functionFaults_ = Shown(reading.functions);
+  language_ = extras_->Language();
+  NameLanguage();
+  // The function lines are the program's own notation, checked as Pascal reads them: said only
+  // to a student who writes Pascal.
+  if (language_ == core::Language::pascal) {
+    reading_ = core::StudentReadingOf(reading.condition);
+    functionFaults_ = Shown(reading.functions);
+  } else {
+    reading_ = reading.conditionBlank
+                   ? core::StudentReading{}
+                   : core::ReadStudentCondition(language_, condition.toStdString());
+    functionFaults_.clear();
+  }
   UpdateNotice();
 
   // Only a condition that compiles is compared with the program's own reading.
   std::optional<Picture> own;
   everywhere_ = Picture();
-  if (compiled_.expression) {
+  if (reading_.condition) {
     QuietHost host(kOwnFillBudgetMs);
     own = core::RefillCondition(form_->State(), condition.toStdString(), host, &everywhere_);
     if (!own) everywhere_ = Picture();
@@ -159,7 +176,7 @@ void TPascalView::PassFinished() {
   ys_.clear();
   nextRow_ = 0;
   nextColumn_ = 0;
-  if (compiled_.expression) {
+  if (reading_.condition) {
     xs_ = core::PascalColumns(form_->State());
     ys_ = core::PascalRows(form_->State());
     answers_.assign(xs_.size() * ys_.size(), 0);
@@ -174,7 +191,7 @@ void TPascalView::PassFinished() {
 }
 
 bool TPascalView::EvaluateSome(int budgetMs) {
-  if (!compiled_.expression) return true;
+  if (!reading_.condition) return true;
   const int width = static_cast<int>(xs_.size());
   const int height = static_cast<int>(ys_.size());
   const std::span<const double> xs(xs_);
@@ -187,14 +204,14 @@ bool TPascalView::EvaluateSome(int budgetMs) {
     call.start();
     if (nextColumn_ == 0 && block_ >= width) {
       const int rows = std::min(block_ / width, height - nextRow_);
-      core::EvaluatePascal(*compiled_.expression, xs, ys.subspan(nextRow_, rows),
-                           answers.subspan(static_cast<std::size_t>(nextRow_) * width,
-                                           static_cast<std::size_t>(rows) * width));
+      reading_.condition->Grid(xs, ys.subspan(nextRow_, rows),
+                               answers.subspan(static_cast<std::size_t>(nextRow_) * width,
+                                               static_cast<std::size_t>(rows) * width));
       nextRow_ += rows;
     } else {
       const int count = std::min(block_, width - nextColumn_);
-      core::EvaluatePascal(
-          *compiled_.expression, xs.subspan(nextColumn_, count), ys.subspan(nextRow_, 1),
+      reading_.condition->Grid(
+          xs.subspan(nextColumn_, count), ys.subspan(nextRow_, 1),
           answers.subspan(static_cast<std::size_t>(nextRow_) * width + nextColumn_, count));
       nextColumn_ += count;
       if (nextColumn_ == width) {
@@ -234,9 +251,9 @@ void TPascalView::Complete() {
   comparison_ =
       core::ComposePascalPicture(built_, answers_.empty() ? nullptr : answers_.data(), picture_,
                                  everywhere_.Width() > 0 ? &everywhere_ : nullptr);
-  firstRuntime_ = compiled_.expression
-                      ? core::FirstRuntimeError(*compiled_.expression, xs_, ys_, comparison_)
-                      : pascal::RuntimeError::None;
+  firstRuntime_ = reading_.condition
+                      ? core::FirstRuntimeMessage(*reading_.condition, xs_, ys_, comparison_)
+                      : std::string();
   rings_ = core::PascalRings(picture_, comparison_);
   ready_ = true;
   UpdateStrip();
@@ -282,8 +299,8 @@ void TPascalView::DrawRings(QPainter& painter) const {
 
 void TPascalView::UpdateNotice() {
   notice_.clear();
-  if (compiled_.error) {
-    notice_ = QString::fromStdString(core::PascalNotice(*compiled_.error));
+  if (reading_.error) {
+    notice_ = QString::fromStdString(core::StudentNotice(language_, *reading_.error));
   }
   paintBox_->SetOverlay(
       kNoticeOverlay, notice_.isEmpty() ? TPaintBox::TOverlay()
@@ -315,10 +332,9 @@ void TPascalView::DrawNotice(QPainter& painter) const {
     if (needed.height() <= room.height() && needed.width() <= room.width()) break;
     if (pixels == 9) {
       if (text != notice_) break;
-      text = QStringLiteral(
-                 "Паскаль не примет это условие (%1). Подробно — в строке под "
-                 "рисунком.")
-                 .arg(PlaceText({compiled_.error->line, compiled_.error->column}));
+      text = QStringLiteral("%1 не примет это условие (%2). Подробно — в строке под рисунком.")
+                 .arg(QString::fromUtf8(core::LanguageTitle(language_).data()),
+                      PlaceText({reading_.error->line, reading_.error->column}));
       pixels = 14;
     }
   }
@@ -343,18 +359,31 @@ core::PascalKeys TPascalView::Keys() const {
 
 QString TPascalView::Verdict() const {
   return QString::fromStdString(
-      core::PascalSentence(compiled_, ready_ ? &comparison_ : nullptr, firstRuntime_, Keys()));
+      core::StudentSentence(language_, reading_, ready_ ? &comparison_ : nullptr, firstRuntime_,
+                            Keys()));
 }
 
 QString TPascalView::Legend() const {
-  if (pass_ < 0) return QStringLiteral("Ответ Паскаля появится после построения (F9).");
-  return QString::fromStdString(
-      core::PascalLegend(compiled_, ready_ ? &comparison_ : nullptr, firstRuntime_, Keys()));
+  if (pass_ < 0) {
+    return QString::fromStdString(core::AnswerTitle(extras_->Language())) +
+           QStringLiteral(" появится после построения (F9).");
+  }
+  return QString::fromStdString(core::StudentLegend(
+      language_, reading_, ready_ ? &comparison_ : nullptr, firstRuntime_, Keys()));
+}
+
+// The button and the menu name the language whose answer they show: "Python", "Ответ Python на
+// рисунке".
+void TPascalView::NameLanguage() {
+  const std::string_view title = core::LanguageTitle(language_);
+  showAction_->setIconText(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  showAction_->setText(QString::fromStdString(core::AnswerTitle(language_)) +
+                       QStringLiteral(" на рисунке"));
 }
 
 void TPascalView::UpdateStrip() {
   QStringList parts;
-  const bool fault = compiled_.error.has_value() || !functionFaults_.empty();
+  const bool fault = reading_.error.has_value() || !functionFaults_.empty();
   faultAction_->setEnabled(pass_ >= 0 && fault);
   if (showAction_->isChecked()) {
     parts << Legend();
@@ -369,7 +398,7 @@ void TPascalView::UpdateStrip() {
       text += QStringLiteral(" Ещё функций с ошибкой: %1.").arg(functionFaults_.size() - 1);
     }
     // A fault comes before a verdict that only says all is well.
-    if (compiled_.error || showAction_->isChecked()) {
+    if (reading_.error || showAction_->isChecked()) {
       parts << text;
     } else {
       parts.prepend(text);
@@ -382,8 +411,8 @@ void TPascalView::UpdateStrip() {
 }
 
 void TPascalView::GoToFault() {
-  if (compiled_.error) {
-    PutCaret(form_->LogEdit, {compiled_.error->line, compiled_.error->column});
+  if (reading_.error) {
+    PutCaret(form_->LogEdit, {reading_.error->line, reading_.error->column});
   } else if (!functionFaults_.empty()) {
     PutCaret(form_->FuncMemo, functionFaults_.front().place);
   }

@@ -41,11 +41,12 @@ struct TFunctionFault {
 // after "x=". Empty lines are skipped, a decimal comma is a point as in the graphs.
 std::vector<TFunctionFault> CheckFunctionLines(const QString& functionList);
 
-// What a real Pascal program makes of the condition, beside the built picture: after every pass
-// the strip under the picture says whether the condition compiles and whether the picture and
-// the program agree (or where the fault is, a click puts the caret there), function lines that
-// Pascal would refuse are named with their fix, and a checkable action shows the picture of
-// Pascal's answer in place of the built one, with the pixels where the two differ marked.
+// What a real program makes of the condition, in the student's language (Pascal, Python or C++,
+// the language choice), beside the built picture: after every pass the strip under the picture
+// says whether the condition compiles and whether the picture and the program agree (or where
+// the fault is, a click puts the caret there), function lines that Pascal would refuse are named
+// with their fix (in Pascal), and a checkable action shows the picture of the program's answer
+// in place of the built one, with the pixels where the two differ marked.
 class TPascalView : public QObject, public TPascalAnswers {
   Q_OBJECT
 
@@ -83,6 +84,7 @@ class TPascalView : public QObject, public TPascalAnswers {
   void UpdateNotice();
   void DrawNotice(QPainter& painter) const;
   void UpdateStrip();
+  void NameLanguage();
   core::PascalKeys Keys() const;
   QString Verdict() const;
   QString Legend() const;
@@ -96,7 +98,8 @@ class TPascalView : public QObject, public TPascalAnswers {
 
   // The last finished pass and what Pascal makes of it.
   int pass_ = -1;
-  pascal::CompileResult compiled_;
+  core::Language language_ = core::Language::pascal;
+  core::StudentReading reading_;  // the condition in the student's language
   std::vector<TFunctionFault> functionFaults_;
   // The built picture as the program's own reading of the condition fills it (a copy: the
   // window's picture changes as soon as the next pass starts).
@@ -113,7 +116,7 @@ class TPascalView : public QObject, public TPascalAnswers {
   Picture picture_;
   core::PascalComparison comparison_;
   std::vector<core::Ring> rings_;
-  pascal::RuntimeError firstRuntime_ = pascal::RuntimeError::None;
+  std::string firstRuntime_;  // the message the program stops with first
   QString notice_;
 };
 

@@ -331,6 +331,7 @@ class DrillTest : public QObject {
     form.LogEdit->setPlainText(condition);
     form.SetErrorBox([](const QString&) {});
     form.GoBtnClick();
+    QVERIFY(Judged(*drill));
     const QString said = extras->Strip()->Message(TStatusStrip::TSlot::Drill);
     QVERIFY2(said.startsWith(verdict), qPrintable(said));
     QTRY_VERIFY2(extras->Strip()->Message(TStatusStrip::TSlot::Pascal).startsWith(reading),

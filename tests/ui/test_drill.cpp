@@ -307,7 +307,8 @@ class DrillTest : public QObject {
         << "Python" << "y<=1 and y>=-2" << "Верно!" << "Python: условие компилируется";
     QTest::newRow("brackets in Python")
         << "Python" << "(y<=1) and (y>=-2)" << "Верно!"
-        << "Python: условие компилируется, и Python отвечает так же, как рисунок.";
+        // on the graphs y=1 and y=-2 the picture reads <= as <, Python does not
+        << "Python: условие компилируется, но в 400 точках Python отвечает не так, как рисунок";
     QTest::newRow("a chain in Python") << "Python" << "-2<=y<=1" << "Верно!" << "Python:";
     QTest::newRow("&& in Python")
         << "Python" << "y<=1 && y>=-2" << "Неверно: условие не компилируется (строка 1, столбец 7)"

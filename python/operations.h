@@ -2,6 +2,7 @@
 
 // CPython's operators and functions on values (operations.cpp, functions.cpp).
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -9,6 +10,14 @@
 #include "python/value.h"
 
 namespace oblast::python {
+
+// The TypeError that the operands' kinds alone decide, before any value is looked at (a float
+// in `^`, a complex in `<`, a string in `-`); the operations below raise it first. Nothing for
+// operands the operation takes: then only their values can make it raise.
+std::optional<Raised> OperandKindError(NodeOp op, const Value& a, const Value& b, std::string_view text);
+std::optional<Raised> UnaryKindError(NodeOp op, const Value& a, std::string_view text);
+std::optional<Raised> CompareKindError(CmpOp op, const Value& a, const Value& b,
+                                       std::string_view leftText, std::string_view rightText);
 
 // `a OP b` for the binary operators (Add ... ShiftRight); `text` is the operation's own text.
 Value Arithmetic(NodeOp op, const Value& a, const Value& b, std::string_view text);

@@ -14,9 +14,9 @@ namespace oblast::python {
 namespace {
 
 // A raise travels back up as a state, not as a C++ exception: a condition that raises over half
-// the plane is answered as fast as one that does not. The operations still throw for what only
-// the values decide (a division by zero, a domain error); what the names and the operands' kinds
-// decide is answered here without a throw.
+// the plane is answered as fast as one that does not. What the names and the operands' kinds
+// decide, and a math function's domain error, are answered here without a throw; the rarer
+// raises the operations decide from the values (a division by zero, an overflow) still throw.
 class Run {
  public:
   Run(const Tree& tree, double x, double y) : t_(tree), x_(x), y_(y) {}
@@ -62,6 +62,7 @@ class Run {
           args.push_back(Eval(n.kids[k]));
           if (raised) return {};
         }
+        if (auto v = CallMathOne(function, args, t_.TextOf(index), raised)) return *v;
         return CallFunction(function, args, t_.TextOf(index));
       }
       case NodeOp::Tuple: {

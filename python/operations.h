@@ -32,6 +32,10 @@ Value IntOrFloat(double d);
 // What a bare name means after `from math import *`, or what math.NAME is; None when unknown.
 std::optional<Value> BareName(std::string_view name);
 std::optional<Value> MathName(std::string_view name);
+// A call of a math function of one argument (sqrt, sin, exp, ...) with its raise as a state:
+// its value, or an empty one with `raised` set; nothing when `function` is not one of them.
+std::optional<Value> CallMathOne(const Value& function, std::span<const Value> args, std::string_view text,
+                                 std::optional<Raised>& raised);
 // A call of a builtin or math function.
 Value CallFunction(const Value& function, std::span<const Value> args, std::string_view text);
 

@@ -19,7 +19,9 @@ namespace {
 // raises the operations decide from the values (a division by zero, an overflow) still throw.
 class Run {
  public:
-  Run(const Tree& tree, double x, double y) : t_(tree), x_(x), y_(y) {}
+  // `messages`: false where only yes, no or raises is asked; the raise's advice is then not written.
+  Run(const Tree& tree, double x, double y, bool messages = true)
+      : t_(tree), x_(x), y_(y), messages_(messages) {}
 
   std::optional<Raised> raised;
 
@@ -42,16 +44,17 @@ class Run {
         if (n.name == "x") return Value::Float(x_);
         if (n.name == "y") return Value::Float(y_);
         if (auto v = BareName(n.name)) return *v;
-        return Raise(Exception::NameError, UnknownNameMessage(n.name));
+        return Raise(Exception::NameError, [&] { return UnknownNameMessage(n.name); });
       case NodeOp::Attribute: {
         const Value base = Eval(n.kids[0]);
         if (raised) return {};
         if (base.kind == Value::Kind::Module) {
           if (auto v = MathName(n.name)) return *v;
-          return Raise(Exception::AttributeError, UnknownAttributeMessage(n.name));
+          return Raise(Exception::AttributeError, [&] { return UnknownAttributeMessage(n.name); });
         }
-        return Raise(Exception::AttributeError, "у значения типа " + std::string(TypeName(base)) +
-                                                    " нет атрибута «" + n.name + "» (AttributeError)");
+        return Raise(Exception::AttributeError, [&] {
+          return "у значения типа " + std::string(TypeName(base)) + " нет атрибута «" + n.name + "» (AttributeError)";
+        });
       }
       case NodeOp::Call: {
         const Value function = Eval(n.kids[0]);
@@ -99,7 +102,9 @@ class Run {
       case NodeOp::Invert: {
         const Value v = Eval(n.kids[0]);
         if (raised) return {};
-        if ((raised = UnaryKindError(n.op, v, t_.TextOf(index)))) return {};
+        if (UnaryKindRefused(n.op, v)) {
+          return Raise(Exception::TypeError, [&] { return UnaryKindError(n.op, v, t_.TextOf(index))->message; });
+        }
         return UnaryOp(n.op, v, t_.TextOf(index));
       }
       case NodeOp::Compare: {
@@ -109,7 +114,11 @@ class Run {
           Value right = Eval(n.kids[k + 1]);
           if (raised) return {};
           const std::string_view leftText = t_.TextOf(n.kids[k]), rightText = t_.TextOf(n.kids[k + 1]);
-          if ((raised = CompareKindError(n.cmps[k], left, right, leftText, rightText))) return {};
+          if (CompareKindRefused(n.cmps[k], left, right)) {
+            return Raise(Exception::TypeError, [&] {
+              return CompareKindError(n.cmps[k], left, right, leftText, rightText)->message;
+            });
+          }
           if (!Compare(n.cmps[k], left, right, leftText, rightText)) {
             return Value::Bool(false);
           }
@@ -122,20 +131,24 @@ class Run {
         if (raised) return {};
         const Value b = Eval(n.kids[1]);
         if (raised) return {};
-        if ((raised = OperandKindError(n.op, a, b, t_.TextOf(index)))) return {};
+        if (OperandKindRefused(n.op, a, b)) {
+          return Raise(Exception::TypeError, [&] { return OperandKindError(n.op, a, b, t_.TextOf(index))->message; });
+        }
         return Arithmetic(n.op, a, b, t_.TextOf(index));
       }
     }
   }
 
  private:
-  Value Raise(Exception e, std::string message) {
-    raised = Raised{e, std::move(message)};
+  template <class Message>
+  Value Raise(Exception e, Message message) {
+    raised = Raised{e, messages_ ? message() : std::string()};
     return {};
   }
 
   const Tree& t_;
   double x_, y_;
+  bool messages_;
 };
 
 }  // namespace
@@ -176,6 +189,17 @@ Answer EvaluateTree(const Tree& tree, int root, double x, double y) {
   a.exception = run.raised->exception;
   a.message = std::move(run.raised->message);
   return a;
+}
+
+Answer::Kind EvaluateTreeKind(const Tree& tree, int root, double x, double y) {
+  Run run(tree, x, y, false);
+  try {
+    const Value v = run.Eval(root);
+    if (run.raised) return Answer::Kind::Raises;
+    return Truth(v) ? Answer::Kind::Yes : Answer::Kind::No;
+  } catch (const Raised&) {
+    return Answer::Kind::Raises;
+  }
 }
 
 }  // namespace oblast::python

@@ -241,7 +241,7 @@ std::string_view SignOf(NodeOp op) {
 
 }  // namespace
 
-std::optional<Raised> OperandKindError(NodeOp op, const Value& a, const Value& b, std::string_view text) {
+bool OperandKindRefused(NodeOp op, const Value& a, const Value& b) {
   bool refused = false;
   switch (op) {
     case NodeOp::MatMul:
@@ -260,7 +260,11 @@ std::optional<Raised> OperandKindError(NodeOp op, const Value& a, const Value& b
       }
       break;
   }
-  if (!refused) return std::nullopt;
+  return refused;
+}
+
+std::optional<Raised> OperandKindError(NodeOp op, const Value& a, const Value& b, std::string_view text) {
+  if (!OperandKindRefused(op, a, b)) return std::nullopt;
   return UnsupportedError(SignOf(op), a, b, text);
 }
 
@@ -350,8 +354,12 @@ Value Arithmetic(NodeOp op, const Value& a, const Value& b, std::string_view tex
   Unsupported(sign, a, b, text);
 }
 
+bool UnaryKindRefused(NodeOp op, const Value& a) {
+  return op == NodeOp::Invert ? !a.IsInt() : !IsNumeric(a);
+}
+
 std::optional<Raised> UnaryKindError(NodeOp op, const Value& a, std::string_view text) {
-  if (op == NodeOp::Invert ? a.IsInt() : IsNumeric(a)) return std::nullopt;
+  if (!UnaryKindRefused(op, a)) return std::nullopt;
   const char* sign = op == NodeOp::Invert ? "~" : op == NodeOp::Negate ? "-" : "+";
   return Raised{Exception::TypeError, "знак «" + std::string(sign) + "» не применяется к " +
                                           std::string(TypeName(a)) + " в «" + std::string(text) + "» (TypeError)"};
@@ -420,23 +428,29 @@ bool Equal(const Value& a, const Value& b) {
 
 }  // namespace
 
-std::optional<Raised> CompareKindError(CmpOp op, const Value& a, const Value& b,
-                                       std::string_view leftText, std::string_view rightText) {
+bool CompareKindRefused(CmpOp op, const Value& a, const Value& b) {
   const bool strings = a.kind == Value::Kind::String && b.kind == Value::Kind::String;
   switch (op) {
     case CmpOp::Equal:
     case CmpOp::NotEqual:
     case CmpOp::Is:
     case CmpOp::IsNot:
-      return std::nullopt;
+      return false;
     case CmpOp::In:
     case CmpOp::NotIn:
-      if (b.kind == Value::Kind::Tuple || strings) return std::nullopt;
-      return Raised{Exception::TypeError, "оператор in: справа должна стоять последовательность, а стоит " +
-                                              std::string(TypeName(b)) + " (TypeError)"};
-    default: break;
+      return b.kind != Value::Kind::Tuple && !strings;
+    default:
+      return !(a.IsNumber() && b.IsNumber()) && !strings;
   }
-  if ((a.IsNumber() && b.IsNumber()) || strings) return std::nullopt;
+}
+
+std::optional<Raised> CompareKindError(CmpOp op, const Value& a, const Value& b,
+                                       std::string_view leftText, std::string_view rightText) {
+  if (!CompareKindRefused(op, a, b)) return std::nullopt;
+  if (op == CmpOp::In || op == CmpOp::NotIn) {
+    return Raised{Exception::TypeError, "оператор in: справа должна стоять последовательность, а стоит " +
+                                            std::string(TypeName(b)) + " (TypeError)"};
+  }
   if (a.kind == Value::Kind::Complex) return Raised{Exception::TypeError, ComplexComparisonMessage(leftText)};
   if (b.kind == Value::Kind::Complex) return Raised{Exception::TypeError, ComplexComparisonMessage(rightText)};
   static constexpr std::string_view kSigns[] = {"<", ">", "==", ">=", "<=", "!="};

@@ -13,7 +13,11 @@ namespace oblast::python {
 
 // The TypeError that the operands' kinds alone decide, before any value is looked at (a float
 // in `^`, a complex in `<`, a string in `-`); the operations below raise it first. Nothing for
-// operands the operation takes: then only their values can make it raise.
+// operands the operation takes: then only their values can make it raise. The ...Refused forms
+// say only whether, for callers that need no message.
+bool OperandKindRefused(NodeOp op, const Value& a, const Value& b);
+bool UnaryKindRefused(NodeOp op, const Value& a);
+bool CompareKindRefused(CmpOp op, const Value& a, const Value& b);
 std::optional<Raised> OperandKindError(NodeOp op, const Value& a, const Value& b, std::string_view text);
 std::optional<Raised> UnaryKindError(NodeOp op, const Value& a, std::string_view text);
 std::optional<Raised> CompareKindError(CmpOp op, const Value& a, const Value& b,

@@ -54,6 +54,8 @@ struct CompileResult {
 CompileResult CompileCondition(std::string_view text);
 
 Answer Evaluate(const CompiledCondition& condition, double x, double y);
+// Evaluate's kind alone, faster where the condition raises: the advice is not written.
+Answer::Kind EvaluateKind(const CompiledCondition& condition, double x, double y);
 
 // Every point of a grid: out[i * xs.size() + j] is the Answer::Kind at (xs[j], ys[i]).
 void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs,

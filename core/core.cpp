@@ -144,10 +144,10 @@ pascal::CompileResult CompileCondition(std::string_view condition) {
 }
 
 PointExplained ExplainPoint(std::string_view condition, Real6 x, Real6 y, double pascalX,
-                            double pascalY) {
+                            double pascalY, Language language) {
   PointExplained explained;
   explained.own = ExplainOwn(condition, x, y);
-  explained.pascal = ExplainPascal(condition, pascalX, pascalY);
+  explained.pascal = ExplainInLanguage(language, condition, pascalX, pascalY);
   explained.difference = FirstDifference(explained.own, explained.pascal);
   return explained;
 }

@@ -93,16 +93,17 @@ PascalReading ReadInPascal(const FieldTexts& texts);
 pascal::CompileResult CompileCondition(std::string_view condition);
 std::vector<FunctionFault> FunctionFaults(std::string_view functionList);
 
-// The condition at one point part by part, in the program's own reading and in Pascal's.
+// The condition at one point part by part, in the program's own reading and in the student's
+// language's (Pascal's unless another is asked for).
 struct PointExplained {
   Reading own;
-  Reading pascal;
+  Reading pascal;  // the student's language's reading
   std::optional<Difference> difference;
 };
 // The window's picture gives the two readings their own forms of a pixel's point: the 6-byte
-// reals of the fill and the doubles of Pascal's picture.
+// reals of the fill and the doubles of the language's picture.
 PointExplained ExplainPoint(std::string_view condition, Real6 x, Real6 y, double pascalX,
-                            double pascalY);
+                            double pascalY, Language language = Language::pascal);
 PointExplained ExplainPoint(std::string_view condition, double x, double y);
 
 // The drill's verdict on a condition against a task's answer, over the task's square and graphs

@@ -21,6 +21,15 @@ exam::TaskExam PosedExam(const drill::Task& task) {
   }
 }
 
+void SaveExamProgram(const drill::Task& task, const std::string& program) {
+  if (task.file.empty()) {
+    throw drill::TaskFileError("Задача «" + task.title +
+                               "» встроена в программу, у неё нет файла: откройте задачу из "
+                               "файла, чтобы сохранить в него программу.");
+  }
+  drill::SaveExamProgram(task.file, task.id, program);
+}
+
 std::vector<LegendEntry> ExamLegend() {
   std::vector<LegendEntry> legend;
   for (int c = 0; c < static_cast<int>(std::size(exam::kMapColours)); ++c) {

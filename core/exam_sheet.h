@@ -24,6 +24,11 @@ namespace oblast::core {
 // file was opened) poses only the bank's program. Empty program: the task poses none.
 exam::TaskExam PosedExam(const drill::Task& task);
 
+// Writes `program` into the task's file as the exam program it poses (the file's other fields and
+// tasks stay; the file is replaced only once the new text is written whole). Throws
+// drill::TaskFileError with one Russian sentence, also for a task read from no file.
+void SaveExamProgram(const drill::Task& task, const std::string& program);
+
 // The map's legend: each output class's colour (0x00RRGGBB) and its Russian name, in the
 // classes' order.
 struct LegendEntry {

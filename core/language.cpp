@@ -3,9 +3,11 @@
 #include <string>
 
 #include "cpp/cpp.h"
+#include "cpp/program.h"
 #include "drill/cpp_verdict.h"
 #include "drill/python_reading.h"
 #include "pascal/pascal.h"
+#include "python/program.h"
 #include "python/python.h"
 
 namespace oblast::core {
@@ -207,10 +209,100 @@ drill::Verdict CompareInLanguage(Language language, const std::string& target,
   return drill::CompareConditions(target, condition, shape);
 }
 
+Reading ExplainInLanguage(Language language, std::string_view condition, double x, double y) {
+  switch (language) {
+    case Language::python:
+      return ExplainPython(condition, x, y);
+    case Language::cpp:
+      return ExplainCpp(condition, x, y);
+    case Language::pascal:
+      break;
+  }
+  return ExplainPascal(condition, x, y);
+}
+
 drill::Verdict JudgeInLanguage(Language language, std::string_view condition,
                                const drill::Task& task) {
   return CompareInLanguage(language, task.answer, std::string(condition),
                            {task.range, task.funcs, {}});
+}
+
+ProgramRun RunExamProgram(Language language, std::string_view text, double x, double y) {
+  ProgramRun run;
+  switch (language) {
+    case Language::python: {
+      const python::ScriptResult compiled = python::CompileScript(text);
+      if (!compiled.script) {
+        run.error = ErrorOf(*compiled.error);
+        return run;
+      }
+      const python::Outcome outcome = python::RunScript(*compiled.script, x, y);
+      run.output = outcome.text;
+      if (outcome.exception != python::Exception::None) {
+        run.stops = true;
+        run.code = python::ExceptionName(outcome.exception);
+        run.message = outcome.message;
+      }
+      return run;
+    }
+    case Language::cpp: {
+      const cpp::ProgramResult compiled = cpp::CompileProgram(text);
+      if (!compiled.program) {
+        run.error = ErrorOf(*compiled.error);
+        return run;
+      }
+      const cpp::Outcome outcome = compiled.program->Run(x, y);
+      run.output = outcome.text;
+      if (outcome.kind == cpp::Outcome::Kind::Runtime) {
+        run.stops = true;
+        run.code = cpp::kRuntimeCode;
+        run.message = cpp::RuntimeMessage();
+      }
+      return run;
+    }
+    case Language::pascal:
+      break;
+  }
+  const exam::ProgramResult compiled = exam::CompileProgram(text);
+  if (!compiled.program) {
+    run.error = ErrorOf(*compiled.error);
+    return run;
+  }
+  const exam::Outcome outcome = compiled.program->Run(x, y);
+  run.output = outcome.text;
+  if (outcome.kind == exam::Outcome::Kind::Runtime) {
+    run.stops = true;
+    run.code = std::to_string(static_cast<int>(outcome.error));
+    run.message = pascal::RuntimeMessage(outcome.error);
+  }
+  return run;
+}
+
+TableReading ReadTableProgram(Language language, std::string_view text) {
+  TableReading reading;
+  switch (language) {
+    case Language::python: {
+      exam::ScriptTable table = exam::PythonTableProgram(text);
+      reading.program = std::move(table.program);
+      if (table.error) reading.error = ErrorOf(*table.error);
+      return reading;
+    }
+    case Language::cpp: {
+      exam::CppTable table = exam::CppTableProgram(text);
+      reading.program = std::move(table.program);
+      if (table.error) reading.error = ErrorOf(*table.error);
+      return reading;
+    }
+    case Language::pascal:
+      break;
+  }
+  const exam::ProgramResult compiled = exam::CompileProgram(text);
+  if (compiled.program) {
+    reading.program = exam::PascalTableProgram(compiled.program);
+  } else {
+    reading.error = ErrorOf(*compiled.error);
+  }
+  return reading;
 }
 
 }  // namespace oblast::core

@@ -14,6 +14,8 @@
 
 #include "drill/task.h"
 #include "drill/verdict.h"
+#include "exam/table.h"
+#include "explain/point_explain.h"
 
 namespace oblast::pascal {
 struct CompileResult;
@@ -67,6 +69,29 @@ struct StudentReading {
 StudentReading ReadStudentCondition(Language language, std::string_view text);
 // Pascal's reading already compiled, in the same form.
 StudentReading StudentReadingOf(const pascal::CompileResult& compiled);
+
+// The exam's whole program in the language run with the input X Y typed: what it writes, or the
+// run-time record it stops with, or the fault where the language refuses it.
+struct ProgramRun {
+  std::optional<StudentError> error;
+  bool stops = false;
+  std::string code;     // stops: Pascal's run-time error number, CPython's exception, SIGFPE
+  std::string message;  // stops: Russian
+  std::string output;   // everything written
+};
+ProgramRun RunExamProgram(Language language, std::string_view text, double x, double y);
+
+// The exam's whole program in the language read for the table (its conditions as written, run
+// at points), or the fault where the language refuses it.
+struct TableReading {
+  std::unique_ptr<exam::TableProgram> program;
+  std::optional<StudentError> error;
+};
+TableReading ReadTableProgram(Language language, std::string_view text);
+
+// The condition at (x, y) part by part as the language's program runs it (the point explained):
+// its compile fault, or its comparisons and logical parts, and its answer or where it stops.
+Reading ExplainInLanguage(Language language, std::string_view condition, double x, double y);
 
 // The condition as the drill's verdict reads it, in exact arithmetic and at doubles; null, with
 // the language's error, when it does not compile.

@@ -91,6 +91,21 @@ CompileResult CompileCondition(std::string_view text);
 
 Answer Evaluate(const CompiledCondition& condition, double x, double y);
 
+// One part of the condition as the compiled program evaluates it at a point, for the point
+// explained: each comparison, each &&/|| and each !, in the order they finish, a part's parts
+// before it. Comparisons inside arithmetic, a call or `?:` are the arithmetic's own.
+struct TraceStep {
+  std::size_t begin = 0, end = 0;  // the byte range of its text in the condition
+  std::string op;                  // "<=", "==", "!=", "&&", "||", "!" or the words and, or, not
+  int depth = 0;                   // how many other steps enclose this one
+  bool evaluated = false;          // false where short-circuit skipped it
+  // A comparison's two sides as computed (NaN and the infinities too); &&/||/!: the truth of
+  // each operand as 0 or 1.
+  std::optional<double> left, right;
+  std::optional<bool> value;  // its truth; nullopt where the program died inside it (SIGFPE)
+};
+std::vector<TraceStep> Trace(const CompiledCondition& condition, double x, double y);
+
 // Every point of a grid: out[i * xs.size() + j] is the answer at (xs[j], ys[i]) as its
 // Answer::Kind, the same as Evaluate. Allocates per call, never per point.
 void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs,

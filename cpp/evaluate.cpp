@@ -75,6 +75,36 @@ double CallDouble(Func f, double a, double b) {
 
 bool Truth(const Node& node, Value v) { return node.type == Type::Double ? v.d != 0 : v.i != 0; }
 
+bool Holds(Op op, Type type, Value a, Value b) {
+  if (type == Type::Double) {
+    switch (op) {
+      case Op::Lt: return a.d < b.d;
+      case Op::Gt: return a.d > b.d;
+      case Op::Le: return a.d <= b.d;
+      case Op::Ge: return a.d >= b.d;
+      case Op::Eq: return a.d == b.d;
+      default: return a.d != b.d;
+    }
+  }
+  switch (op) {
+    case Op::Lt: return a.i < b.i;
+    case Op::Gt: return a.i > b.i;
+    case Op::Le: return a.i <= b.i;
+    case Op::Ge: return a.i >= b.i;
+    case Op::Eq: return a.i == b.i;
+    default: return a.i != b.i;
+  }
+}
+
+Value Converted(Type to, Type from, Value v) {
+  Value r;
+  if (to == Type::Double)
+    r.d = from == Type::Double ? v.d : static_cast<double>(v.i);
+  else
+    r.i = from == Type::Double ? DoubleToIntegral(to, v.d) : Wrap(to, v.i);
+  return r;
+}
+
 namespace {
 
 std::int64_t IntegralOp(Op op, Type type, std::int64_t a, std::int64_t b) {
@@ -127,29 +157,21 @@ Value EvaluateBinary(const Tree& tree, const Node& n, EvalState& state) {
   const Value a = EvaluateNode(tree, n.a, state);
   const Value b = EvaluateNode(tree, n.b, state);
   if (state.trapped) return r;
+  if (n.op >= Op::Lt && n.op <= Op::Ne) {
+    r.i = Holds(n.op, operand.type, a, b);
+    return r;
+  }
   if (operand.type == Type::Double) {
     switch (n.op) {
       case Op::Add: r.d = a.d + b.d; break;
       case Op::Sub: r.d = a.d - b.d; break;
       case Op::Mul: r.d = a.d * b.d; break;
       case Op::Div: r.d = Quotient(a.d, b.d); break;
-      case Op::Lt: r.i = a.d < b.d; break;
-      case Op::Gt: r.i = a.d > b.d; break;
-      case Op::Le: r.i = a.d <= b.d; break;
-      case Op::Ge: r.i = a.d >= b.d; break;
-      case Op::Eq: r.i = a.d == b.d; break;
-      case Op::Ne: r.i = a.d != b.d; break;
       default: break;
     }
     return r;
   }
   switch (n.op) {
-    case Op::Lt: r.i = a.i < b.i; return r;
-    case Op::Gt: r.i = a.i > b.i; return r;
-    case Op::Le: r.i = a.i <= b.i; return r;
-    case Op::Ge: r.i = a.i >= b.i; return r;
-    case Op::Eq: r.i = a.i == b.i; return r;
-    case Op::Ne: r.i = a.i != b.i; return r;
     case Op::Div:
     case Op::Mod:
       if (DivisionTraps(n.type, a.i, b.i)) {
@@ -193,15 +215,9 @@ Value EvaluateNode(const Tree& tree, std::int32_t index, EvalState& state) {
       r.i = static_cast<std::int64_t>(value);
       return r;
     }
-    case Op::Convert: {
-      const Node& from = tree.nodes[static_cast<std::size_t>(n.a)];
-      const Value v = EvaluateNode(tree, n.a, state);
-      if (n.type == Type::Double)
-        r.d = from.type == Type::Double ? v.d : static_cast<double>(v.i);
-      else
-        r.i = from.type == Type::Double ? DoubleToIntegral(n.type, v.d) : Wrap(n.type, v.i);
-      return r;
-    }
+    case Op::Convert:
+      return Converted(n.type, tree.nodes[static_cast<std::size_t>(n.a)].type,
+                       EvaluateNode(tree, n.a, state));
     case Op::And:
     case Op::Or: {
       const bool left = EvaluateNode(tree, n.a, state).i != 0;

@@ -386,6 +386,7 @@ struct Machine {
   std::string out;
   bool stopped = false;  // return
   bool trapped = false;  // SIGFPE
+  std::span<Program::Checked> checked;  // what each condition answered, where asked
 
   void Run(const Statement& s) {
     if (stopped || trapped) return;
@@ -417,11 +418,17 @@ struct Machine {
       case Statement::Kind::If: {
         const Tree& tree = *program.trees[s.condition];
         const Value v = EvaluateNode(tree, tree.root, state);
+        const bool holds = !state.trapped && Truth(tree.nodes[static_cast<std::size_t>(tree.root)], v);
+        if (s.condition < checked.size()) {
+          checked[s.condition] = state.trapped ? Program::Checked::Stopped
+                                 : holds       ? Program::Checked::True
+                                               : Program::Checked::False;
+        }
         if (state.trapped) {
           trapped = true;
           return;
         }
-        if (Truth(tree.nodes[static_cast<std::size_t>(tree.root)], v))
+        if (holds)
           Run(s.children[0]);
         else if (s.children.size() > 1)
           Run(s.children[1]);
@@ -433,8 +440,9 @@ struct Machine {
 
 }  // namespace
 
-Outcome Program::Run(double x, double y) const {
-  Machine m{*impl_, {}, {Typed(x) + " " + Typed(y) + "\n"}, {}, false, false};
+Outcome Program::Run(double x, double y, std::span<Checked> checked) const {
+  for (Checked& c : checked) c = Checked::NotChecked;
+  Machine m{*impl_, {}, {Typed(x) + " " + Typed(y) + "\n"}, {}, false, false, checked};
   m.Run(impl_->body);
   Outcome o;
   if (m.trapped) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,9 +43,13 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
+  // What a condition answered on the way to the output.
+  enum class Checked : std::uint8_t { NotChecked = 0, False = 1, True = 2, Stopped = 3 };
+
   const std::vector<ProgramCondition>& Conditions() const;
   // Runs the program with `X Y` typed on one line, each the shortest decimal of the double.
-  Outcome Run(double x, double y) const;
+  // checked[i], where given, says what condition i of Conditions() answered.
+  Outcome Run(double x, double y, std::span<Checked> checked = {}) const;
 
  private:
   std::unique_ptr<Impl> impl_;

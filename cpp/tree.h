@@ -109,6 +109,9 @@ struct EvalState {
 };
 Value EvaluateNode(const Tree& tree, std::int32_t index, EvalState& state);
 bool Truth(const Node& node, Value v);
+// A comparison (Lt ... Ne) of two operands of `type`; a value converted between types.
+bool Holds(Op op, Type type, Value a, Value b);
+Value Converted(Type to, Type from, Value v);
 
 // The operations themselves, shared by the point-wise and the grid evaluation.
 std::int64_t Wrap(Type type, std::int64_t v);

@@ -1,7 +1,6 @@
 #include "exact/evaluate.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -717,7 +716,6 @@ Point Point::Of(double x, double y) {
 struct Evaluator::Impl {
   Expr expr;
   std::vector<std::optional<Poly>> polys;  // the boundary of each comparison node
-  mutable std::atomic<std::uint64_t> escalations{0};
 };
 
 Evaluator::Evaluator(Expr expr) : impl_(std::make_unique<Impl>()) {
@@ -749,7 +747,6 @@ Result Evaluator::At(const Point& p) const {
     const auto o = EvaluateAt<double, false>(e, e.root, p, false, &impl_->polys);
     if (!o.undecided) return ConditionResult(o);
   }
-  impl_->escalations.fetch_add(1, std::memory_order_relaxed);
   const auto o1 = EvaluateAt<Float1, true>(e, e.root, p, false, &impl_->polys);
   if (!o1.undecided) return ConditionResult(o1);
   return ConditionResult(EvaluateAt<Float2, true>(e, e.root, p, true, &impl_->polys));
@@ -783,10 +780,6 @@ std::optional<double> Evaluator::ApproxValue(int node, const Point& p) const {
   if (o2.fault != Fault::None) return std::nullopt;
   if (o2.value.exact) return ToDouble(o2.value.q);
   return ((o2.value.iv.lo + o2.value.iv.hi) / 2).convert_to<double>();
-}
-
-std::uint64_t Evaluator::Escalations() const {
-  return impl_->escalations.load(std::memory_order_relaxed);
 }
 
 }  // namespace oblast::exact

@@ -75,9 +75,6 @@ class Evaluator {
   // it is undefined.
   std::optional<double> ApproxValue(int node, const Point& p) const;
 
-  // How many evaluations went past the doubles, for the benchmarks and tests.
-  std::uint64_t Escalations() const;
-
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -154,6 +154,11 @@ class PascalTable : public TableProgram {
   PascalTable(const Program& program, bool judged) : program_(program) {
     if (judged) exact_.emplace(program);
   }
+  // Keeps the program it reads.
+  PascalTable(std::shared_ptr<const Program> program, bool judged)
+      : PascalTable(*program, judged) {
+    owned_ = std::move(program);
+  }
   std::vector<std::string> ConditionTexts() const override {
     std::vector<std::string> texts;
     for (const ProgramCondition& c : program_.Conditions()) texts.push_back(c.text);
@@ -172,8 +177,16 @@ class PascalTable : public TableProgram {
 
  private:
   const Program& program_;
+  std::shared_ptr<const Program> owned_;
   std::optional<TProgramMembership> exact_;
 };
+
+// A program's output at (x, y) written in doubles, against the target in exact arithmetic.
+bool WrittenAgrees(const std::string& written, const exact::Evaluator& target, double x, double y) {
+  const exact::Result answer = target.At(x, y);
+  return (written == "принадлежит" && answer.kind == exact::Result::Kind::Yes) ||
+         (written == "не принадлежит" && answer.kind == exact::Result::Kind::No);
+}
 
 class PythonTable : public TableProgram {
  public:
@@ -197,10 +210,7 @@ class PythonTable : public TableProgram {
   }
   // The script's output in doubles against the target in exact arithmetic.
   bool Agrees(const exact::Evaluator& target, double x, double y) const override {
-    const std::string written = Key(python::RunScript(script_, x, y));
-    const exact::Result answer = target.At(x, y);
-    return (written == "принадлежит" && answer.kind == exact::Result::Kind::Yes) ||
-           (written == "не принадлежит" && answer.kind == exact::Result::Kind::No);
+    return WrittenAgrees(Key(python::RunScript(script_, x, y)), target, x, y);
   }
 
  private:
@@ -213,6 +223,43 @@ class PythonTable : public TableProgram {
 
   const python::Script& script_;
   std::shared_ptr<const python::Script> owned_;
+  std::size_t count_;
+};
+
+class CppProgramTable : public TableProgram {
+ public:
+  explicit CppProgramTable(std::shared_ptr<const cpp::Program> program)
+      : program_(std::move(program)), count_(program_->Conditions().size()) {}
+  std::vector<std::string> ConditionTexts() const override {
+    std::vector<std::string> texts;
+    for (const cpp::ProgramCondition& c : program_->Conditions()) texts.push_back(c.text);
+    return texts;
+  }
+  void RunGrid(const std::vector<double>& xs, const std::vector<double>& ys,
+               const GridFn& fn) const override {
+    static_assert(static_cast<int>(cpp::Program::Checked::Stopped) == static_cast<int>(Cell::Stopped));
+    std::vector<cpp::Program::Checked> checked(count_);
+    std::vector<Cell> cells(count_);
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+      for (std::size_t j = 0; j < xs.size(); ++j) {
+        const cpp::Outcome outcome = program_->Run(xs[j], ys[i], checked);
+        for (std::size_t c = 0; c < count_; ++c) cells[c] = static_cast<Cell>(checked[c]);
+        fn(i, j, Key(outcome), cells);
+      }
+    }
+  }
+  bool Agrees(const exact::Evaluator& target, double x, double y) const override {
+    return WrittenAgrees(Key(program_->Run(x, y)), target, x, y);
+  }
+
+ private:
+  static std::string Key(const cpp::Outcome& outcome) {
+    if (outcome.kind == cpp::Outcome::Kind::Runtime) return "ошибка " + std::string(cpp::kRuntimeCode);
+    const std::string text = TrimmedText(outcome.text);
+    return text.empty() ? "—" : text;
+  }
+
+  std::shared_ptr<const cpp::Program> program_;
   std::size_t count_;
 };
 
@@ -331,6 +378,19 @@ std::string ThinNote(const ThinRegion& thin) {
 
 std::unique_ptr<TableProgram> PascalTableProgram(const Program& program) {
   return std::make_unique<PascalTable>(program, true);
+}
+std::unique_ptr<TableProgram> PascalTableProgram(std::shared_ptr<const Program> program) {
+  return std::make_unique<PascalTable>(std::move(program), true);
+}
+CppTable CppTableProgram(std::string_view text) {
+  cpp::ProgramResult compiled = cpp::CompileProgram(text);
+  CppTable table;
+  if (compiled.program) {
+    table.program = std::make_unique<CppProgramTable>(std::move(compiled.program));
+  } else {
+    table.error = compiled.error;
+  }
+  return table;
 }
 ScriptTable PythonTableProgram(std::string_view text) {
   python::ScriptResult script = python::CompileScript(text);

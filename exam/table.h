@@ -15,6 +15,7 @@
 #include "drill/verdict.h"
 #include "exam/output_class.h"
 #include "exam/regions.h"
+#include "cpp/program.h"
 #include "pascal/pascal.h"
 #include "python/program.h"
 
@@ -76,6 +77,15 @@ struct ScriptTable {
   std::optional<python::CompileError> error;
 };
 ScriptTable PythonTableProgram(std::string_view text);
+// A C++ program's text read for the table: its output at a point is the g++ program's, judged
+// there against the target; the first error where g++ refuses it.
+struct CppTable {
+  std::unique_ptr<TableProgram> program;
+  std::optional<cpp::CompileError> error;
+};
+CppTable CppTableProgram(std::string_view text);
+// The Pascal program kept alive by the table that reads it.
+std::unique_ptr<TableProgram> PascalTableProgram(std::shared_ptr<const Program> program);
 
 // The target is a condition read as Pascal: 'принадлежит' where it holds.
 Table MakeTable(const TableProgram& program, const RegionMap& regions,

@@ -212,10 +212,16 @@ Reading ExplainOwn(std::string_view condition, Real6 x, Real6 y) {
 
 namespace {
 
-// The program reads <= as < and >= as >: these are the same part, drawn differently.
+// The program reads <= as < and >= as >: these are the same part, drawn differently. Python
+// and C++ write = as ==, <> as !=, and C++ and, or, not as &&, ||, !.
 std::string Family(const std::string& op) {
   if (op == "<=") return "<";
   if (op == ">=") return ">";
+  if (op == "==") return "=";
+  if (op == "!=") return "<>";
+  if (op == "&&") return "and";
+  if (op == "||") return "or";
+  if (op == "!") return "not";
   return op;
 }
 

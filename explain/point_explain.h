@@ -48,6 +48,11 @@ Reading ExplainOwn(std::string_view condition, Real6 x, Real6 y);
 
 // Pascal's reading at (x, y) of the condition as typed.
 Reading ExplainPascal(std::string_view condition, double x, double y);
+// CPython's reading (`if CONDITION:`) and the g++ program's (`if (CONDITION)`) at (x, y): the
+// compile fault's place and message, or the parts as the language evaluates them and the answer,
+// or the exception (its name in answerErrorKind) or SIGFPE the program stops with.
+Reading ExplainPython(std::string_view condition, double x, double y);
+Reading ExplainCpp(std::string_view condition, double x, double y);
 
 // The first place where the two readings part: the 1-based numbers of the two steps, 0 and 0
 // when only the answers differ; nothing when they agree throughout.

@@ -57,6 +57,21 @@ Answer Evaluate(const CompiledCondition& condition, double x, double y);
 // Evaluate's kind alone, faster where the condition raises: the advice is not written.
 Answer::Kind EvaluateKind(const CompiledCondition& condition, double x, double y);
 
+// One part of the condition as the program evaluates it at a point, for the point explained:
+// each link of a comparison chain (`0<=y<=x*x` is two), each and/or (`a and b and c` folded
+// from the left, as `(a and b) and c`) and each not, in the order they finish, a part's parts
+// before it. Comparisons inside arithmetic or a call are the arithmetic's own.
+struct TraceStep {
+  std::size_t begin = 0, end = 0;  // the byte range of its text in the condition
+  std::string op;                  // "<=", "==", "!=", "and", "not", "in", ...
+  int depth = 0;                   // how many other steps enclose this one
+  bool evaluated = false;          // false where short-circuit or a false link skipped it
+  // A comparison's sides where they are numbers; and/or/not: the truth of each operand as 0 or 1.
+  std::optional<double> left, right;
+  std::optional<bool> value;  // its truth; nullopt where it raised
+};
+std::vector<TraceStep> Trace(const CompiledCondition& condition, double x, double y);
+
 // Every point of a grid: out[i * xs.size() + j] is the Answer::Kind at (xs[j], ys[i]).
 void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs,
                   std::span<const double> ys, std::span<std::uint8_t> out);

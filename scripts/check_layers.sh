@@ -16,9 +16,6 @@
 #   worksheet/worksheet_paint.h,     the worksheet and a class's A4 sheets drawn with Qt (SVG,
 #   worksheet/class_sheet.h          PDF, print), which the Qt-free core cannot hold; their
 #                                    geometry comes from the core
-# Still to move behind the core (they came with the readings of --lang python and --lang cpp):
-#   app/cli/cli_language_commands.cpp  python/program.h, cpp/cpp.h, cpp/program.h: a Python or
-#                                      C++ program compiled and run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +28,6 @@ found=$(printf '%s\n' "$found" | grep -v \
   -e '^app/cli/cli_plot_commands\.cpp:[0-9]*:#include "\(engine\|plot\)/' \
   -e '^app/cli/cli_\(args\|output\)\.\(h\|cpp\):[0-9]*:#include "engine/' \
   -e ':[0-9]*:#include "worksheet/\(worksheet_paint\|class_sheet\)\.h"' \
-  -e '^app/cli/cli_language_commands\.cpp:[0-9]*:#include "\(python/program\|cpp/cpp\|cpp/program\)\.h"' \
   -e '^$' || true)
 if [[ -n "$found" ]]; then
   echo "A front end includes a layer under the core (only core/ is its door):" >&2

@@ -29,8 +29,9 @@ constexpr const char* kUsage =
     "                             picture read it differently?\n"
     "  compile [--lang L] [--cond TEXT]\n"
     "                             does the condition compile in L (pascal, python, cpp)?\n"
-    "  explain [--pascal] [--cond TEXT] X Y\n"
-    "                             the condition at (X, Y) part by part\n"
+    "  explain [--pascal|--lang L] [--cond TEXT] X Y\n"
+    "                             the condition at (X, Y) part by part (--lang: also as\n"
+    "                             the program in L runs it; --pascal is --lang pascal)\n"
     "  compare [--lang L] [--range R] [--func LINE]... [--no-funcs] --target TEXT\n"
     "          --cond TEXT|--program FILE\n"
     "                             the verdict on a condition against an answer\n"
@@ -48,12 +49,13 @@ constexpr const char* kUsage =
     "                             a class's worksheet on A4 pages; --key adds the answers\n"
     "  program [--lang L] PROGRAM X Y\n"
     "                             what the exam's program file writes for the input X Y\n"
-    "                             (a file ending in .py is Python)\n"
+    "                             (a file ending in .py is Python, .cpp/.cc/.cxx C++)\n"
     "  table [--lang L] [--range R] [--func LINE]... [--no-funcs] [--target TEXT]\n"
     "        [--letter L X Y]... PROGRAM\n"
     "                             the exam's table: a row per region A, B, C, ...;\n"
     "                             --letter names the region holding (X, Y); a Python\n"
-    "                             script (--lang python or .py) as CPython runs it\n";
+    "                             script as CPython runs it, a C++ program as g++ compiles\n"
+    "                             it, the headings in its language\n";
 
 constexpr const char* kUsageHint = "Список команд и их параметров: oblast-cli --help";
 

@@ -24,10 +24,6 @@ std::string ReadProgramFile(const std::string& path) {
   return text.str();
 }
 
-void WriteCompileError(std::ostream& out, const pascal::CompileError& e) {
-  out << "error\t" << e.line << '\t' << e.column << '\t' << Escape(e.message) << '\n';
-}
-
 }  // namespace
 
 drill::Verdict JudgeProgramFile(const drill::Task& task, const std::string& file) {
@@ -40,21 +36,7 @@ void CmdProgram(const Args& words, std::ostream& out) {
   const Args& args = options.Positional();
   const double x = ReadDouble(args[1], "X");
   const double y = ReadDouble(args[2], "Y");
-  const core::Language language = ReadLanguage(options, args[0]);
-  if (language == core::Language::python) return RunPythonScript(ReadProgramFile(args[0]), x, y, out);
-  if (language == core::Language::cpp) return RunCppProgram(ReadProgramFile(args[0]), x, y, out);
-  const exam::ProgramResult compiled = exam::CompileProgram(ReadProgramFile(args[0]));
-  if (!compiled.program) {
-    WriteCompileError(out, *compiled.error);
-    return;
-  }
-  const exam::Outcome outcome = compiled.program->Run(x, y);
-  if (outcome.kind == exam::Outcome::Kind::Runtime) {
-    out << "runtime\t" << static_cast<int>(outcome.error) << '\t'
-        << Escape(pascal::RuntimeMessage(outcome.error)) << '\n';
-  } else {
-    out << "output\t" << Escape(outcome.text) << '\n';
-  }
+  RunProgram(ReadLanguage(options, args[0]), ReadProgramFile(args[0]), x, y, out);
 }
 
 void CmdTable(const Args& args, std::ostream& out) {
@@ -94,27 +76,9 @@ void CmdTable(const Args& args, std::ostream& out) {
     targetCompiled = CompileTarget("table", *target);
   }
   // The program in the student's language, read before the regions are traced.
-  const std::string text = ReadProgramFile(file);
-  exam::ProgramResult compiled;
-  std::unique_ptr<exam::TableProgram> program;
-  const core::Language language = ReadLanguage(options, file);
-  if (language == core::Language::cpp)
-    throw UsageError("table: программу на C++ эта версия ещё не читает");
-  if (language == core::Language::python) {
-    exam::ScriptTable script = exam::PythonTableProgram(text);
-    if (!script.program) {
-      WriteStudentError(out, {script.error->line, script.error->column, script.error->message});
-      return;
-    }
-    program = std::move(script.program);
-  } else {
-    compiled = exam::CompileProgram(text);
-    if (!compiled.program) {
-      WriteCompileError(out, *compiled.error);
-      return;
-    }
-    program = exam::PascalTableProgram(*compiled.program);
-  }
+  const core::TableReading program =
+      core::ReadTableProgram(ReadLanguage(options, file), ReadProgramFile(file));
+  if (program.error) return WriteStudentError(out, *program.error);
   const exam::RegionMap regions(funcs, range, 1000, letters);
   // Each letter names a region of its own, as on the printed paper.
   std::vector<int> named;
@@ -134,7 +98,7 @@ void CmdTable(const Args& args, std::ostream& out) {
     named.push_back(r);
   }
   const exam::Table table =
-      exam::MakeTable(*program, regions, targetCompiled.expression.get());
+      exam::MakeTable(*program.program, regions, targetCompiled.expression.get());
   out << "columns";
   for (const std::string& c : table.columns) out << '\t' << Escape(c);
   out << '\n';

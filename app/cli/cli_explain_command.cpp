@@ -3,6 +3,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_args.h"
+#include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
 #include "core/core.h"
 
@@ -53,18 +54,20 @@ const char* Verdict(bool belongs) {
 }  // namespace
 
 void CmdExplain(const Args& args, std::ostream& out) {
-  const Options options("explain", args, {{"--pascal"}, {"--cond", 1}});
-  options.ExpectPositional(2, "explain [--pascal] [--cond TEXT] X Y");
-  const bool pascal = options.Has("--pascal");
+  const Options options("explain", args, {{"--pascal"}, {"--cond", 1}, {"--lang", 1}});
+  options.ExpectPositional(2, "explain [--pascal|--lang L] [--cond TEXT] X Y");
+  // --lang L explains the point in the student's language too; --pascal is --lang pascal.
+  const bool theirs = options.Has("--pascal") || options.Has("--lang");
+  const core::Language language = ReadLanguage(options);
   const std::string condition = ReadCondition(options);
   const std::string& xText = options.Positional()[0];
   const std::string& yText = options.Positional()[1];
   const Real6 x = ReadReal6(xText, "X");
   const Real6 y = ReadReal6(yText, "Y");
-  // Pascal reads the numbers as doubles, the nearest to the text (a number that fits a 6-byte
-  // real fits a double).
-  const core::PointExplained at =
-      core::ExplainPoint(condition, x, y, ReadDouble(xText, "X"), ReadDouble(yText, "Y"));
+  // The student's language reads the numbers as doubles, the nearest to the text (a number that
+  // fits a 6-byte real fits a double).
+  const core::PointExplained at = core::ExplainPoint(condition, x, y, ReadDouble(xText, "X"),
+                                                     ReadDouble(yText, "Y"), language);
 
   out << "reading\town\n";
   const Reading& own = at.own;
@@ -78,20 +81,21 @@ void CmdExplain(const Args& args, std::ostream& out) {
       out << "answer\t" << Verdict(own.belongs) << '\n';
     }
   }
-  if (!pascal) return;
+  if (!theirs) return;
 
-  out << "reading\tpascal\n";
-  const Reading& theirs = at.pascal;
-  if (theirs.faulty) {
-    out << "error\t" << theirs.faultLine << '\t' << theirs.faultColumn << '\t'
-        << Escape(theirs.fault) << '\n';
+  out << "reading\t" << core::LanguageName(language) << '\n';
+  const Reading& student = at.pascal;
+  if (student.faulty) {
+    out << "error\t" << student.faultLine << '\t' << student.faultColumn << '\t'
+        << Escape(student.fault) << '\n';
   } else {
     out << "compiles\n";
-    WriteSteps(out, theirs);
-    if (!theirs.answerError.empty()) {
-      out << "runtime\t" << theirs.answerErrorKind << '\t' << Escape(theirs.answerError) << '\n';
+    WriteSteps(out, student);
+    if (!student.answerError.empty()) {
+      out << "runtime\t" << student.answerErrorKind << '\t' << Escape(student.answerError)
+          << '\n';
     } else {
-      out << "answer\t" << Verdict(theirs.belongs) << '\n';
+      out << "answer\t" << Verdict(student.belongs) << '\n';
     }
   }
   if (at.difference) {

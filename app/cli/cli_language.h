@@ -17,10 +17,10 @@ core::Language ReadLanguage(const Options& options, const std::string& file = {}
 // check --lang L for a language other than Pascal: the answer, the runtime record or the error.
 void CheckInLanguage(core::Language language, const Options& options, std::ostream& out);
 
-// program for a Python script: its output, or the exception it stops with, or the SyntaxError.
-void RunPythonScript(const std::string& text, double x, double y, std::ostream& out);
-// `program --lang cpp`: the whole C++ program run with X Y typed; its output or SIGFPE.
-void RunCppProgram(const std::string& text, double x, double y, std::ostream& out);
+// `program`: the exam's whole program in the language run with X Y typed; its output, the
+// run-time record it stops with, or its compile fault.
+void RunProgram(core::Language language, const std::string& text, double x, double y,
+                std::ostream& out);
 
 void WriteStudentError(std::ostream& out, const core::StudentError& e);
 void WriteStudentAnswer(std::ostream& out, const core::StudentAnswer& a);

@@ -2,9 +2,6 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
-#include "cpp/cpp.h"
-#include "cpp/program.h"
-#include "python/program.h"
 
 namespace oblast::cli {
 
@@ -38,29 +35,14 @@ void CheckInLanguage(core::Language language, const Options& options, std::ostre
   WriteStudentAnswer(out, r.condition->At(x, y));
 }
 
-void RunPythonScript(const std::string& text, double x, double y, std::ostream& out) {
-  const python::ScriptResult compiled = python::CompileScript(text);
-  if (!compiled.script) {
-    return WriteStudentError(out, {compiled.error->line, compiled.error->column, compiled.error->message});
-  }
-  const python::Outcome outcome = python::RunScript(*compiled.script, x, y);
-  if (outcome.exception != python::Exception::None) {
-    out << "runtime\t" << python::ExceptionName(outcome.exception) << '\t' << Escape(outcome.message) << '\n';
+void RunProgram(core::Language language, const std::string& text, double x, double y,
+                std::ostream& out) {
+  const core::ProgramRun run = core::RunExamProgram(language, text, x, y);
+  if (run.error) return WriteStudentError(out, *run.error);
+  if (run.stops) {
+    out << "runtime\t" << run.code << '\t' << Escape(run.message) << '\n';
   } else {
-    out << "output\t" << Escape(outcome.text) << '\n';
-  }
-}
-
-void RunCppProgram(const std::string& text, double x, double y, std::ostream& out) {
-  const cpp::ProgramResult compiled = cpp::CompileProgram(text);
-  if (!compiled.program) {
-    return WriteStudentError(out, {compiled.error->line, compiled.error->column, compiled.error->message});
-  }
-  const cpp::Outcome outcome = compiled.program->Run(x, y);
-  if (outcome.kind == cpp::Outcome::Kind::Runtime) {
-    out << "runtime\t" << cpp::kRuntimeCode << '\t' << Escape(cpp::RuntimeMessage()) << '\n';
-  } else {
-    out << "output\t" << Escape(outcome.text) << '\n';
+    out << "output\t" << Escape(run.output) << '\n';
   }
 }
 
@@ -71,17 +53,11 @@ void CmdCompile(const Args& args, std::ostream& out) {
   // Pascal's verdict carries its notes: the pascal command's own records.
   if (language == core::Language::pascal) return CmdPascal(Args{"--cond", ReadCondition(options)}, out);
   // C++'s verdict carries its notes too: what compiles and is read otherwise.
-  if (language == core::Language::cpp) {
-    const cpp::CompileResult r = cpp::CompileCondition(ReadCondition(options));
-    if (r.error) return WriteStudentError(out, {r.error->line, r.error->column, r.error->message});
-    out << "compiles\n";
-    for (const cpp::Note& n : r.notes)
-      out << "note\t" << n.line << '\t' << n.column << '\t' << Escape(n.message) << '\n';
-    return;
-  }
   const core::StudentReading r = core::ReadStudentCondition(language, ReadCondition(options));
   if (r.error) return WriteStudentError(out, *r.error);
   out << "compiles\n";
+  for (const core::StudentError& n : r.notes)
+    out << "note\t" << n.line << '\t' << n.column << '\t' << Escape(n.message) << '\n';
 }
 
 }  // namespace oblast::cli

@@ -61,6 +61,26 @@ TEST(CliCpp, ProgramFileIsCppByItsName) {
   EXPECT_EQ(RunWith({"program", file.string(), "1", "1.5"}).out, "output\tпринадлежит\n");
   EXPECT_EQ(RunWith({"program", file.string(), "1", "3"}).out, "output\tне принадлежит\n");
   EXPECT_EQ(RunWith({"program", file.string(), "1", "0"}).out, "output\t\n");
+  // The table over it: the headings quote C++, the dangling else leaves a region silent.
+  EXPECT_EQ(RunWith({"table", "--range", "3", "--func", "y=x*x", "--func", "y=2", "--target",
+                     "(y>=x*x)and(y<=2)", file.string()})
+                .out,
+            "columns\tУсловие 1 (y >= x*x)\tУсловие 2 (y <= 2)\tПрограмма выведет\t"
+            "Область обрабатывается верно\n"
+            "A\t-2.5\t2.5\tнет\t—\t—\tнет\n"
+            "B\t-1\t2.5\tда\tнет\tне принадлежит\tда\n"
+            "C\t2.5\t2.5\tнет\t—\t—\tнет\n"
+            "D\t0\t1\tда\tда\tпринадлежит\tда\n"
+            "E\t-1\t-1\tнет\t—\t—\tнет\n");
+  std::filesystem::remove(file);
+}
+
+TEST(CliCpp, TableOfAProgramThatDoesNotCompile) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "oblast_cli_bad.cc";
+  std::ofstream(file) << "int main() {\n  double y;\n  if (x > 0) y = 1;\n}\n";
+  const CliRun run = RunWith({"table", "--no-funcs", file.string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(0, 9), "error\t3\t7");
   std::filesystem::remove(file);
 }
 

@@ -103,8 +103,47 @@ INSTANTIATE_TEST_SUITE_P(
                 "step\t2\t1\t>\t(y>0)\t1\t0\ttrue\n"
                 "step\t3\t0\tor\t(x<1)\\tor(y>0)\tfalse\ttrue\ttrue\n"
                 "answer\tпринадлежит\n"
-                "same\n"}),
+                "same\n"},
+        // Python chains the comparisons and stops at a name it does not know, once reached.
+        CliCase{"PythonChainAndNameError",
+                {"--lang", "python", "--cond", "0<=y<=x*x or Sqrt(x)>1", "1", "2"},
+                "reading\town\n"
+                "step\t1\t2\t<\t0 < y\t0\t2\ttrue\n"
+                "step\t2\t2\tor\tx*x or sqrt(x)\ttrue\ttrue\ttrue\n"
+                "step\t3\t1\t<\t0 < y < x*x or sqrt(x)\t1\t1\tfalse\n"
+                "step\t4\t0\t>\t0 < y < x*x or sqrt(x) > 1\t0\t1\tfalse\n"
+                "answer\tне принадлежит\n"
+                "reading\tpython\n"
+                "compiles\n"
+                "step\t1\t1\t<=\t0<=y\t0\t2\ttrue\n"
+                "step\t2\t1\t<=\ty<=x*x\t2\t1\tfalse\n"
+                "step\t3\t1\t>\tSqrt(x)>1\t\t\terror\n"
+                "step\t4\t0\tor\t0<=y<=x*x or Sqrt(x)>1\tfalse\t\terror\n"
+                "runtime\tNameError\tимя «Sqrt» не определено: в Python большие и малые буквы "
+                "различаются, пишут sqrt (NameError)\n"
+                "differ\t2\t2\n"},
+        // C++ goes on past NaN; only an integer division by zero stops the program.
+        CliCase{"CppNaNAndSigfpe",
+                {"--lang", "cpp", "--cond", "(y>=sqrt(x)) || (y > 2/(int)x)", "-1", "0"},
+                "reading\town\n"
+                "error\tsyntax\tневерное выражение\n"
+                "reading\tcpp\n"
+                "compiles\n"
+                "step\t1\t1\t>=\t(y>=sqrt(x))\t0\t-nan\tfalse\n"
+                "step\t2\t1\t>\t(y > 2/(int)x)\t0\t-2\ttrue\n"
+                "step\t3\t0\t||\t(y>=sqrt(x)) || (y > 2/(int)x)\tfalse\ttrue\ttrue\n"
+                "answer\tпринадлежит\n"
+                "differ\t0\t0\n"}),
     CaseName);
+
+// --lang pascal is --pascal.
+TEST(CliExplain, LangPascalIsPascal) {
+  const Args point = {"--cond", "(x>=0)and(y>=0)", "0", "1"};
+  Args lang = {"explain", "--lang", "pascal"}, pascal = {"explain", "--pascal"};
+  lang.insert(lang.end(), point.begin(), point.end());
+  pascal.insert(pascal.end(), point.begin(), point.end());
+  EXPECT_EQ(RunWith(lang).out, RunWith(pascal).out);
+}
 
 // A condition neither reading can take: both error records, and no difference to show.
 TEST(CliExplain, BothReadingsFault) {

@@ -8,7 +8,7 @@
 #include "drill/task.h"
 #include "exam/bank_programs.h"
 #include "exam/output_class.h"
-#include "exam/python_translation.h"
+#include "exam/translation.h"
 #include "exam/regions.h"
 #include "python/program.h"
 #include "python_oracle.h"

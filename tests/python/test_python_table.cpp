@@ -6,7 +6,7 @@
 
 #include "drill/task.h"
 #include "exam/bank_programs.h"
-#include "exam/python_translation.h"
+#include "exam/translation.h"
 #include "exam/regions.h"
 #include "exam/table.h"
 #include "pascal/pascal.h"

@@ -154,11 +154,13 @@ void TPascalView::PassFinished() {
   if (language_ == core::Language::pascal) {
     reading_ = core::StudentReadingOf(reading.condition);
     functionFaults_ = Shown(reading.functions);
+    functionSentence_ = core::FunctionFaultSentence(reading.functions);
   } else {
     reading_ = reading.conditionBlank
                    ? core::StudentReading{}
                    : core::ReadStudentCondition(language_, condition.toStdString());
     functionFaults_.clear();
+    functionSentence_.clear();
   }
   UpdateNotice();
 
@@ -388,12 +390,7 @@ void TPascalView::UpdateStrip() {
     parts << Verdict();
   }
   if (pass_ >= 0 && !functionFaults_.empty()) {
-    const TFunctionFault& first = functionFaults_.front();
-    QString text = QStringLiteral("Паскаль: функция «%1» (список функций, %2): %3")
-                       .arg(first.text, PlaceText(first.place), first.message);
-    if (functionFaults_.size() > 1) {
-      text += QStringLiteral(" Ещё функций с ошибкой: %1.").arg(functionFaults_.size() - 1);
-    }
+    const QString text = QString::fromStdString(functionSentence_);
     // A fault comes before a verdict that only says all is well.
     if (reading_.error || showAction_->isChecked()) {
       parts << text;

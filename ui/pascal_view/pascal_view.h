@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/core.h"
@@ -101,6 +102,7 @@ class TPascalView : public QObject, public TPascalAnswers {
   core::Language language_ = core::Language::pascal;
   core::StudentReading reading_;  // the condition in the student's language
   std::vector<TFunctionFault> functionFaults_;
+  std::string functionSentence_;  // the strip's words on them, the core's
   // The built picture as the program's own reading of the condition fills it (a copy: the
   // window's picture changes as soon as the next pass starts).
   Picture built_;

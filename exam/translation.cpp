@@ -1,5 +1,6 @@
-#include "exam/python_translation.h"
+#include "exam/translation.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "pascal/program_impl.h"
@@ -11,15 +12,25 @@ namespace {
 using pascal::NodeOp;
 using pascal::ValueType;
 
+enum class Dialect : std::uint8_t { python, cpp };
+
 class Writer {
  public:
-  explicit Writer(const pascal::Program::Impl& impl) : p_(impl) {}
+  explicit Writer(const pascal::Program::Impl& impl, Dialect dialect = Dialect::python)
+      : p_(impl), cpp_(dialect == Dialect::cpp) {}
 
   std::optional<std::string> Script() {
     body_.clear();
-    if (!Statement(p_.root, 0)) return std::nullopt;
-    std::string head = math_ ? "from math import *\n" : "";
-    return head + body_;
+    if (!cpp_) {
+      if (!Statement(p_.root, 0)) return std::nullopt;
+      std::string head = math_ ? "from math import *\n" : "";
+      return head + body_;
+    }
+    Line(1, "double x, y;");
+    if (!Statement(p_.root, 1)) return std::nullopt;
+    Line(1, "return 0;");
+    return "#include <cmath>\n#include <iostream>\nusing namespace std;\n\nint main() {\n" +
+           body_ + "}\n";
   }
 
   std::optional<std::string> Condition(std::size_t i) {
@@ -30,14 +41,18 @@ class Writer {
   }
 
  private:
-  static std::string Quote(const std::string& text) {
-    std::string q = "'";
+  std::string Quote(const std::string& text) const {
+    const char mark = cpp_ ? '"' : '\'';
+    std::string q(1, mark);
     for (char c : text) {
-      if (c == '\'' || c == '\\') q += '\\';
+      if (c == mark || c == '\\') q += '\\';
       q += c;
     }
-    return q + "'";
+    return q + mark;
   }
+
+  // Nothing to do: Python's `pass`, C++'s empty statement.
+  void Nothing(int indent) { Line(indent, cpp_ ? ";" : "pass"); }
 
   void Line(int indent, const std::string& text) {
     body_ += std::string(static_cast<std::size_t>(indent) * 4, ' ') + text + "\n";
@@ -45,23 +60,27 @@ class Writer {
 
   bool Statement(int index, int indent) {
     if (index < 0) {
-      Line(indent, "pass");
+      Nothing(indent);
       return true;
     }
     const pascal::Statement& s = p_.statements[static_cast<std::size_t>(index)];
     switch (s.kind) {
       case pascal::Statement::Kind::Empty:
-        Line(indent, "pass");
+        Nothing(indent);
         return true;
       case pascal::Statement::Kind::Block: {
-        if (s.children.empty()) Line(indent, "pass");
+        if (s.children.empty()) Nothing(indent);
         for (int child : s.children) {
           if (!Statement(child, indent)) return false;
         }
         return true;
       }
       case pascal::Statement::Kind::Read: {
-        if (s.items.size() == 2) {
+        if (cpp_) {
+          std::string line = "cin";
+          for (const auto& item : s.items) line += std::string(" >> ") + item.variable;
+          Line(indent, line + ";");
+        } else if (s.items.size() == 2) {
           Line(indent, std::string(1, s.items[0].variable) + ", " + s.items[1].variable +
                            " = map(float, input().split())");
         } else {
@@ -75,18 +94,24 @@ class Writer {
           if (!item.isText) return false;
           text += item.text;
         }
-        Line(indent, "print(" + Quote(text) + (s.newline ? "" : ", end=''") + ")");
+        if (cpp_) {
+          Line(indent, "cout << " + Quote(text) + (s.newline ? " << endl;" : ";"));
+        } else {
+          Line(indent, "print(" + Quote(text) + (s.newline ? "" : ", end=''") + ")");
+        }
         return true;
       }
       case pascal::Statement::Kind::If: {
         const auto condition = Condition(static_cast<std::size_t>(s.condition));
         if (!condition) return false;
-        Line(indent, "if " + *condition + ":");
+        const bool otherwise = s.children.size() > 1 && s.children[1] >= 0;
+        Line(indent, cpp_ ? "if (" + *condition + ") {" : "if " + *condition + ":");
         if (!Statement(s.children.at(0), indent + 1)) return false;
-        if (s.children.size() > 1 && s.children[1] >= 0) {
-          Line(indent, "else:");
+        if (otherwise) {
+          Line(indent, cpp_ ? "} else {" : "else:");
           if (!Statement(s.children[1], indent + 1)) return false;
         }
+        if (cpp_) Line(indent, "}");
         return true;
       }
       case pascal::Statement::Kind::Assign:
@@ -125,14 +150,15 @@ class Writer {
     switch (op) {
       case NodeOp::Const:
         if (n.type == ValueType::Boolean) {
-          out += n.constant.boolean ? "True" : "False";
+          const bool b = n.constant.boolean;
+          out += cpp_ ? (b ? "true" : "false") : (b ? "True" : "False");
         } else if (n.type == ValueType::Integer) {
           out += std::to_string(n.constant.integer);
         } else {
           std::string text = t.text.substr(n.begin, n.end - n.begin);
           if (text.size() >= 2 && (text[0] == 'p' || text[0] == 'P')) {
             math_ = true;
-            text = "pi";
+            text = cpp_ ? "M_PI" : "pi";
           }
           if (!text.empty() && text.back() == '.') text += "0";
           out += text;
@@ -150,16 +176,27 @@ class Writer {
         return true;
       case NodeOp::Not:
         if (n.type != ValueType::Boolean) return false;
-        out += "(not ";
+        out += cpp_ ? "(!" : "(not ";
         if (!Expr(t, left, out)) return false;
         out += ")";
         return true;
       case NodeOp::Add: return binary("+");
       case NodeOp::Subtract: return binary("-");
       case NodeOp::Multiply: return binary("*");
-      case NodeOp::Divide: return binary("/");
-      case NodeOp::And: return n.type == ValueType::Boolean && binary("and");
-      case NodeOp::Or: return n.type == ValueType::Boolean && binary("or");
+      // Pascal's / divides reals: in C++ a whole numerator is written as a double (1.0/2), or
+      // the division would be an integer one.
+      case NodeOp::Divide:
+        if (cpp_ && WholeConstant(t, left)) {
+          out += '(';
+          out += std::to_string(WholeValue(t, left));
+          out += ".0 / ";
+          if (!Expr(t, right, out)) return false;
+          out += ")";
+          return true;
+        }
+        return binary("/");
+      case NodeOp::And: return n.type == ValueType::Boolean && binary(cpp_ ? "&&" : "and");
+      case NodeOp::Or: return n.type == ValueType::Boolean && binary(cpp_ ? "||" : "or");
       case NodeOp::Xor: return n.type == ValueType::Boolean && binary("!=");
       case NodeOp::Equal: return binary("==");
       case NodeOp::NotEqual: return binary("!=");
@@ -167,8 +204,14 @@ class Writer {
       case NodeOp::Greater: return binary(">");
       case NodeOp::LessEqual: return binary("<=");
       case NodeOp::GreaterEqual: return binary(">=");
-      case NodeOp::Abs: return Call("abs", t, left, out);
+      case NodeOp::Abs: return Call(cpp_ ? "fabs" : "abs", t, left, out);
       case NodeOp::Sqr:
+        if (cpp_) {
+          out += "pow(";
+          if (!Expr(t, left, out)) return false;
+          out += ", 2)";
+          return true;
+        }
         out += "(";
         if (!Expr(t, left, out)) return false;
         out += ")**2";
@@ -184,7 +227,22 @@ class Writer {
     }
   }
 
+  // An integer constant, under any conversions to real.
+  static const pascal::Node& Unconverted(const pascal::Tree& t, int index) {
+    const pascal::Node* n = &t.nodes[static_cast<std::size_t>(index)];
+    while (n->op == NodeOp::Convert) n = &t.nodes[static_cast<std::size_t>(n->left)];
+    return *n;
+  }
+  static bool WholeConstant(const pascal::Tree& t, int index) {
+    const pascal::Node& n = Unconverted(t, index);
+    return n.op == NodeOp::Const && n.foldedOp == NodeOp::Const && n.type == ValueType::Integer;
+  }
+  static std::int64_t WholeValue(const pascal::Tree& t, int index) {
+    return Unconverted(t, index).constant.integer;
+  }
+
   const pascal::Program::Impl& p_;
+  bool cpp_ = false;
   std::string body_;
   bool math_ = false;
 };
@@ -199,6 +257,11 @@ std::optional<std::string> PythonScriptOf(const pascal::Program& program) {
 std::optional<std::string> PythonConditionOf(const pascal::Program& program, std::size_t condition) {
   if (!program.impl() || program.impl()->ownVariables) return std::nullopt;
   return Writer(*program.impl()).Condition(condition);
+}
+
+std::optional<std::string> CppProgramOf(const pascal::Program& program) {
+  if (!program.impl() || program.impl()->ownVariables) return std::nullopt;
+  return Writer(*program.impl(), Dialect::cpp).Script();
 }
 
 }  // namespace oblast::exam

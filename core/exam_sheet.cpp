@@ -40,8 +40,9 @@ exam::PointCheck CheckPointIn(Language language, std::string_view programText,
   const bool inside = truth.kind == drill::Reply::Kind::Yes;
   const std::string belongs = inside ? "точка принадлежит области" : "точка не принадлежит области";
   exam::PointCheck check;
-  check.fails = run.stops || !((written == "принадлежит" && inside) ||
-                               (written == "не принадлежит" && truth.kind == drill::Reply::Kind::No));
+  check.fails =
+      run.stops || !((written == "принадлежит" && inside) ||
+                     (written == "не принадлежит" && truth.kind == drill::Reply::Kind::No));
   check.message = check.fails ? "верно: программа " + does + ", а " + belongs
                               : "неверно: программа " + does + ", и " + belongs +
                                     " — здесь программа работает правильно";

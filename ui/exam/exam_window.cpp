@@ -62,7 +62,11 @@ QString Q(const std::string& s) {
 QStringList Headings(const exam::Table& table) {
   QStringList headings{QStringLiteral("Область")};
   for (const std::string& c : table.columns) {
-    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
+    // the break before the condition's first bracket only: a condition has brackets of its own
+    QString heading = Q(c);
+    const qsizetype open = heading.indexOf(QStringLiteral(" ("));
+    if (open >= 0) heading[open] = QLatin1Char('\n');
+    headings << heading
                     .replace(QStringLiteral("Программа выведет"),
                              QStringLiteral("Программа\nвыведет"))
                     .replace(QStringLiteral("Область обрабатывается верно"),
@@ -425,8 +429,8 @@ void TExamWindow::RefreshAnswerTable() {
 
   posedTable_ = posedProgram_ ? exam::MakeTable(*posedProgram_, *regions_, target_.get())
                               : exam::MakeTable(*posedScript_, *regions_, target_.get());
-  const std::size_t nc = posedProgram_ ? posedProgram_->Conditions().size()
-                                       : posedScript_->ConditionTexts().size();
+  const std::size_t nc =
+      posedProgram_ ? posedProgram_->Conditions().size() : posedScript_->ConditionTexts().size();
   const QStringList headings = Headings(posedTable_);
   // The choices: the exam's four marks, the outputs a program of this form writes, and whatever
   // else this program writes somewhere (an error, other text), so every right answer is offered.
@@ -681,8 +685,8 @@ void TExamWindow::CheckProposedPoint() {
   const exam::PointCheck check =
       core::CheckPointIn(language_, Editor->toPlainText().toStdString(), *target_, *x, *y);
   QString message = Q(check.message);
-  const core::ProgramRun run = core::RunExamProgram(
-      language_, Editor->toPlainText().toStdString(), exact::ToDouble(*x), exact::ToDouble(*y));
+  const core::ProgramRun run = core::RunExamProgram(language_, Editor->toPlainText().toStdString(),
+                                                    exact::ToDouble(*x), exact::ToDouble(*y));
   const std::string written = exam::TrimmedText(run.output);
   if (!run.stops && !run.output.empty() && !ExpectedOutput(written)) {
     message += QStringLiteral("; ") + MisspeltOutput(written);
@@ -770,20 +774,21 @@ std::vector<exam::OutputClass> TExamWindow::MapClasses(int size, double range) c
     ys.push_back(exam::PixelY(i, size, range));
   }
   classes.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-  script_->RunGrid(xs, ys, [&](std::size_t i, std::size_t j, const std::string& written,
-                               std::span<const exam::Cell>) {
-    exam::OutputClass c = exam::OutputClass::Other;
-    if (written == "принадлежит") {
-      c = exam::OutputClass::Belongs;
-    } else if (written == "не принадлежит") {
-      c = exam::OutputClass::NotBelongs;
-    } else if (written == "—") {
-      c = exam::OutputClass::Nothing;
-    } else if (written.starts_with("ошибка")) {
-      c = exam::OutputClass::Runtime;
-    }
-    classes[i * static_cast<std::size_t>(size) + j] = c;
-  });
+  script_->RunGrid(
+      xs, ys,
+      [&](std::size_t i, std::size_t j, const std::string& written, std::span<const exam::Cell>) {
+        exam::OutputClass c = exam::OutputClass::Other;
+        if (written == "принадлежит") {
+          c = exam::OutputClass::Belongs;
+        } else if (written == "не принадлежит") {
+          c = exam::OutputClass::NotBelongs;
+        } else if (written == "—") {
+          c = exam::OutputClass::Nothing;
+        } else if (written.starts_with("ошибка")) {
+          c = exam::OutputClass::Runtime;
+        }
+        classes[i * static_cast<std::size_t>(size) + j] = c;
+      });
   return classes;
 }
 

@@ -150,8 +150,8 @@ class TExamWindow : public QWidget {
   std::shared_ptr<const exam::Program> posedProgram_;
   std::shared_ptr<const exam::TableProgram> posedScript_;
   exam::Table posedTable_;
-  QString posedText_;    // the posed program as the task gives it, in the language
-  QString posedPascal_;  // and as the task holds it
+  QString posedText_;       // the posed program as the task gives it, in the language
+  QString posedPascal_;     // and as the task holds it
   bool noProgram_ = false;  // the task under way has no program: the student writes one
   bool tableChecked_ = false;
 };

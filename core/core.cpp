@@ -109,6 +109,17 @@ std::string PascalNotice(const pascal::CompileError& error) {
   return StudentNotice(Language::pascal, {error.line, error.column, error.message});
 }
 
+std::string TaskFileFindings(std::string_view fileName, const std::vector<drill::Task>& tasks) {
+  std::string text;
+  for (const drill::Task& task : tasks) {
+    for (const drill::TaskFinding& finding : drill::CheckTask(task)) {
+      text += "\n\n" + finding.message;
+    }
+  }
+  if (text.empty()) return text;
+  return "Файл «" + std::string(fileName) + "» открыт, но в нём стоит исправить:" + text;
+}
+
 std::string FunctionFaultSentence(const std::vector<FunctionFault>& faults) {
   if (faults.empty()) return {};
   const FunctionFault& first = faults.front();

@@ -112,6 +112,11 @@ PointExplained ExplainPoint(std::string_view condition, double x, double y);
 // throws std::invalid_argument.
 drill::Verdict JudgeDrill(std::string_view condition, const drill::Task& task);
 
+// What the check of a task file's tasks finds (drill::CheckTask), as a front end says it when
+// the file is opened: "Файл «tasks.json» открыт, но в нём стоит исправить:" and each finding
+// after an empty line; empty when nothing is found.
+std::string TaskFileFindings(std::string_view fileName, const std::vector<drill::Task>& tasks);
+
 // The exam's regions: the inputs' square cut by their function lines, lettered.
 exam::RegionMap ExamRegions(const Inputs& inputs, const std::vector<exam::LetterPlace>& letters = {});
 

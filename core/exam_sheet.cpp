@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "drill/exact_reading.h"
+#include "engine/calc_tree.h"
+#include "exact/rational.h"
 #include "exam/bank_programs.h"
 #include "exam/translation.h"
 
@@ -61,6 +63,15 @@ exam::TaskExam PosedExam(const drill::Task& task) {
   }
 }
 
+void SaveExamProgram(const drill::Task& task, const std::string& program) {
+  if (task.file.empty()) {
+    throw drill::TaskFileError("Задача «" + task.title +
+                               "» встроена в программу, у неё нет файла: откройте задачу из "
+                               "файла, чтобы сохранить в него программу.");
+  }
+  drill::SaveExamProgram(task.file, task.id, program);
+}
+
 std::vector<LegendEntry> ExamLegend() {
   std::vector<LegendEntry> legend;
   for (int c = 0; c < static_cast<int>(std::size(exam::kMapColours)); ++c) {
@@ -111,6 +122,40 @@ std::vector<std::string> ExamCounterexampleLines(const exam::Program& program,
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+ProposedPoint JudgeProposedPoint(std::string_view programText, std::string_view target,
+                                 std::string_view xText, std::string_view yText) {
+  ProposedPoint out;
+  const exam::ProgramResult program = exam::CompileProgram(programText);
+  if (!program.program) {
+    out.message = "Сначала исправьте ошибку в программе.";
+    return out;
+  }
+  if (TrimText(target).empty()) {
+    out.message = "условие пусто: не с чем сравнивать";
+    return out;
+  }
+  const pascal::CompileResult compiled = pascal::CompileCondition(target);
+  if (!compiled.expression) {
+    out.message = "условие не читается как Паскаль: " + compiled.error->message;
+    return out;
+  }
+  const auto x = exam::ReadTypedNumber(xText);
+  const auto y = exam::ReadTypedNumber(yText);
+  if (!x || !y) {
+    out.message = "Введите два числа: x и y.";
+    return out;
+  }
+  const exam::PointCheck check = exam::CheckPoint(*program.program, *compiled.expression, *x, *y);
+  out.judged = true;
+  out.fails = check.fails;
+  out.message = check.message;
+  const exam::Outcome outcome = program.program->Run(exact::ToDouble(*x), exact::ToDouble(*y));
+  if (exam::Classify(outcome) == exam::OutputClass::Other) {
+    out.message += "; " + MisspeltOutput(exam::TrimmedText(outcome.text));
+  }
+  return out;
 }
 
 drill::Verdict JudgeExamProgram(std::string_view programText, const drill::Task& task) {

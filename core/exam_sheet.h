@@ -36,6 +36,11 @@ exam::PointCheck CheckPointIn(Language language, std::string_view programText,
                               const pascal::CompiledExpression& target, const exact::Rational& x,
                               const exact::Rational& y);
 
+// Writes `program` into the task's file as the exam program it poses (the file's other fields and
+// tasks stay; the file is replaced only once the new text is written whole). Throws
+// drill::TaskFileError with one Russian sentence, also for a task read from no file.
+void SaveExamProgram(const drill::Task& task, const std::string& program);
+
 // The map's legend: each output class's colour (0x00RRGGBB) and its Russian name, in the
 // classes' order.
 struct LegendEntry {
@@ -61,6 +66,18 @@ std::string MisspeltOutput(std::string_view text);
 std::vector<std::string> ExamCounterexampleLines(const exam::Program& program,
                                                  const pascal::CompiledExpression& target,
                                                  const exam::Verdict& verdict);
+
+// The point a student proposes where the program errs, judged at the numbers as typed ("1,7",
+// "-0.25") against the target condition (the task's answer, or the condition on the picture):
+// `fails` when the program answers wrongly there; the sentence says so, or why nothing could be
+// judged (the program or the target does not compile, the target is blank, a number is not one).
+struct ProposedPoint {
+  bool judged = false;
+  bool fails = false;
+  std::string message;
+};
+ProposedPoint JudgeProposedPoint(std::string_view programText, std::string_view target,
+                                 std::string_view xText, std::string_view yText);
 
 // The drill's verdict on an exam program (its text) against a task's answer, over the task's
 // square and graphs: the program's compile fault as the verdict's compile error, or right or

@@ -72,4 +72,12 @@ Worksheet WorksheetOf(const drill::Task& task, int size) {
   return sheet;
 }
 
+std::vector<SheetTask> SheetTasks(const std::vector<drill::Task>& tasks, int size) {
+  std::vector<SheetTask> sheet;
+  for (const drill::Task& task : tasks) {
+    sheet.push_back({task.title, task.text, WorksheetOf(task, size), task.answer});
+  }
+  return sheet;
+}
+
 }  // namespace oblast::core

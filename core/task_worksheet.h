@@ -10,6 +10,7 @@
 #include "drill/task.h"
 #include "plot/picture.h"
 #include "plot/plot_state.h"
+#include "worksheet/worksheet_content.h"
 
 namespace oblast::core {
 
@@ -27,6 +28,10 @@ PlotState TaskPlotState(const drill::Task& task, int size = 0);
 // no condition (grid, axes, graphs), then the region hatched over the white and the grid, so the
 // axes and the graphs stay on top. size 0 takes the task's own.
 Picture RenderWorksheet(const drill::Task& task, int size = 0);
+
+// The tasks as a class's worksheet prints them (ClassWorksheetPdf, worksheet/class_sheet.h), each
+// picture at `size` points: the command line's worksheet and the window's.
+std::vector<SheetTask> SheetTasks(const std::vector<drill::Task>& tasks, int size);
 
 // The region of a task's answer at the centre of each pixel (true inside), row by row.
 std::vector<bool> TaskRegionMask(const drill::Task& task, int size);

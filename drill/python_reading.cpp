@@ -10,9 +10,9 @@ namespace oblast::drill {
 
 namespace {
 
-using python::NodeOp;
-
 class PythonTranslator {
+  using NodeOp = python::NodeOp;  // not Pascal's, which drill/ reads beside it
+
  public:
   explicit PythonTranslator(const python::Tree& tree) : t_(tree) {}
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -216,8 +217,10 @@ std::vector<Task> ParseTasks(std::string_view text, const std::string& fileName)
   return reader.Read(root);
 }
 
-std::vector<Task> LoadTaskFile(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
+namespace {
+
+// The bytes of a task file, at most kMaxTaskFileBytes.
+std::string ReadTaskFileText(const std::filesystem::path& path, const std::string& name) {
   std::error_code code;
   if (std::filesystem::is_directory(path, code)) {
     throw TaskFileError("Файл «" + name + "»: это папка, а не файл задачи.");
@@ -233,7 +236,89 @@ std::vector<Task> LoadTaskFile(const std::filesystem::path& path) {
     }
   }
   if (in.bad()) throw TaskFileError("Файл «" + name + "»: ошибка чтения.");
-  return ParseTasks(text, name);
+  return text;
+}
+
+}  // namespace
+
+std::vector<Task> LoadTaskFile(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  std::vector<Task> tasks = ParseTasks(ReadTaskFileText(path, name), name);
+  for (Task& task : tasks) task.file = path;
+  return tasks;
+}
+
+std::string WithExamProgram(std::string_view text, const std::string& fileName,
+                            const std::string& id, const std::string& program) {
+  const std::vector<Task> tasks = ParseTasks(text, fileName);
+  const auto sameId = [&id](const Task& task) { return task.id == id; };
+  if (std::none_of(tasks.begin(), tasks.end(), sameId)) {
+    throw TaskFileError("Файл «" + fileName + "»: задачи «" + id + "» в нём больше нет.");
+  }
+  // Read again keeping the fields' order, so the file comes back as the teacher laid it out.
+  nlohmann::ordered_json root = nlohmann::ordered_json::parse(text.begin(), text.end());
+  nlohmann::ordered_json* task = &root;
+  if (root.contains("tasks")) {
+    for (auto& one : root["tasks"]) {
+      if (one["id"] == id) task = &one;
+    }
+  }
+  (*task)["exam"]["program"] = program;
+  std::string written;
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) written = kBom;
+  const bool crlf = text.find("\r\n") != std::string_view::npos;
+  for (const char c : root.dump(2, ' ', false) + "\n") {
+    if (c == '\n' && crlf) written += '\r';
+    written += c;
+  }
+  ParseTasks(written, fileName);  // what is written reads back
+  return written;
+}
+
+void SaveExamProgram(const std::filesystem::path& path, const std::string& id,
+                     const std::string& program) {
+  const std::string name = path.filename().string();
+  const auto fail = [&name](const std::string& fault) {
+    throw TaskFileError("Файл «" + name + "»: " + fault + ". Файл не изменён.");
+  };
+  const std::string text =
+      WithExamProgram(ReadTaskFileText(path, name), name, id, program);
+  std::error_code code;
+  // A link is followed: the file it names is the one replaced.
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path, code);
+  if (code) fail("не удаётся найти, где он лежит (" + code.message() + ")");
+  std::filesystem::path temporary;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += '.';
+    hidden += std::to_string(random() % 1000000);
+    hidden += ".tmp";
+    const std::filesystem::path candidate = target.parent_path() / hidden;
+    if (!std::filesystem::exists(candidate, code)) temporary = candidate;
+  }
+  if (temporary.empty()) fail("не удаётся создать временный файл рядом с ним");
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) fail("не удаётся записать в его папку (нет прав или нет места)");
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary, code);
+      fail("ошибка записи (нет места на диске?)");
+    }
+  }
+  // The replacement keeps the file's permissions.
+  const auto permissions = std::filesystem::status(target, code).permissions();
+  if (!code) std::filesystem::permissions(temporary, permissions, code);
+  std::filesystem::rename(temporary, target, code);
+  if (code) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    fail("не удаётся заменить его (" + code.message() + ")");
+  }
 }
 
 }  // namespace oblast::drill

@@ -30,6 +30,9 @@ struct Task {
   // Reserved for the exam's whole programs: the field "exam" of the task, kept as its JSON text
   // (empty when absent). The loader only checks that it is an object.
   std::string examJson;
+  // The file the task was read from (empty: the bank, or a text parsed without a file); not a
+  // field of the file.
+  std::filesystem::path file;
 };
 
 // A file (or text) that is not a sound task file: what() is one Russian sentence naming the
@@ -44,6 +47,17 @@ std::vector<Task> ParseTasks(std::string_view text, const std::string& fileName)
 // Reads and parses a file (at most kMaxTaskFileBytes). Throws TaskFileError.
 inline constexpr std::size_t kMaxTaskFileBytes = 4u << 20;
 std::vector<Task> LoadTaskFile(const std::filesystem::path& path);
+
+// The task file's text with the exam program of task `id` set to `program` ("exam.program", the
+// "exam" object added when the task has none); every other field stays, in its order. The text
+// must be a sound task file holding that task. Throws TaskFileError.
+std::string WithExamProgram(std::string_view text, const std::string& fileName,
+                            const std::string& id, const std::string& program);
+// Writes the exam program of task `id` into its file: the new text goes to a temporary file
+// beside it, which then replaces the file, so a failure at any step leaves the file as it was.
+// Throws TaskFileError (what() names the file and the fault, and says the file is unchanged).
+void SaveExamProgram(const std::filesystem::path& path, const std::string& id,
+                     const std::string& program);
 
 // The built-in tasks, in the bank's order; a file of the bank with a fault is left out.
 const std::vector<Task>& Bank();

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each one briefly from its seed corpus.
-# New inputs go to a scratch folder, so the corpus in the repository stays as it is.
+# New inputs go to a scratch folder, so the corpus in the repository stays as it is. A unity
+# build, as in the sanitizer round: this build exists to run the targets, not to be read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SMOKE_SECONDS:-20}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DOBLAST_SANITIZE=ON -DOBLAST_FUZZ=ON -DOBLAST_BUILD_UI=OFF -DOBLAST_BUILD_TESTS=OFF \
-  -DOBLAST_BUILD_BENCH=OFF -DOBLAST_WERROR=ON >/dev/null
+  -DOBLAST_BUILD_BENCH=OFF -DOBLAST_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzzers
 
 scratch=$(mktemp -d)

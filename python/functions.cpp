@@ -13,10 +13,6 @@ namespace oblast::python {
 
 namespace {
 
-[[noreturn]] void Raise(Exception e, std::string message) {
-  throw Raised{e, std::move(message)};
-}
-
 enum class Fn : std::uint8_t {
   Sqrt, Sin, Cos, Tan, Asin, Acos, Atan, Atan2, Exp, Exp2, Expm1, Log, Log2, Log10, Log1p,
   Fabs, Floor, Ceil, Trunc, Pow, Hypot, Degrees, Radians, Fmod, Copysign, Cbrt,

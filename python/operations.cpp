@@ -42,10 +42,6 @@ bool Truth(const Value& v) {
 
 namespace {
 
-[[noreturn]] void Raise(Exception e, std::string message) {
-  throw Raised{e, std::move(message)};
-}
-
 bool IsOddInteger(double d) {
   return std::fmod(std::fabs(d), 2.0) == 1.0;
 }

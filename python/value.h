@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "python/python.h"
@@ -35,6 +36,10 @@ struct Raised {
   Exception exception;
   std::string message;
 };
+
+[[noreturn]] inline void Raise(Exception e, std::string message) {
+  throw Raised{e, std::move(message)};
+}
 
 // The type's name as CPython's messages write it: 'float', 'int', 'complex', ...
 std::string_view TypeName(const Value& v);

@@ -37,7 +37,13 @@ struct Session {
   pascal::CompileResult compiled;
   std::vector<core::FunctionFault> functionFaults;  // function lines Pascal refuses
   pascal::RuntimeError firstRuntime = pascal::RuntimeError::None;
+  // The student's language; in another than Pascal, its reading of the condition and where the
+  // program first stops.
+  core::Language language = core::Language::pascal;
+  core::StudentReading student;
+  std::string firstStop;
   std::vector<exam::LetterPlace> examLetters;  // where the posed task puts the letters
+  std::string examTask;  // the posed task's id; empty: the student's own program
 };
 
 Session& TheSession() {
@@ -69,42 +75,52 @@ val Strings(const std::vector<std::string>& texts) {
   return out;
 }
 
-// Pascal's reading of the last build: compiled, evaluated at every pixel, composed into its
-// picture and compared with the built one.
-void ReadAsPascal(Session& s) {
+// The student's language's reading of the last build (Pascal's, or the chosen language's):
+// compiled, evaluated at every pixel, composed into its picture and compared with the built one.
+void ReadAsStudent(Session& s) {
   core::PascalReading reading = core::ReadInPascal(s.inputs.texts);
-  s.compiled = std::move(reading.condition);
   s.functionFaults = std::move(reading.functions);
+  const bool pascal = s.language == core::Language::pascal;
+  s.compiled = pascal ? std::move(reading.condition) : pascal::CompileResult{};
+  s.student = !pascal && !reading.conditionBlank
+                  ? core::ReadStudentCondition(s.language, s.inputs.texts.condition)
+                  : core::StudentReading{};
   s.firstRuntime = pascal::RuntimeError::None;
+  s.firstStop.clear();
+  const bool compiles = pascal ? s.compiled.expression != nullptr : s.student.condition != nullptr;
   std::vector<std::uint8_t> answers;
   std::vector<double> xs, ys;
-  if (s.compiled.expression) {
+  if (compiles) {
     xs = core::PascalColumns(s.state);
     ys = core::PascalRows(s.state);
     answers.assign(xs.size() * ys.size(), 0);
-    core::EvaluatePascal(*s.compiled.expression, xs, ys, answers);
+    if (pascal) core::EvaluatePascal(*s.compiled.expression, xs, ys, answers);
+    else s.student.condition->Grid(xs, ys, answers);
   }
   // Compared with the program's own fill, which the pass skips after a faulty function line.
   std::optional<Picture> own;
-  if (s.compiled.expression) {
-    own = core::RefillCondition(s.state, s.inputs.texts.condition);
-  }
+  if (compiles) own = core::RefillCondition(s.state, s.inputs.texts.condition);
   Picture picture;
   s.comparison = core::ComposePascalPicture(own ? *own : s.state.PicBmp,
                                             answers.empty() ? nullptr : answers.data(), picture);
-  s.firstRuntime = s.compiled.expression
-                       ? core::FirstRuntimeError(*s.compiled.expression, xs, ys, s.comparison)
-                       : pascal::RuntimeError::None;
+  if (pascal && compiles) {
+    s.firstRuntime = core::FirstRuntimeError(*s.compiled.expression, xs, ys, s.comparison);
+  }
+  if (!pascal && compiles) {
+    s.firstStop = core::FirstRuntimeMessage(*s.student.condition, xs, ys, s.comparison);
+  }
   s.rings = core::PascalRings(picture, s.comparison);
   ToRgba(picture, s.pascalRgba);
 }
 
 }  // namespace
 
-// Builds the picture. sizeItem 0..3 (100..400), scalePosition −4..4 (range 1..20).
+// Builds the picture. sizeItem 0..3 (100..400), scalePosition −4..4 (range 1..20); the
+// condition read in `language` ("pascal", "python", "cpp"; Pascal for any other name).
 val Build(const std::string& funcs, const std::string& condition, int sizeItem,
-          int scalePosition) {
+          int scalePosition, const std::string& language) {
   Session& s = TheSession();
+  s.language = core::LanguageNamed(language).value_or(core::Language::pascal);
   s.messages.clear();
   s.inputs.texts = {funcs, condition};
   s.inputs.sizeItem = std::clamp(sizeItem, 0, 3);
@@ -112,7 +128,7 @@ val Build(const std::string& funcs, const std::string& condition, int sizeItem,
   // Nothing to pump (a build runs to its end); every message box kept in order for the page.
   core::Build(s.inputs, s.state, s.messages);
   ToRgba(s.state.PicBmp, s.rgba);
-  ReadAsPascal(s);
+  ReadAsStudent(s);
   s.overlayRgba.clear();
   val out = val::object();
   out.set("messages", Strings(s.messages));
@@ -142,21 +158,27 @@ val Pixels() { return Bytes(TheSession().rgba); }
 val PascalPixels() { return Bytes(TheSession().pascalRgba); }
 val OverlayPixels() { return Bytes(TheSession().overlayRgba); }
 
-// The strip's line about Pascal, as the window writes it after a build.
+// The strip's line about the student's language, as the window writes it after a build.
 val PascalVerdict() {
   const Session& s = TheSession();
   val out = val::object();
-  if (s.compiled.error) {
-    out.set("line", s.compiled.error->line);
-    out.set("column", s.compiled.error->column);
+  const bool pascal = s.language == core::Language::pascal;
+  std::optional<core::StudentError> error = s.student.error;
+  if (pascal && s.compiled.error) {
+    error = core::StudentError{s.compiled.error->line, s.compiled.error->column,
+                               s.compiled.error->message};
+  }
+  if (error) {
+    out.set("line", error->line);
+    out.set("column", error->column);
     out.set("field", std::string("cond"));
-    // The picture fades behind these words: it stands for no Pascal program.
-    out.set("notice", core::PascalNotice(*s.compiled.error));
+    // The picture fades behind these words: it stands for no program in the language.
+    out.set("notice", core::StudentNotice(s.language, *error));
   }
   // A function line Pascal refuses names itself: before a verdict that only says all is well,
   // after a fault of the condition.
   const std::string functions = core::FunctionFaultSentence(s.functionFaults);
-  if (!s.functionFaults.empty() && !s.compiled.error) {
+  if (!s.functionFaults.empty() && !error) {
     out.set("line", s.functionFaults.front().line);
     out.set("column", s.functionFaults.front().column);
     out.set("field", std::string("funcs"));
@@ -166,11 +188,16 @@ val PascalVerdict() {
     if (second.empty()) return first;
     return first + "  •  " + second;
   };
-  const std::string text = core::PascalSentence(s.compiled, &s.comparison, s.firstRuntime);
-  out.set("text", s.compiled.error ? joined(text, functions) : joined(functions, text));
-  // The legend of the picture of Pascal's answer.
-  out.set("legend", joined(core::PascalLegend(s.compiled, &s.comparison, s.firstRuntime),
-                           functions));
+  const std::string text =
+      pascal ? core::PascalSentence(s.compiled, &s.comparison, s.firstRuntime)
+             : core::StudentSentence(s.language, s.student, &s.comparison, s.firstStop);
+  out.set("text", error ? joined(text, functions) : joined(functions, text));
+  // The legend of the picture of the language's answer.
+  const std::string legend =
+      pascal ? core::PascalLegend(s.compiled, &s.comparison, s.firstRuntime)
+             : core::StudentLegend(s.language, s.student, &s.comparison, s.firstStop);
+  out.set("legend", joined(legend, functions));
+  out.set("language", std::string(core::LanguageTitle(s.language)));
   // A few marked pixels alone are easy to miss: the page rings each of them.
   val rings = val::array();
   for (const core::Ring& r : s.rings) {
@@ -244,13 +271,23 @@ val ExplainPixel(int column, int row) {
   out.set("y", y);
   out.set("xText", drill::RussianNumber(x));
   out.set("yText", drill::RussianNumber(y));
+  out.set("language", std::string(core::LanguageTitle(s.language)));
   try {
     const core::PointExplained at = core::ExplainPoint(s.inputs.texts.condition, x, y);
     out.set("own", ReadingValue(at.own));
-    out.set("pascal", ReadingValue(at.pascal));
-    const std::optional<Difference>& d = at.difference;
-    out.set("differOwn", d ? d->ownStep : -1);
-    out.set("differPascal", d ? d->pascalStep : -1);
+    if (s.language == core::Language::pascal) {
+      out.set("pascal", ReadingValue(at.pascal));
+      const std::optional<Difference>& d = at.difference;
+      out.set("differOwn", d ? d->ownStep : -1);
+      out.set("differPascal", d ? d->pascalStep : -1);
+    } else if (s.student.condition) {
+      // Another language answers at the point as a whole.
+      const core::StudentAnswer a = s.student.condition->At(x, y);
+      using Kind = core::StudentAnswer::Kind;
+      out.set("student", a.kind == Kind::Stops ? "остановится: " + a.message
+                         : a.kind == Kind::Yes ? std::string("принадлежит")
+                                               : std::string("не принадлежит"));
+    }
   } catch (const std::exception& e) {
     out.set("error", std::string(e.what()));
   }
@@ -303,6 +340,8 @@ val OpenTasks(const std::string& text, const std::string& fileName) {
     val list = val::array();
     for (const drill::Task& task : OwnTasks()) list.call<void>("push", TaskValue(task));
     out.set("tasks", list);
+    // What would mislead later, said while the teacher can mend the file.
+    out.set("findings", core::TaskFileFindings(fileName, OwnTasks()));
   } catch (const drill::TaskFileError& e) {
     out.set("error", std::string(e.what()));
   }
@@ -319,9 +358,11 @@ val JudgeTask(const std::string& id) {
     out.set("kind", std::string("none"));
     return out;
   }
-  // The session's compile of the condition (made once, at the build) is handed on.
+  // Pascal's compile of the condition (made once, at the build) is handed on.
   const core::DrillJudgement judged =
-      core::JudgeDrillAt(*task, s.inputs.texts.condition, s.compiled, s.state);
+      s.language == core::Language::pascal
+          ? core::JudgeDrillAt(*task, s.inputs.texts.condition, s.compiled, s.state)
+          : core::JudgeDrillAt(*task, s.inputs.texts.condition, s.language, s.state);
   const int size = judged.size;
   s.overlayRgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
   auto put = [&](std::size_t k, std::uint32_t argb) {
@@ -350,6 +391,7 @@ val JudgeTask(const std::string& id) {
     out.set("detail", judged.detail);
     out.set("markX", judged.markX);
     out.set("markY", judged.markY);
+    out.set("caption", judged.caption);
   }
   return out;
 }
@@ -446,9 +488,24 @@ val ExamPixels() { return Bytes(ExamRgba()); }
 void SetExamTask(const std::string& id) {
   Session& s = TheSession();
   s.examLetters.clear();
+  s.examTask = id;
   if (const drill::Task* task = drill::FindBankTask(id)) {
     s.examLetters = core::PosedExam(*task).letters;
   }
+}
+
+// A point the student proposes where the program errs, against the posed task's answer, or the
+// condition on the picture for the student's own program.
+val ExamPoint(const std::string& source, const std::string& xText, const std::string& yText) {
+  const Session& s = TheSession();
+  const drill::Task* task = s.examTask.empty() ? nullptr : FindTask(s.examTask);
+  const core::ProposedPoint point = core::JudgeProposedPoint(
+      source, task ? task->answer : s.inputs.texts.condition, xText, yText);
+  val out = val::object();
+  out.set("judged", point.judged);
+  out.set("fails", point.fails);
+  out.set("message", point.message);
+  return out;
 }
 
 val Defaults() {
@@ -481,4 +538,5 @@ EMSCRIPTEN_BINDINGS(oblast) {
   emscripten::function("exam", &Exam);
   emscripten::function("examPixels", &ExamPixels);
   emscripten::function("setExamTask", &SetExamTask);
+  emscripten::function("examPoint", &ExamPoint);
 }

@@ -12,13 +12,6 @@
 
 namespace oblast {
 
-struct SheetTask {
-  std::string title;
-  std::string text;
-  Worksheet picture;  // at the size it is printed, a point a pixel
-  std::string answer;
-};
-
 struct ClassSheet {
   QByteArray pdf;
   int pages = 0;

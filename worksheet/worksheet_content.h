@@ -60,4 +60,12 @@ struct ConditionMembership {
 };
 ConditionMembership MakeConditionMembership(const std::string& conditionAsTyped);
 
+// A task as a class's worksheet prints it (worksheet/class_sheet.h).
+struct SheetTask {
+  std::string title;
+  std::string text;
+  Worksheet picture;  // at the size it is printed, a point a pixel
+  std::string answer;
+};
+
 }  // namespace oblast

@@ -11,6 +11,7 @@
 #include "app/cli/cli_language.h"
 #include "app/cli/cli_output.h"
 #include "core/core.h"
+#include "core/exam_sheet.h"
 #include "core/task_worksheet.h"
 #include "grade/class_grades.h"
 #include "worksheet/class_sheet.h"
@@ -174,6 +175,8 @@ void CmdTask(const Args& args, std::ostream& out) {
     out << "title\t" << Escape(task.title) << '\n' << "text\t" << Escape(task.text) << '\n';
     for (const std::string& line : task.funcs) out << "func\t" << Escape(line) << '\n';
     out << "range\t" << task.range << '\n' << "size\t" << task.size << '\n';
+    const std::string program = core::PosedExam(task).program;
+    if (!program.empty()) out << "program\t" << Escape(program) << '\n';
     WriteFindings(out, task);
   } else if (sub == "render") {
     const Options options("task render", rest,
@@ -226,13 +229,11 @@ void CmdWorksheet(const Args& args, std::ostream& out) {
   const auto sizeText = options.Last("--size");
   const int size =
       sizeText ? drill::kTaskSizes[ReadChoice(*sizeText, "--size", drill::kTaskSizes)] : 200;
-  std::vector<SheetTask> tasks;
-  for (const std::string& name : options.Positional()) {
-    const drill::Task task = FindTask(name);
-    tasks.push_back({task.title, task.text, core::WorksheetOf(task, size), task.answer});
-  }
+  std::vector<drill::Task> tasks;
+  for (const std::string& name : options.Positional()) tasks.push_back(FindTask(name));
   EnsureGuiApplication();
-  const ClassSheet sheet = ClassWorksheetPdf(tasks, {true, true}, options.Has("--key"));
+  const ClassSheet sheet =
+      ClassWorksheetPdf(core::SheetTasks(tasks, size), {true, true}, options.Has("--key"));
   WriteFileBytes(sheet.pdf, file);
   out << "pages\t" << sheet.pages << '\n';
 }

@@ -97,8 +97,9 @@ TEST(CliDrill, TaskListShowAndCheck) {
   EXPECT_GE(std::count(list.out.begin(), list.out.end(), '\n'), 40);
   const CliRun show = RunWith({"task", "show", "circle"});
   EXPECT_TRUE(show.out.starts_with("title\tКруг\ntext\t")) << show.out;
-  EXPECT_TRUE(
-      show.out.ends_with("func\ty=sqrt(9-x*x)\nfunc\ty=-sqrt(9-x*x)\nrange\t4\nsize\t200\n"));
+  EXPECT_NE(show.out.find("func\ty=sqrt(9-x*x)\nfunc\ty=-sqrt(9-x*x)\nrange\t4\nsize\t200\n"),
+            std::string::npos)
+      << show.out;
   EXPECT_EQ(show.out.find("x*x+y*y<=9"), std::string::npos) << "the answer is never shown";
   EXPECT_EQ(RunWith({"task", "check", "circle", "--cond", "sqr(x)+sqr(y)<=9"}).out, "correct\n");
 }
@@ -112,6 +113,11 @@ TEST(CliDrill, TaskFilesAreReadAndTheirFaultsNamed) {
   EXPECT_TRUE(
       RunWith({"task", "show", file.string() + "#b"}).out.ends_with("range\t3\nsize\t200\n"));
   EXPECT_EQ(RunWith({"task", "check", file.string() + "#b", "--cond", "x<=y"}).out, "correct\n");
+  // the exam program a task carries is shown, one line as every record
+  std::ofstream(file) << R"json({"version":1,"id":"a","title":"П","text":"","funcs":["y=1"],
+    "answer":"y<=1","exam":{"program":"if y<=1 then\n  write('принадлежит')"}})json";
+  EXPECT_TRUE(RunWith({"task", "show", file.string()})
+                  .out.ends_with("size\t200\nprogram\tif y<=1 then\\n  write('принадлежит')\n"));
   const fs::path broken = Scratch("broken.json");
   std::ofstream(broken) << "{\"version\":1,\n\"id\":\"a\",,}";
   EXPECT_TRUE(ExpectUsageFault(RunWith({"task", "show", broken.string()}))

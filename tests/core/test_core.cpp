@@ -258,6 +258,43 @@ TEST(CorePascalTest, StripSentenceAndLegend) {
             "Ответ Паскаля: условие пустое, закрашивать нечего.");
 }
 
+// Where the languages read a condition alike, their answers over a picture's pixels are the same.
+TEST(CoreLanguageTest, LanguagesAgreeOverThePixelsWhereTheyReadAlike) {
+  Inputs inputs;
+  inputs.texts = {"", "(y>=x) and (y<=2)"};
+  inputs.scalePosition = -1;  // range 3
+  PlotState state = StateFor(inputs);
+  const std::vector<double> xs = PascalColumns(state), ys = PascalRows(state);
+  std::vector<std::uint8_t> pascal(xs.size() * ys.size()), other(pascal.size());
+  ReadStudentCondition(Language::pascal, "(y>=x) and (y<=2)").condition->Grid(xs, ys, pascal);
+  for (const Language language : {Language::python, Language::cpp}) {
+    ReadStudentCondition(language, "(y>=x) and (y<=2)").condition->Grid(xs, ys, other);
+    int differ = 0;
+    for (std::size_t k = 0; k < other.size(); ++k) differ += other[k] != pascal[k];
+    EXPECT_EQ(differ, 0) << LanguageName(language);
+  }
+}
+
+TEST_F(DrillJudgementTest, TheDrillInAnotherLanguageJudgesItsReading) {
+  // Python chains the comparison; C++ reads the same text as (x<=y)<=5, true everywhere.
+  EXPECT_EQ(JudgeDrillAt(task, "x<=y<=1000", Language::python, picture).kind,
+            DrillJudgement::Kind::Correct);
+  const DrillJudgement chained = JudgeDrillAt(task, "x<=y<=1000", Language::cpp, picture);
+  EXPECT_EQ(chained.kind, DrillJudgement::Kind::Wrong);
+  EXPECT_FALSE(chained.tint.empty());
+  // A stop is told in the language's own words, not Pascal's run-time error.
+  const DrillJudgement stops = JudgeDrillAt(task, "y>=x^2", Language::python, picture);
+  ASSERT_EQ(stops.kind, DrillJudgement::Kind::Wrong);
+  EXPECT_NE(stops.headline.find("программа останавливается: "), std::string::npos) << stops.headline;
+  EXPECT_NE(stops.Sentence().find("TypeError"), std::string::npos) << stops.Sentence();
+  EXPECT_EQ(stops.Sentence().find("ошибка 20"), std::string::npos) << stops.Sentence();
+  const DrillJudgement refused = JudgeDrillAt(task, "y>=x and", Language::python, picture);
+  EXPECT_EQ(refused.kind, DrillJudgement::Kind::CompileError);
+  EXPECT_EQ(refused.headline.rfind("Неверно: условие не компилируется (строка 1, столбец ", 0), 0u)
+      << refused.headline;
+  EXPECT_EQ(JudgeDrillAt(task, " ", Language::cpp, picture).kind, DrillJudgement::Kind::Blank);
+}
+
 // The same sentences name the student's language, with its own error and C++'s warnings.
 TEST(CorePascalTest, StripSpeaksOfTheStudentsLanguage) {
   PascalComparison agree;
@@ -315,6 +352,32 @@ TEST(CorePascalTest, FewMarkedPixelsAreRingedManyAreNot) {
   PascalComparison many;
   many.pascalOnly = kMaxRings + 1;
   EXPECT_TRUE(PascalRings(pascalPicture, many).empty());
+}
+
+TEST(CoreExamTest, AProposedPointIsJudgedAtTheNumbersAsTyped) {
+  // Prints 'принадлежит' for x > 0 alone; the target is the right half-plane with its edge.
+  const std::string program =
+      "var x, y: real;\nbegin\n  readln(x, y);\n  if x > 0 then write('принадлежит')\n"
+      "  else write('не принадлежит')\nend.";
+  const ProposedPoint edge = JudgeProposedPoint(program, "x>=0", "0", "1,5");
+  EXPECT_TRUE(edge.judged);
+  EXPECT_TRUE(edge.fails) << edge.message;
+  const ProposedPoint inside = JudgeProposedPoint(program, "x>=0", " 0.25", "-3");
+  EXPECT_TRUE(inside.judged);
+  EXPECT_FALSE(inside.fails) << inside.message;
+  const struct {
+    std::string program, target, x, message;
+  } refused[] = {
+      {"begin if then end.", "x>=0", "1", "Сначала исправьте ошибку в программе."},
+      {program, "  ", "1", "условие пусто: не с чем сравнивать"},
+      {program, "x>=0", "1,2,3", "Введите два числа: x и y."},
+  };
+  for (const auto& r : refused) {
+    const ProposedPoint point = JudgeProposedPoint(r.program, r.target, r.x, "0");
+    EXPECT_FALSE(point.judged);
+    EXPECT_EQ(point.message, r.message);
+  }
+  EXPECT_EQ(JudgeProposedPoint(program, "x>=", "1", "0").message.rfind("условие не читается как Паскаль: ", 0), 0u);
 }
 
 TEST(CoreExamTest, PosedProgramLettersAndTheWholeProgramJudged) {

@@ -2,7 +2,9 @@
 // landing where the paper puts them, and its faults named by file, task and field.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -139,6 +141,82 @@ TEST(TaskExam, FaultsNameFileTaskAndField) {
       EXPECT_STREQ(e.what(), c.message) << c.exam;
     }
   }
+}
+
+// A teacher saves the exam program into a task file from the window: read again, the program is
+// there and every other field, task and letter is as it was, in the file's own order and line ends.
+TEST(TaskExam, SavedProgramReadsBackWithEverythingElse) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "oblast-save-program";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "класс.json";
+  const std::string original =
+      "{\r\n  \"version\": 1,\r\n  \"tasks\": [\r\n"
+      "    {\"title\": \"Полоса\", \"id\": \"band\", \"text\": \"Найдите…\", \"funcs\": [\"y=1\", "
+      "\"y=-2\"], \"range\": 3, \"size\": 300, \"answer\": \"(y<=1)and(y>=-2)\"},\r\n"
+      "    {\"id\": \"lines-strip\", \"title\": \"Три линии\", \"text\": \"\", \"funcs\": [\"y=x+1\", "
+      "\"y=-x+2\", \"y=x*x-1\"], \"answer\": \"(y<=x+1) and (y<=-x+2) and (y>=x*x-1)\",\r\n"
+      "     \"exam\": {\"letters\": [{\"letter\": \"A\", \"x\": 0, \"y\": 0.5}]}}\r\n  ]\r\n}\r\n";
+  std::ofstream(file, std::ios::binary) << original;
+  const std::vector<drill::Task> before = drill::LoadTaskFile(file);
+  ASSERT_EQ(before.size(), 2u);
+
+  drill::SaveExamProgram(file, "lines-strip", kProgram);
+  drill::SaveExamProgram(file, "band", "if y<=1 then write('принадлежит')");
+  const std::vector<drill::Task> after = drill::LoadTaskFile(file);
+  ASSERT_EQ(after.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(after[i].id, before[i].id);
+    EXPECT_EQ(after[i].title, before[i].title);
+    EXPECT_EQ(after[i].text, before[i].text);
+    EXPECT_EQ(after[i].funcs, before[i].funcs);
+    EXPECT_EQ(after[i].range, before[i].range);
+    EXPECT_EQ(after[i].size, before[i].size);
+    EXPECT_EQ(after[i].answer, before[i].answer);
+  }
+  EXPECT_EQ(TaskExamOf(after[0], "класс.json").program, "if y<=1 then write('принадлежит')");
+  const TaskExam strip = TaskExamOf(after[1], "класс.json");
+  EXPECT_EQ(strip.program, kProgram);
+  ASSERT_EQ(strip.letters.size(), 1u);
+  EXPECT_EQ(strip.letters[0].letter, "A");
+  EXPECT_EQ(strip.letters[0].y, 0.5);
+
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_LT(text.find("\"title\""), text.find("\"id\""));  // the teacher's order of fields
+  EXPECT_FALSE(std::regex_search(text, std::regex("(^|[^\r])\n")));  // lines end in CR LF still
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left
+  std::filesystem::remove_all(dir);
+}
+
+// A file that changed under the window since it was opened is never overwritten.
+TEST(TaskExam, SavingIntoAChangedFileLeavesItAlone) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "oblast-save-changed";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({"version": 1, "id": "other", "title": "Т", "text": "", "funcs": [], "answer": "x>0"})",
+       "Файл «t.json»: задачи «lines-strip» в нём больше нет."},
+      {R"({"version": 1, "id": "lines-strip",)",
+       "Файл «t.json», строка 1, столбец 36: текст оборвался: не закрыта скобка или кавычка."},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "t.json", std::ios::binary) << c.text;
+    try {
+      drill::SaveExamProgram(dir / "t.json", "lines-strip", kProgram);
+      ADD_FAILURE() << c.text;
+    } catch (const drill::TaskFileError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    std::ifstream in(dir / "t.json", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              c.text);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

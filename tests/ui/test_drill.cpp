@@ -1,13 +1,18 @@
 // The drill in the window: a task from the chooser, a wrong condition (verdict in words, tints,
 // the marked point), the right one, the answer after a wrong attempt, and back to free mode.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <cmath>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTimer>
 #include <QtTest>
@@ -15,6 +20,7 @@
 #include "drill/task.h"
 #include "form_helpers.h"
 #include "ui/comforts/settings_keeper.h"
+#include "ui/drill/class_sheet_dialog.h"
 #include "ui/drill/drill_chooser.h"
 #include "ui/drill/drill_mode.h"
 #include "ui/drill/task_panel.h"
@@ -203,6 +209,126 @@ class DrillTest : public QObject {
              qPrintable(said));
     QCOMPARE(chooser.ChosenTask()->id, std::string("root"));
     QDir(dir).removeRecursively();
+  }
+
+  // A file opened in the chooser is listed by every chooser after it (the window started again
+  // reads the same settings) until «Убрать из списка»; a remembered file that no longer opens is
+  // said under the list and forgotten, and no box stands in the way.
+  void chooserRemembersOpenedFilesUntilRemoved() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&dir](const char* name, const char* text) {
+      QFile file(dir.filePath(QString::fromUtf8(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(text);
+    };
+    write("kept.json", R"({"version":1,"tasks":[
+      {"id":"one","title":"Первая своя","text":"","funcs":["y=1"],"answer":"y<=1"},
+      {"id":"two","title":"Вторая своя","text":"","funcs":["y=2"],"answer":"y<=2"}]})");
+    write("gone.json",
+          R"({"version":1,"id":"g","title":"Пропавшая","text":"","funcs":[],"answer":"y<=1"})");
+    const auto titles = [](const TDrillChooser& chooser) {
+      QStringList all;
+      for (int row = 0; row < chooser.List()->count(); ++row) {
+        all << chooser.List()->item(row)->text();
+      }
+      return all;
+    };
+    const int bank = static_cast<int>(drill::Bank().size());
+    {
+      TDrillChooser chooser(nullptr, false, false);
+      QVERIFY(chooser.OpenFile(dir.filePath(QStringLiteral("kept.json"))));
+      QVERIFY(chooser.OpenFile(dir.filePath(QStringLiteral("gone.json"))));
+      QVERIFY(chooser.OpenFile(dir.filePath(QStringLiteral("kept.json"))));  // once in the list
+      QCOMPARE(titles(chooser).mid(bank),
+               QStringList({"Пропавшая", "Первая своя", "Вторая своя"}));
+      chooser.List()->setCurrentRow(0);
+      QVERIFY(!chooser.findChild<QPushButton*>(QStringLiteral("DrillForgetFile"))->isEnabled());
+    }
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("gone.json"))));
+    {
+      TDrillChooser chooser(nullptr, false, false);
+      QCOMPARE(titles(chooser).mid(bank), QStringList({"Первая своя", "Вторая своя"}));
+      QVERIFY(chooser.FilesNote()->isVisibleTo(&chooser));
+      QCOMPARE(chooser.FilesNote()->text(),
+               QStringLiteral("Убраны из списка, потому что больше не открываются:\n"
+                              "Файл «gone.json»: не удаётся открыть для чтения."));
+      chooser.List()->setCurrentRow(bank + 1);
+      auto* forget = chooser.findChild<QPushButton*>(QStringLiteral("DrillForgetFile"));
+      QCOMPARE(forget->text(), QStringLiteral("Убрать из списка"));
+      QVERIFY(forget->isEnabled());
+      forget->click();
+      QCOMPARE(chooser.List()->count(), bank);
+    }
+    TDrillChooser chooser(nullptr, false, false);
+    QCOMPARE(chooser.List()->count(), bank);
+    QVERIFY(!chooser.FilesNote()->isVisibleTo(&chooser));
+    QVERIFY(TDrillChooser::RememberedFiles().isEmpty());
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("kept.json"))));
+  }
+
+  // «Лист для класса…» in the chooser: the tasks ticked written as the command line's worksheet,
+  // on A4 pages as poppler counts them, one page more with the key; a file that cannot be
+  // written gets a box.
+  void classSheetFromTheChooser() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+      QSKIP("pdfinfo (poppler-utils) is needed to count the pages");
+    }
+    const auto pages = [](const QString& pdf) {
+      QProcess info;
+      info.start(QStringLiteral("pdfinfo"), {pdf});
+      info.waitForFinished();
+      const auto found = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                                            QRegularExpression::MultilineOption)
+                             .match(QString::fromUtf8(info.readAllStandardOutput()));
+      return found.hasMatch() ? found.captured(1).toInt() : -1;
+    };
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TDrillChooser chooser(nullptr, false, false);
+    const QString circle = QString::fromStdString(drill::FindBankTask("circle")->title);
+    chooser.List()->setCurrentItem(chooser.List()->findItems(circle, Qt::MatchExactly).front());
+    guard_.Allow(QStringLiteral("ClassSheetDialog"));
+    guard_.Allow(QStringLiteral("ClassSheetError"));
+    QString ticked;
+    QString written;
+    QString said;
+    int plain = 0;
+    int withKey = 0;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TClassSheetDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      QListWidget* list = dialog->TaskList();
+      for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->checkState() == Qt::Checked) ticked += list->item(row)->text();
+      }
+      for (const char* id : {"lines-triangle", "lines-corner"}) {
+        list->findItems(QString::fromStdString(drill::FindBankTask(id)->title), Qt::MatchExactly)
+            .front()
+            ->setCheckState(Qt::Checked);
+      }
+      QVERIFY(dialog->WriteTo(dir.filePath(QStringLiteral("class.pdf"))));
+      plain = pages(dir.filePath(QStringLiteral("class.pdf")));
+      dialog->KeyBox()->setChecked(true);
+      QVERIFY(dialog->WriteTo(dir.filePath(QStringLiteral("key.pdf"))));
+      withKey = pages(dir.filePath(QStringLiteral("key.pdf")));
+      written = dialog->ResultLabel()->text();
+      QTimer::singleShot(0, [&said] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        said = box->text();
+        box->accept();
+      });
+      QVERIFY(!dialog->WriteTo(dir.filePath(QStringLiteral("no-such-folder/class.pdf"))));
+      dialog->reject();
+    });
+    chooser.findChild<QPushButton*>(QStringLiteral("DrillClassSheet"))->click();
+    QCOMPARE(ticked, circle);  // the task selected in the chooser is ticked at first
+    QCOMPARE(plain, 2);
+    QCOMPARE(withKey, 3);
+    QCOMPARE(written, QStringLiteral("Записано в «key.pdf»: задач 3, страниц 3"));
+    QVERIFY2(said.startsWith(QStringLiteral("Не удаётся записать файл «class.pdf»: ")),
+             qPrintable(said));
   }
 
   void aDecimalBoundaryAnsweredWithLessIsRingedCaptionedAndSaidInWords() {

@@ -2,10 +2,15 @@
 // table and its copies, the proposed point, the whole program judged.
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QtTest>
+#include <filesystem>
+#include <fstream>
 
+#include "core/exam_sheet.h"
 #include "drill/task.h"
 #include "exam/table.h"
 #include "form_helpers.h"
@@ -30,6 +35,18 @@ TExamMode* OpenExam(TMainForm& form, const char* lines, const char* condition) {
   if (mode == nullptr) return nullptr;
   mode->Action()->trigger();
   return mode->Active() ? mode : nullptr;
+}
+
+// The window with its features, the bank's task lines-strip under way and the exam's window open;
+// null when any of it fails.
+TExamWindow* ExamOnBankTask(TMainForm& form) {
+  new TMainExtras(&form);
+  if (!ShowAndActivate(form)) return nullptr;
+  form.findChild<TDrillMode*>()->StartTask(*drill::FindBankTask("lines-strip"));
+  if (!QTest::qWaitFor([&] { return !form.Building() && form.PassCount() > 0; })) return nullptr;
+  auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
+  mode->Action()->trigger();
+  return mode->Active() ? mode->Window() : nullptr;
 }
 
 class ExamModeTest : public QObject {
@@ -405,14 +422,9 @@ class ExamModeTest : public QObject {
   // never with the program or the point of the task before it.
   void taskWithoutProgramStartsEmptyAndForgetsThePoint() {
     TMainForm form;
-    new TMainExtras(&form);
-    QVERIFY(ShowAndActivate(form));
+    TExamWindow* window = ExamOnBankTask(form);
+    QVERIFY(window != nullptr);
     auto* drill = form.findChild<TDrillMode*>();
-    drill->StartTask(*drill::FindBankTask("lines-strip"));
-    QTRY_VERIFY(!form.Building() && form.PassCount() > 0);
-    auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
-    mode->Action()->trigger();
-    TExamWindow* window = mode->Window();
     QVERIFY(!window->Editor->toPlainText().isEmpty());
     window->PointX->setText(QStringLiteral("3"));
     window->PointY->setText(QStringLiteral("1"));
@@ -434,6 +446,42 @@ class ExamModeTest : public QObject {
     window->Recompile();
     QVERIFY2(window->FaultLabel->text().startsWith(QStringLiteral("Программа компилируется")),
              qPrintable(window->FaultLabel->text()));
+  }
+
+  // A teacher's task from a file gets its program written from the editor into that file: read
+  // again, the task poses it; a file gone meanwhile gets a box, and a bank task offers no saving.
+  void teachersProgramSavedIntoItsFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::filesystem::path file = dir.filePath(QStringLiteral("own.json")).toStdString();
+    std::ofstream(file) << R"json({"version": 1, "id": "teachers-own", "title": "Своя", "text": "",
+      "funcs": ["y=1", "y=-1"], "range": 3, "answer": "(y<=1)and(y>=-1)"})json";
+    TMainForm form;
+    TExamWindow* window = ExamOnBankTask(form);
+    QVERIFY(window != nullptr);
+    auto* drill = form.findChild<TDrillMode*>();
+    QVERIFY(!window->SaveProgramBtn->isVisible());
+    drill->StartTask(drill::LoadTaskFile(file).front());
+    QTRY_VERIFY(window->SaveProgramBtn->isVisible());
+    const QString program = QStringLiteral("if (y<=1) and (y>=-1) then write('принадлежит')");
+    window->Editor->setPlainText(program);
+    window->SaveProgramBtn->click();
+    QCOMPARE(window->SaveLabel->text(), QStringLiteral("Сохранено в «own.json»"));
+    QCOMPARE(QString::fromStdString(core::PosedExam(drill::LoadTaskFile(file).front()).program),
+             program);
+
+    std::filesystem::remove(file);
+    guard_.Allow(QStringLiteral("ExamSaveError"));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      shown = box->text();
+      box->accept();
+    });
+    QVERIFY(!window->SaveProgram());
+    QCOMPARE(shown, QStringLiteral("Файл «own.json»: не удаётся открыть для чтения."));
+    QVERIFY(!std::filesystem::exists(file));
   }
 
   // The student edits the task's program: the question stays about the program as the task gives

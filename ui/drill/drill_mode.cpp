@@ -16,14 +16,6 @@
 
 namespace oblast {
 
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 TDrillMode::TDrillMode(TFeatureFrame* extras) : QObject(extras), extras_(extras) {
   setObjectName(QStringLiteral("DrillMode"));
   extras->Offer(static_cast<TTaskUnderWay*>(this), this);

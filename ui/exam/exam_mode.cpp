@@ -152,6 +152,7 @@ void TExamMode::TaskFromMainWindow() {
     const drill::Task& task = *drill->Current();
     const exam::TaskExam posed = core::PosedExam(task);
     window_->SetTask(lines, range, task.answer, posed.letters);
+    window_->SetSaveTarget(task);
     if (task.id != programTask_) {
       programTask_ = task.id;
       if (posed.program.empty()) {
@@ -164,6 +165,7 @@ void TExamMode::TaskFromMainWindow() {
   }
   if (!programTask_.empty()) window_->PoseProgram({});
   programTask_.clear();
+  window_->SetSaveTarget(std::nullopt);
   window_->SetTask(lines, range, form->LastInputs().condition);
 }
 

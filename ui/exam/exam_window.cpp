@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
@@ -282,7 +283,16 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   JudgeBtn = new QPushButton(QStringLiteral("Проверить программу"), this);
   JudgeBtn->setToolTip(QStringLiteral("Верна ли программа во всём квадрате, границы тоже"));
   judgeRow->addWidget(JudgeBtn);
-  judgeRow->addStretch(1);
+  SaveProgramBtn = new QPushButton(QStringLiteral("Сохранить в файл задачи"), this);
+  SaveProgramBtn->setObjectName(QStringLiteral("SaveProgramBtn"));
+  SaveProgramBtn->setToolTip(
+      QStringLiteral("Записать программу из редактора в файл задачи: её получит каждый, кто "
+                     "откроет этот файл"));
+  SaveProgramBtn->hide();
+  judgeRow->addWidget(SaveProgramBtn);
+  SaveLabel = new QLabel(this);
+  SaveLabel->setObjectName(QStringLiteral("SaveLabel"));
+  judgeRow->addWidget(SaveLabel, 1);
   layout->addLayout(judgeRow);
   JudgeLabel = new QLabel(this);
   JudgeLabel->setObjectName(QStringLiteral("JudgeLabel"));
@@ -303,6 +313,7 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(&typingPause_, &QTimer::timeout, this, &TExamWindow::Recompile);
   connect(Editor, &QPlainTextEdit::textChanged, this, [this] {
     JudgeLabel->clear();
+    SaveLabel->clear();
     PointLabel->clear();
     typingPause_.start();
   });
@@ -311,6 +322,7 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(PointX, &QLineEdit::returnPressed, this, &TExamWindow::CheckProposedPoint);
   connect(PointY, &QLineEdit::returnPressed, this, &TExamWindow::CheckProposedPoint);
   connect(JudgeBtn, &QPushButton::clicked, this, &TExamWindow::JudgeWholeProgram);
+  connect(SaveProgramBtn, &QPushButton::clicked, this, &TExamWindow::SaveProgram);
   connect(CheckTableBtn, &QPushButton::clicked, this, [this] { CheckAnswerTable(); });
   connect(ShowTableBtn, &QPushButton::toggled, this, [this] {
     ShowPosedState();
@@ -318,6 +330,35 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
   Recompile();
   ShowPosedState();
+}
+
+void TExamWindow::SetSaveTarget(std::optional<drill::Task> task) {
+  if (task && task->file.empty()) task.reset();
+  saveTarget_ = std::move(task);
+  // a task's file holds its program in Pascal: only a Pascal program goes there
+  SaveProgramBtn->setVisible(saveTarget_.has_value() && language_ == core::Language::pascal);
+  SaveLabel->clear();
+}
+
+bool TExamWindow::SaveProgram() {
+  if (!saveTarget_ || language_ != core::Language::pascal) return false;
+  const QString name = QString::fromStdString(saveTarget_->file.filename().string());
+  if (Editor->toPlainText().trimmed().isEmpty()) {
+    SaveLabel->setText(QStringLiteral("Программа пуста: сохранять нечего"));
+    return false;
+  }
+  try {
+    core::SaveExamProgram(*saveTarget_, Editor->toPlainText().toStdString());
+  } catch (const std::exception& e) {
+    SaveLabel->clear();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Программа экзамена"),
+                    QString::fromUtf8(e.what()), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ExamSaveError"));
+    box.exec();
+    return false;
+  }
+  SaveLabel->setText(QStringLiteral("Сохранено в «%1»").arg(name));
+  return true;
 }
 
 void TExamWindow::PoseNoProgram() {
@@ -806,6 +847,7 @@ void TExamWindow::SetLanguage(core::Language language) {
   if (language == language_) return;
   const core::Language old = language_;
   language_ = language;
+  SaveProgramBtn->setVisible(saveTarget_.has_value() && language_ == core::Language::pascal);
   if (!posedPascal_.isEmpty()) {
     // the task's question again, in the new language; the student's table starts anew
     PoseProgram(QString(posedPascal_));

@@ -84,6 +84,12 @@ class TExamWindow : public QWidget {
   // there the window says «У этой задачи нет программы: напишите свою».
   void PoseNoProgram();
   bool Posed() const { return posedProgram_ != nullptr || posedScript_ != nullptr; }
+  // The task read from a file whose exam program the editor may be saved into (none: the bank's
+  // task or the free mode, and the save button hides).
+  void SetSaveTarget(std::optional<drill::Task> task);
+  // Writes the editor's text into the task's file as its exam program; a fault gets a box
+  // (ExamSaveError) and leaves the file as it was. True when written.
+  bool SaveProgram();
   const exam::Table& PosedTable() const { return posedTable_; }
   // The student's choice in a cell of the answer table (column 0 is the letter).
   QComboBox* AnswerCell(int row, int column) const;
@@ -112,6 +118,8 @@ class TExamWindow : public QWidget {
   QLabel* PointLabel;
   QPushButton* JudgeBtn;
   QLabel* JudgeLabel;
+  QPushButton* SaveProgramBtn;
+  QLabel* SaveLabel;  // where the program was saved
   QLabel* LegendLabel;
   QLabel* MapLabel;  // which program the map shows, or that it waits
 
@@ -152,6 +160,7 @@ class TExamWindow : public QWidget {
   exam::Table posedTable_;
   QString posedText_;       // the posed program as the task gives it, in the language
   QString posedPascal_;     // and as the task holds it
+  std::optional<drill::Task> saveTarget_;
   bool noProgram_ = false;  // the task under way has no program: the student writes one
   bool tableChecked_ = false;
 };

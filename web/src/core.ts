@@ -14,6 +14,8 @@ export interface PascalVerdict {
   field?: 'cond' | 'funcs';
   // Pascal refuses the condition: the picture fades behind these words.
   notice?: string;
+  // The condition's language as the sentences name it: "Паскаль", "Python", "C++".
+  language: string;
 }
 export interface ExplainStep {
   op: string;
@@ -41,6 +43,9 @@ export interface Explained {
   pascal?: Reading;
   differOwn?: number;
   differPascal?: number;
+  // In another language than Pascal: its answer at the point ("принадлежит", "остановится: …").
+  student?: string;
+  language: string;
   error?: string;
 }
 export interface BankTask {
@@ -56,6 +61,8 @@ export interface Judgement {
   text: string;
   markX?: number;
   markY?: number;
+  // The counterexample beside its ring: "(0; √3 ≈ 1,73)".
+  caption?: string;
   answer?: string;
 }
 export interface ExamRow {
@@ -84,7 +91,8 @@ export interface ExamTask {
 }
 
 export interface Core {
-  build(funcs: string, condition: string, sizeItem: number, scalePosition: number): BuildResult;
+  // language: "pascal", "python" or "cpp".
+  build(funcs: string, condition: string, sizeItem: number, scalePosition: number, language: string): BuildResult;
   medianBuildMs(count: number): number;
   pixels(): Uint8Array;
   pascalPixels(): Uint8Array;
@@ -94,12 +102,16 @@ export interface Core {
   bankTasks(): BankTask[];
   judgeTask(id: string): Judgement;
   // A task file's text (the window's format) as a teacher's tasks, or its fault.
-  openTasks(text: string, fileName: string): { tasks?: BankTask[]; error?: string };
+  // `findings`: what the task check finds in the opened tasks, in one text (empty: nothing).
+  openTasks(text: string, fileName: string): { tasks?: BankTask[]; findings?: string; error?: string };
   defaults(): { funcs: string[]; condition: string; sizeItem: number; scalePosition: number };
   examTasks(): ExamTask[];
   // The map shows what the program prints only once `outputsShown`; before, the regions white.
   exam(program: string, outputsShown: boolean): ExamResult;
   setExamTask(id: string): void;
+  // A point where the program errs, proposed by the student ("1,7", "-0.25"): judged against the
+  // posed task's answer (or the picture's condition), or why it could not be.
+  examPoint(program: string, x: string, y: string): { judged: boolean; fails: boolean; message: string };
   examPixels(): Uint8Array;
 }
 

@@ -1,4 +1,4 @@
-// The address fragment: index.html#func=…&func=…&cond=…&size=…&range=…&task=…&view=…
+// The address fragment: index.html#func=…&func=…&cond=…&size=…&range=…&task=…&view=…&lang=…
 // Values are percent-encoded UTF-8; a key may repeat (func); absent keys keep the page's state.
 
 export const kSizes = [100, 200, 300, 400] as const;
@@ -13,6 +13,14 @@ export interface Fragment {
   // A teacher's task file, base64url of its UTF-8 text: the answer is not in plain sight.
   taskfile?: string;
   view?: 'picture' | 'pascal';
+  // The condition's language.
+  lang?: Language;
+}
+
+export const kLanguages = ['pascal', 'python', 'cpp'] as const;
+export type Language = (typeof kLanguages)[number];
+export function isLanguage(value: string | null): value is Language {
+  return (kLanguages as readonly (string | null)[]).includes(value);
 }
 
 function decode(text: string): string {
@@ -64,6 +72,9 @@ export function parseFragment(hash: string): Fragment {
       case 'taskfile':
         out.taskfile = value;
         break;
+      case 'lang':
+        if (isLanguage(value)) out.lang = value;
+        break;
       case 'view':
         if (value === 'pascal' || value === 'picture') out.view = value;
         break;
@@ -84,6 +95,7 @@ export function formatFragment(f: Fragment): string {
   if (f.size !== undefined) parts.push('size=' + f.size);
   if (f.range !== undefined) parts.push('range=' + f.range);
   if (f.view === 'pascal') parts.push('view=pascal');
+  if (f.lang && f.lang !== 'pascal') parts.push('lang=' + f.lang);
   return '#' + parts.join('&');
 }
 

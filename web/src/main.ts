@@ -3,7 +3,7 @@
 // picture of Pascal's answer, the exam's letters) lives in layers above it.
 
 import { BankTask, Core, ExamResult, ExamTask, Explained, Judgement, loadCore } from './core';
-import { Fragment, formatFragment, kRanges, kSizes, nearestRange, packText, parseFragment, unpackText } from './fragment';
+import { Fragment, Language, formatFragment, isLanguage, kRanges, kSizes, nearestRange, packText, parseFragment, unpackText } from './fragment';
 
 const $ = <T extends HTMLElement>(id: string): T => {
   const element = document.getElementById(id);
@@ -26,6 +26,8 @@ const condField = $<HTMLTextAreaElement>('cond');
 const scale = $<HTMLInputElement>('scale');
 const scaleText = $<HTMLOutputElement>('scale-text');
 const pascalButton = $<HTMLButtonElement>('pascal-view');
+const langSelect = $<HTMLSelectElement>('lang');
+const markCaption = $<HTMLSpanElement>('mark-caption');
 const taskSelect = $<HTMLSelectElement>('task');
 const taskText = $<HTMLParagraphElement>('task-text');
 const taskAnswer = $<HTMLButtonElement>('task-answer');
@@ -34,6 +36,8 @@ const drillVerdict = $<HTMLParagraphElement>('drill-verdict');
 const examTaskSelect = $<HTMLSelectElement>('exam-task');
 const programField = $<HTMLTextAreaElement>('program');
 const examCheck = $<HTMLButtonElement>('exam-check');
+const examShow = $<HTMLButtonElement>('exam-show');
+const examSolution = $<HTMLTableElement>('exam-solution');
 const examVerdict = $<HTMLParagraphElement>('exam-verdict');
 const examMap = $<HTMLCanvasElement>('exam-map');
 const examLetters = $<HTMLDivElement>('exam-letters');
@@ -64,6 +68,28 @@ let buildAgain = false;
 // Words for the next build's message, beside the build's own boxes.
 let notes: string[] = [];
 const help = $<HTMLDialogElement>('help');
+
+// The condition's language, remembered on the device.
+const kLanguageKey = 'oblast.lang';
+function language(): Language {
+  return isLanguage(langSelect.value) ? langSelect.value : 'pascal';
+}
+function setLanguage(lang: Language): void {
+  langSelect.value = lang;
+  try {
+    localStorage.setItem(kLanguageKey, lang);
+  } catch {
+    // A browser that keeps nothing: the choice lasts this visit.
+  }
+}
+function rememberedLanguage(): Language {
+  try {
+    const kept = localStorage.getItem(kLanguageKey);
+    return isLanguage(kept) ? kept : 'pascal';
+  } catch {
+    return 'pascal';
+  }
+}
 
 function setState(state: 'loading' | 'building' | 'built'): void {
   document.body.dataset.state = state;
@@ -137,6 +163,24 @@ function drawMark(context: CanvasRenderingContext2D, x: number, y: number, cssPi
   context.restore();
 }
 
+// The counterexample's point beside its ring: on its right where there is room, else on its left,
+// and never past the picture's edges.
+function placeCaption(text: string, x: number, y: number): void {
+  markCaption.hidden = false;
+  markCaption.textContent = text;
+  const shown = picture.getBoundingClientRect().width || builtSize;
+  const k = shown / builtSize;
+  const width = markCaption.offsetWidth;
+  const height = markCaption.offsetHeight;
+  const gap = 12;
+  let left = x * k + gap;
+  if (left + width > shown) left = x * k - gap - width;
+  left = Math.max(0, Math.min(shown - width, left));
+  const top = Math.max(0, Math.min(shown - height, y * k - height / 2));
+  markCaption.style.left = `${left}px`;
+  markCaption.style.top = `${top}px`;
+}
+
 // The marks (the drill's counterexample, the point explained) on their own layer, drawn at the
 // device's pixel ratio over the picture as it is shown, in the picture's pixel coordinates.
 function drawMarks(): void {
@@ -151,11 +195,13 @@ function drawMarks(): void {
   if (!context || !builtSize) return;
   context.setTransform(1, 0, 0, 1, 0, 0);
   context.clearRect(0, 0, side, side);
+  markCaption.hidden = true;
   const k = side / builtSize;
   context.setTransform(k, 0, 0, k, 0, 0);
   const cssPixel = ratio / k;
   if (task && judgement?.kind === 'wrong' && judgement.markX !== undefined && judgement.markY !== undefined && !pascalView) {
     drawMark(context, judgement.markX, judgement.markY, cssPixel, '#e00000');
+    if (judgement.caption) placeCaption(judgement.caption, judgement.markX, judgement.markY);
   }
   if (explained) drawMark(context, explained[0] + 0.5, explained[1] + 0.5, cssPixel, '#0050e0');
 }
@@ -228,6 +274,9 @@ function redraw(): void {
 
 function updateStrip(): void {
   const verdict = core.pascalVerdict();
+  pascalButton.textContent = verdict.language;
+  $<HTMLParagraphElement>('exam-lang-note').hidden = language() === 'pascal';
+  pascalButton.title = `Ответ настоящей программы (${verdict.language}, F6)`;
   strip.classList.toggle('fault', verdict.line !== undefined);
   if (examPanel.open && !pascalView) {
     // The exam's map is on the picture: the strip speaks of the program.
@@ -266,6 +315,7 @@ function currentFragment(): Fragment {
     size: kSizes[sizeItem()],
     range: range(),
     view: pascalView ? 'pascal' : undefined,
+    lang: language(),
   };
 }
 
@@ -290,7 +340,7 @@ async function build(): Promise<void> {
   try {
     do {
       buildAgain = false;
-      runBuild();
+      await runBuild();
     } while (buildAgain);
   } finally {
     building = false;
@@ -298,10 +348,10 @@ async function build(): Promise<void> {
   }
 }
 
-function runBuild(): void {
+async function runBuild(): Promise<void> {
   let messages: string[];
   try {
-    const result = core.build(funcsField.value, condField.value, sizeItem(), Number(scale.value) - 4);
+    const result = core.build(funcsField.value, condField.value, sizeItem(), Number(scale.value) - 4, language());
     messages = result.messages;
     builtSize = result.size;
   } catch (error) {
@@ -311,7 +361,18 @@ function runBuild(): void {
   stage.style.setProperty('--field', String(builtSize));
   $<HTMLDivElement>('exam-panel').style.setProperty('--field', String(builtSize));
   explained = null;
-  judgement = task ? core.judgeTask(task.id) : null;
+  judgement = null;
+  if (task) {
+    // A verdict may take a while: the picture and «Проверяю…» are painted before it is judged.
+    drillVerdict.textContent = 'Проверяю…';
+    drillVerdict.className = '';
+    redraw();
+    strip.classList.remove('fault');
+    strip.textContent = 'Проверяю…';
+    await nextFrame();
+    // The task may have been left meanwhile.
+    judgement = task ? core.judgeTask(task.id) : null;
+  }
   if (task && judgement) {
     drillVerdict.textContent = judgement.text;
     drillVerdict.className = judgement.kind === 'correct' ? 'correct' : judgement.kind === 'wrong' || judgement.kind === 'error' ? 'wrong' : '';
@@ -395,6 +456,10 @@ function fillExamTasks(): void {
 function chooseExamTask(): void {
   const t = examTasks.find((e) => e.id === examTaskSelect.value);
   core.setExamTask(t ? t.id : '');
+  // A point proposed for another program says nothing of this one.
+  $<HTMLInputElement>('exam-x').value = '';
+  $<HTMLInputElement>('exam-y').value = '';
+  $<HTMLParagraphElement>('exam-point-result').textContent = '';
   if (!t) return;
   programField.value = t.program;
   const b = bank.find((x) => x.id === t.id);
@@ -411,19 +476,25 @@ const kChoices: Record<string, string[]> = {
 
 function runExam(fresh: boolean): void {
   if (fresh) examChecked = false;
-  examResult = core.exam(programField.value, examChecked);
+  if (fresh) showSolution(false);
+  const shown = examChecked || examShow.getAttribute('aria-pressed') === 'true';
+  examResult = core.exam(programField.value, shown);
   if (!examResult.ok) {
     examVerdict.textContent = examResult.error;
     examVerdict.className = 'wrong';
     examTable.replaceChildren();
     examCheck.disabled = true;
+    examShow.disabled = true;
+    showSolution(false);
     return;
   }
+  examShow.disabled = false;
+  if (shown) fillSolution(examResult);
   putPixels(examMap, core.examPixels(), builtSize);
   placeLetters(examLetters, examResult, builtSize);
   // What the program prints stays hidden until the table is checked.
   examLegend.replaceChildren(
-    ...(examChecked ? examResult.legend : []).map((l) => {
+    ...(shown ? examResult.legend : []).map((l) => {
       const item = document.createElement('li');
       item.style.setProperty('--swatch', '#' + l.colour.toString(16).padStart(6, '0'));
       item.textContent = l.name;
@@ -460,6 +531,29 @@ function makeExamTable(result: ExamResult): void {
     return tr;
   });
   examTable.replaceChildren(head, ...rows);
+}
+
+// «Показать таблицу»: the table as the program fills it, and what it prints on the map.
+function showSolution(on: boolean): void {
+  examShow.setAttribute('aria-pressed', String(on));
+  examShow.textContent = on ? 'Скрыть таблицу' : 'Показать таблицу';
+  $<HTMLDivElement>('exam-solution-wrap').hidden = !on;
+  if (!on) examSolution.replaceChildren();
+}
+function fillSolution(result: ExamResult): void {
+  const row = (cells: string[], head: boolean): HTMLTableRowElement => {
+    const tr = document.createElement('tr');
+    cells.forEach((text, i) => {
+      const cell = document.createElement(head || i === 0 ? 'th' : 'td');
+      cell.textContent = text;
+      tr.append(cell);
+    });
+    return tr;
+  };
+  examSolution.replaceChildren(
+    row(['Область', ...result.columns], true),
+    ...result.rows.map((r) => row([r.letter, ...r.cells, r.output], false)),
+  );
 }
 
 function choiceCell(values: string[], id: string, label: string): HTMLTableCellElement {
@@ -526,7 +620,7 @@ function showExplained(e: Explained): void {
   }
   const readings: [string, typeof e.own, number | undefined][] = [
     ['Как читает программа', e.own, e.differOwn],
-    ['Как читает Паскаль', e.pascal, e.differPascal],
+    [`Как читает ${e.language}`, e.pascal, e.differPascal],
   ];
   for (const [name, reading, differ] of readings) {
     if (!reading) continue;
@@ -563,6 +657,14 @@ function showExplained(e: Explained): void {
       ? `Ответ: ${reading.answerError}`
       : `Ответ: ${reading.belongs ? 'принадлежит' : 'не принадлежит'}`;
     box.append(answer);
+  }
+  if (e.student !== undefined) {
+    // Another language answers at the point as a whole: what its program does there.
+    const h = document.createElement('h3');
+    h.textContent = `Как читает ${e.language}`;
+    const answer = document.createElement('p');
+    answer.textContent = `Ответ: ${e.student}`;
+    box.append(h, answer);
   }
   explainBox.replaceChildren(box);
 }
@@ -616,6 +718,7 @@ function openTaskFile(text: string, name: string, packed: string, id?: string): 
     notes.push(opened.error ?? `«${name}»: в файле нет задач.`);
     return false;
   }
+  if (opened.findings) notes.push(opened.findings);
   ownPacked = packed;
   ownIds = new Set(opened.tasks.map((t) => t.id));
   fillTasks(opened.tasks);
@@ -623,6 +726,7 @@ function openTaskFile(text: string, name: string, packed: string, id?: string): 
 }
 
 function applyFragment(f: Fragment): boolean {
+  if (f.lang) setLanguage(f.lang);
   if (f.taskfile) {
     const text = unpackText(f.taskfile);
     if (text !== null && openTaskFile(text, 'задача по ссылке', f.taskfile, f.task)) {
@@ -661,6 +765,10 @@ function wire(): void {
   }
   scale.addEventListener('input', showRange);
   scale.addEventListener('change', () => void build());
+  langSelect.addEventListener('change', () => {
+    setLanguage(language());
+    void build();
+  });
   pascalButton.addEventListener('click', () => {
     pascalView = !pascalView;
     pascalButton.setAttribute('aria-pressed', String(pascalView));
@@ -672,7 +780,7 @@ function wire(): void {
     writeFragment();
     // A task's link opens the task fresh: the condition typed stays with the student.
     const address = task
-      ? location.href.replace(/#.*$/, '') + formatFragment({ taskfile: ownIds.has(task.id) ? ownPacked : undefined, task: task.id })
+      ? location.href.replace(/#.*$/, '') + formatFragment({ taskfile: ownIds.has(task.id) ? ownPacked : undefined, task: task.id, lang: language() })
       : location.href;
     void navigator.clipboard?.writeText(address).then(
       () => (coords.textContent = 'Ссылка скопирована.'),
@@ -803,10 +911,12 @@ function wire(): void {
     fillTasks(opened.tasks);
     ownPacked = packText(text);
     ownIds = new Set(['own']);
-    const address = location.href.replace(/#.*$/, '') + formatFragment({ taskfile: ownPacked });
-    result.textContent = address;
+    const address = location.href.replace(/#.*$/, '') + formatFragment({ taskfile: ownPacked, lang: language() });
+    // What the check finds stands above the link, while the teacher can still mend the task.
+    const findings = opened.findings ? opened.findings + '\n\n' : '';
+    result.textContent = findings + address;
     void navigator.clipboard?.writeText(address).then(
-      () => (result.textContent = 'Ссылка на задачу скопирована: ' + address),
+      () => (result.textContent = findings + 'Ссылка на задачу скопирована: ' + address),
       () => undefined,
     );
   });
@@ -828,6 +938,23 @@ function wire(): void {
   };
   $<HTMLButtonElement>('exam-run').addEventListener('click', runAndDraw);
   examCheck.addEventListener('click', checkExamTable);
+  examShow.addEventListener('click', () => {
+    showSolution(examShow.getAttribute('aria-pressed') !== 'true');
+    runExam(false);
+    redraw();
+  });
+  const checkPoint = (): void => {
+    const result = $<HTMLParagraphElement>('exam-point-result');
+    const point = core.examPoint(programField.value, $<HTMLInputElement>('exam-x').value, $<HTMLInputElement>('exam-y').value);
+    result.textContent = point.message;
+    result.className = point.judged ? (point.fails ? 'fails' : 'holds') : '';
+  };
+  $<HTMLButtonElement>('exam-point').addEventListener('click', checkPoint);
+  for (const id of ['exam-x', 'exam-y']) {
+    $<HTMLInputElement>(id).addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') checkPoint();
+    });
+  }
   examPanel.addEventListener('toggle', () => {
     coords.innerHTML = '&nbsp;';
     redraw();
@@ -869,6 +996,7 @@ async function start(): Promise<void> {
     field.readOnly = false;
     field.placeholder = '';
   }
+  setLanguage(rememberedLanguage());
   fillTasks();
   fillExamTasks();
   wire();

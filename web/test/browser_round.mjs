@@ -309,6 +309,28 @@ describe('the page as a student uses it', () => {
     assert.match(await text('#message-text'), /class-tasks\.json/);
   });
 
+  test('a task file is checked when it opens, by file and by link', async () => {
+    const tasks = {
+      version: 1,
+      tasks: [{ id: 'disc', title: 'Круг', text: 'Круг.', funcs: ['y=2x'], range: 3, answer: 'x*x+y*y<=3' }],
+    };
+    const file = join(scratch, 'class-check.json');
+    writeFileSync(file, JSON.stringify(tasks));
+    await open('');
+    await page.$eval('#drill-panel', (d) => { d.open = true; });
+    await (await page.$('#task-file')).uploadFile(file);
+    await page.waitForFunction(() => !document.getElementById('message').hidden);
+    const said = await text('#message-text');
+    assert.match(said, /^Файл «class-check\.json» открыт, но в нём стоит исправить:\n\n/);
+    assert.match(said, /«y=2x»/, 'the function line Pascal refuses');
+    assert.match(said, /x\*x\+y\*y<=3|десятичн/, 'the boundary without a decimal point');
+    assert.equal(await page.$eval('#task', (s) => s.value), 'disc', 'the task is open all the same');
+
+    await open('#taskfile=' + Buffer.from(JSON.stringify(tasks)).toString('base64url'));
+    assert.equal(await page.$eval('#message', (m) => m.hidden), false);
+    assert.match(await text('#message-text'), /открыт, но в нём стоит исправить:\n\n.*«y=2x»/s);
+  });
+
   test('an unknown task in the address says so and opens the worked example', async () => {
     await open('#task=no-such-task');
     assert.equal(await text('#message-text'), 'Задачи «no-such-task» нет в сборнике. Открыт пример.');
@@ -412,6 +434,58 @@ describe('the page as a student uses it', () => {
     assert.equal(await coloured('overlay'), 0);
   });
 
+  test('«Показать таблицу» fills the table as the program does, and a proposed point is judged', async () => {
+    await open('');
+    await page.$eval('#exam-panel', (d) => { d.open = true; });
+    const id = await page.$eval('#exam-task', (s) => s.options[1]?.value ?? '');
+    await page.select('#exam-task', id);
+    await page.waitForFunction(() => document.querySelectorAll('#exam-table select').length > 0, { timeout: 120_000 });
+    await waitBuilt();
+    const task = readdirSync(new URL('../../resources/tasks/', import.meta.url))
+      .filter((f) => f.endsWith('.json'))
+      .flatMap((f) => JSON.parse(readFileSync(new URL('../../resources/tasks/' + f, import.meta.url), 'utf8')).tasks)
+      .find((t) => t.id === id);
+    const programFile = join(scratch, 'shown.pas');
+    writeFileSync(programFile, await page.$eval('#program', (e) => e.value));
+    const args = ['table', '--range', String(task.range), '--target', task.answer];
+    for (const f of task.funcs) args.push('--func', f);
+    const rows = execFileSync(cli, [...args, programFile], { encoding: 'utf8' })
+      .split('\n')
+      .filter((l) => l && !l.startsWith('columns\t') && !l.startsWith('note\t'))
+      .map((l) => l.split('\t'));
+
+    assert.equal(await page.$eval('#exam-solution-wrap', (w) => w.hidden), true);
+    assert.equal(await page.$$eval('#exam-legend li', (l) => l.length), 0);
+    await (await page.$('#exam-show')).tap();
+    assert.equal(await text('#exam-show'), 'Скрыть таблицу');
+    assert.equal(await page.$eval('#exam-solution-wrap', (w) => w.hidden), false);
+    const solution = await page.$$eval('#exam-solution tr', (trs) => trs.slice(1).map((tr) => Array.from(tr.children, (c) => c.textContent)));
+    assert.deepEqual(solution, rows.map((r) => [r[0], ...r.slice(3, -1)]), 'the table of oblast-cli table');
+    assert.ok(await page.$$eval('#exam-legend li', (l) => l.length) > 0, 'the map shows what the program prints');
+    await (await page.$('#exam-show')).tap();
+    assert.equal(await page.$eval('#exam-solution-wrap', (w) => w.hidden), true);
+
+    // A point in a region the program handles wrongly fails it; one it handles rightly does not.
+    const wrong = rows.find((r) => r.at(-1) === 'нет');
+    const right = rows.find((r) => r.at(-1) === 'да');
+    assert.ok(wrong && right, 'the bank\'s program errs in some region');
+    for (const [row, fails] of [[wrong, true], [right, false]]) {
+      await page.$eval('#exam-x', (e) => { e.value = ''; });
+      await page.$eval('#exam-y', (e) => { e.value = ''; });
+      await page.type('#exam-x', row[1].replace('.', ','));
+      await page.type('#exam-y', row[2]);
+      await (await page.$('#exam-point')).tap();
+      assert.equal(await page.$eval('#exam-point-result', (p) => p.className), fails ? 'fails' : 'holds', row.join(' '));
+      assert.notEqual(await text('#exam-point-result'), '');
+    }
+    await page.$eval('#exam-x', (e) => { e.value = 'один'; });
+    await (await page.$('#exam-point')).tap();
+    assert.equal(await text('#exam-point-result'), 'Введите два числа: x и y.');
+    // Another task clears the point.
+    await page.select('#exam-task', await page.$eval('#exam-task', (s) => s.options[2]?.value ?? ''));
+    assert.equal(await page.$eval('#exam-x', (e) => e.value), '');
+  });
+
   test('a click on the picture explains the point', async () => {
     await open(fragmentOf({ size: 200 }));
     const box = await (await page.$('#picture')).boundingBox();
@@ -446,6 +520,25 @@ describe('what the page tells is true', () => {
       const own = (await text('#explain')).split('Как читает Паскаль')[0];
       assert.match(own, new RegExp(`Как читает программа.*Ответ: ${belongs}$`));
     }
+  });
+
+  test("the counterexample's point stands beside its ring", async () => {
+    const tasks = { version: 1, tasks: [{ id: 'disc', title: 'Круг', text: 'Круг радиуса √3.', funcs: [], range: 3, answer: 'x*x+y*y<=3' }] };
+    await open('#taskfile=' + Buffer.from(JSON.stringify(tasks)).toString('base64url'));
+    await page.type('#cond', 'x*x+y*y<3');
+    await (await page.$('#build')).tap();
+    await waitBuilt();
+    assert.match(await text('#drill-verdict'), /^Неверно: точка \(.*√3.*\) принадлежит области, а условие её не включает$/);
+    const caption = await page.$eval('#mark-caption', (c) => ({
+      hidden: c.hidden,
+      text: c.textContent,
+      box: c.getBoundingClientRect().toJSON(),
+      picture: document.getElementById('picture').getBoundingClientRect().toJSON(),
+    }));
+    assert.equal(caption.hidden, false);
+    assert.match(caption.text, /^\((0|−?√3 ≈ −?1,73); (0|−?√3 ≈ −?1,73)\)$/);
+    assert.ok(caption.box.left >= caption.picture.left && caption.box.right <= caption.picture.right + 1, 'the caption stays on the picture');
+    assert.ok(caption.box.top >= caption.picture.top && caption.box.bottom <= caption.picture.bottom + 1, 'the caption stays on the picture');
   });
 
   test('a failing function line names itself and no differences are counted', async () => {
@@ -491,6 +584,76 @@ describe('what the page tells is true', () => {
     assert.equal(await text('#strip'), 'Программа: выберите задачу или впишите программу и нажмите «Карта и таблица».');
     await (await page.$('#exam-panel summary')).tap();
     await page.waitForFunction(() => document.getElementById('strip').textContent.startsWith('Паскаль'));
+  });
+});
+
+describe("the condition in the student's language", () => {
+  // The choice is remembered on the device: every test after these starts in Pascal again.
+  after(() => open('#lang=pascal'));
+
+  test('the strip, the notice and the picture of the answer speak of the chosen language', async () => {
+    const cases = [
+      // [language, condition, strip, legend of the answer's picture]
+      ['python', '(y>x) and (y<2)', /^Python: условие компилируется, и Python отвечает так же, как рисунок\.$/, /^Ответ Python: серое — принадлежит; совпадает с рисунком\.$/],
+      ['python', 'y>=x^2', /^Python: условие компилируется, но в \d+ точк\S+ Python остановится: .*TypeError/, /красное — Python остановится \(.*TypeError/],
+      ['cpp', 'y<=1/2*x+1', /^C\+\+: условие компилируется, но в \d+ точк\S+ C\+\+ отвечает не так, как рисунок\. Почему: .*целочисленное деление/, /^Ответ C\+\+: серое — принадлежит, (синее — принадлежит только в C\+\+ \(\d+\), )?зелёное — только на рисунке \(\d+\)\.$/],
+      ['pascal', '(y>x) and (y<2)', /^Паскаль: условие компилируется, и Паскаль отвечает так же, как рисунок\.$/, /^Ответ Паскаля: /],
+    ];
+    for (const [lang, cond, strip, legend] of cases) {
+      await open(fragmentOf({ funcs: [], cond, size: 200, range: 3 }) + '&lang=' + lang);
+      assert.equal(await page.$eval('#lang', (s) => s.value), lang);
+      assert.match(await text('#strip'), strip, `${lang}: ${cond}`);
+      await (await page.$('#pascal-view')).tap();
+      assert.match(await text('#strip'), legend, `${lang}: ${cond}, F6`);
+      await (await page.$('#pascal-view')).tap();
+    }
+    assert.equal(await text('#pascal-view'), 'Паскаль');
+    await open(fragmentOf({ funcs: [], cond: 'x^2+y^2<=4' }) + '&lang=cpp');
+    assert.equal(await text('#pascal-view'), 'C++');
+    assert.equal(await page.$eval('#notice', (n) => n.hidden), false);
+    assert.match(await text('#notice'), /^C\+\+ не примет это условие, рисунок ничего не значит\.\nстрока 1, столбец 2: .*\^ — это исключающее или/);
+  });
+
+  test('the choice is remembered and carried in the link', async () => {
+    await open(fragmentOf({ funcs: [], cond: '0<=y<=x*x', range: 3 }));
+    await page.select('#lang', 'python');
+    await waitBuilt();
+    assert.match(await page.evaluate(() => location.hash), /&lang=python$/);
+    assert.match(await text('#strip'), /^Python: условие компилируется/);
+    // Opened again without the key, the page keeps the language chosen on this device.
+    await open(fragmentOf({ funcs: [], cond: '0<=y<=x*x', range: 3 }));
+    assert.equal(await page.$eval('#lang', (s) => s.value), 'python');
+    assert.match(await text('#strip'), /^Python: /);
+    // The exam's programs are Pascal's still, and the panel says so.
+    assert.equal(await page.$eval('#exam-lang-note', (n) => n.hidden), false);
+  });
+
+  test('a point explained and the drill verdict are the language\'s', async () => {
+    await open(fragmentOf({ funcs: [], cond: 'y>=x^2', size: 200, range: 5 }) + '&lang=python');
+    const box = await (await page.$('#picture')).boundingBox();
+    // Pixel (120, 90): x = 1, y = 0.5.
+    await page.mouse.click(box.x + 120.5 * (box.width / 200), box.y + 90.5 * (box.height / 200));
+    await page.waitForFunction(() => document.getElementById('explain').textContent.includes('Как читает Python'));
+    const explained = await text('#explain');
+    assert.doesNotMatch(explained, /Паскаль/);
+    assert.match(explained, /Как читает PythonОтвет: остановится: .*TypeError/);
+
+    const task = JSON.parse(readFileSync(new URL('../../resources/tasks/' + readdirSync(new URL('../../resources/tasks/', import.meta.url)).filter((f) => f.endsWith('.json')).sort()[0], import.meta.url), 'utf8')).tasks[0];
+    await open(`#task=${task.id}&lang=python`);
+    await page.type('#cond', 'y>=x^2');
+    // A verdict that takes a while is announced first, the picture already drawn.
+    await page.evaluate(() => {
+      const strip = document.getElementById('strip');
+      window.stripSaid = [];
+      new MutationObserver(() => window.stripSaid.push(strip.textContent)).observe(strip, { childList: true, characterData: true, subtree: true });
+    });
+    await (await page.$('#build')).tap();
+    await waitBuilt();
+    const said = await page.evaluate(() => window.stripSaid);
+    assert.ok(said.includes('Проверяю…'), said.join(' | '));
+    assert.match(said.at(-1), /^Неверно: /);
+    assert.match(await text('#drill-verdict'), /^Неверно: в точке \(.*\) программа останавливается: .*TypeError/);
+    assert.doesNotMatch(await text('#drill-verdict'), /ошибка 20\d/);
   });
 });
 

@@ -247,7 +247,8 @@ TEST(CppReading, RefusesWhatIsTooDeepToRead) {
   std::string sum = "x";
   for (int i = 0; i < 100000; ++i) sum += "+x";
   std::string nested(100000, '(');
-  nested += "x" + std::string(100000, ')');
+  nested += "x";
+  nested.append(100000, ')');
   std::string minus;
   for (int i = 0; i < 50000; ++i) minus += "- ";
   for (const std::string& text : {sum + ">0", nested + ">0", minus + "x>0"}) {

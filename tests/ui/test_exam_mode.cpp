@@ -391,6 +391,10 @@ class ExamModeTest : public QObject {
     QVERIFY2(window->PointLabel->text().contains(QStringLiteral(
                  "верно: программа ничего не выведет, а точка не принадлежит области")),
              qPrintable(window->PointLabel->text()));
+    // Judged region by region: A, above the strip, gets no answer at all.
+    window->JudgeBtn->click();
+    QCOMPARE(QTextDocumentFragment::fromHtml(window->JudgeLabel->text()).toPlainText(),
+             QStringLiteral("Программа неверна.\n• область A: программа ничего не выводит"));
     // Faults in Python's terms, at their place.
     const struct {
       QString from, to, says;

@@ -788,8 +788,10 @@ void TExamWindow::JudgeByTable() {
   QStringList wrong;
   for (const exam::TableRow& row : table_.rows) {
     if (row.correct && !*row.correct) {
-      wrong << QStringLiteral("область %1: программа выводит %2")
-                   .arg(Q(row.letter), Q(row.output).toHtmlEscaped());
+      const QString does = row.output == "—"
+                               ? QStringLiteral("ничего не выводит")
+                               : QStringLiteral("выводит '%1'").arg(Q(row.output).toHtmlEscaped());
+      wrong << QStringLiteral("область %1: программа %2").arg(Q(row.letter), does);
     }
   }
   const QString language = Q(std::string(core::LanguageTitle(language_)));

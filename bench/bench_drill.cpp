@@ -1,6 +1,7 @@
 // The drill's verdict runs after every Build in a task: it must not be felt.
 #include <benchmark/benchmark.h>
 
+#include "drill/python_reading.h"
 #include "drill/verdict.h"
 #include "plot/defaults.h"
 
@@ -63,5 +64,19 @@ void BM_Compare_IrrationalCircle(benchmark::State& state) {
   CompareLoop(state, "x*x+y*y<=3", "x*x+y*y<3", {3, {}, {}});
 }
 BENCHMARK(BM_Compare_IrrationalCircle)->Unit(benchmark::kMillisecond);
+
+// A Python condition that raises wherever it is reached is judged as fast as one that does not:
+// `^` between floats (0), a misspelt name (1), beside the same parabola written right but with
+// a strict sign (2), range 3.
+void BM_Compare_PythonRaises(benchmark::State& state) {
+  static constexpr const char* kStudents[] = {"y>=x^2", "Sqrt(x)>y", "y>x**2"};
+  const std::string student = kStudents[state.range(0)];
+  for (auto _ : state) {
+    const drill::Verdict verdict = drill::ComparePythonCondition("(y>=x*x)", student, {3, {}, {}});
+    if (verdict.kind != drill::Verdict::Kind::Wrong) state.SkipWithError("unexpected verdict");
+    benchmark::DoNotOptimize(verdict);
+  }
+}
+BENCHMARK(BM_Compare_PythonRaises)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -104,18 +104,17 @@ std::vector<std::string> ExamCounterexampleLines(const exam::Program& program,
   const exact::Evaluator answer = drill::ExactReading(target);
   for (const exam::Counterexample& ce : verdict.counterexamples) {
     const exam::Outcome outcome = program.Run(ce.x, ce.y);
-    std::string line = "(";
-    line += drill::RussianDecimal(ce.xText);
-    line += "; ";
-    line += drill::RussianDecimal(ce.yText);
-    line += "): программа ";
-    line += exam::DescribeOutcome(outcome);
+    // The point as the drill writes it, irrational coordinates included.
+    drill::Counterexample point;
+    point.x = ce.x;
+    point.y = ce.y;
+    point.xText = ce.xText;
+    point.yText = ce.yText;
+    point.irrational = ce.irrational;
+    std::string line = drill::PointText(point) + ": программа " + exam::DescribeOutcome(outcome);
     if (ce.kind != exam::Counterexample::Kind::Runtime) {
-      // In exact arithmetic, with the point's decimals as written.
-      const bool inside =
-          answer
-              .At(exact::Point::Of(*exact::ParseDecimal(ce.xText), *exact::ParseDecimal(ce.yText)))
-              .kind == exact::Result::Kind::Yes;
+      // In exact arithmetic, at the point exactly.
+      const bool inside = answer.At(drill::ExactPointOf(point)).kind == exact::Result::Kind::Yes;
       line += inside ? ", а точка принадлежит области" : ", а точка не принадлежит области";
     }
     if (exam::Classify(outcome) == exam::OutputClass::Other) line += " — в тексте ошибка";

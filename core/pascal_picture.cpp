@@ -67,14 +67,14 @@ void PaintStudentAnswer(PlotState& state, const StudentCondition& condition) {
 }
 
 std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition,
-                                       BuildHost& host) {
+                                       BuildHost& host, Picture* everywhere) {
+  // Filled on a white sheet: the fill reads each white pixel on its own, so the pixels the built
+  // picture leaves to the fill come out as the pass fills them, and the others are read too.
   PlotState own = built;
   Picture& picture = own.PicBmp;
   for (int i = 0; i < picture.Height(); ++i) {
     std::uint32_t* row = picture.Row(i);
-    for (int j = 0; j < picture.Width(); ++j) {
-      if (row[j] == kFillGrey) row[j] = kWhite;
-    }
+    for (int j = 0; j < picture.Width(); ++j) row[j] = kWhite;
   }
   try {
     // The text as the pass reads the condition field: lines joined with CR LF.
@@ -86,12 +86,22 @@ std::optional<Picture> RefillCondition(const PlotState& built, const std::string
   } catch (const std::exception&) {
     return std::nullopt;
   }
+  if (everywhere != nullptr) *everywhere = picture;
+  // The lines as built over the reading.
+  for (int i = 0; i < picture.Height(); ++i) {
+    std::uint32_t* row = picture.Row(i);
+    const std::uint32_t* drawn = built.PicBmp.Row(i);
+    for (int j = 0; j < picture.Width(); ++j) {
+      if (drawn[j] != kWhite && drawn[j] != kFillGrey) row[j] = drawn[j];
+    }
+  }
   return picture;
 }
 
-std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition) {
+std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition,
+                                       Picture* everywhere) {
   QuietHost host;
-  return RefillCondition(built, condition, host);
+  return RefillCondition(built, condition, host, everywhere);
 }
 
 void EvaluatePascal(const pascal::CompiledExpression& compiled, std::span<const double> xs,
@@ -100,7 +110,7 @@ void EvaluatePascal(const pascal::CompiledExpression& compiled, std::span<const 
 }
 
 PascalComparison ComposePascalPicture(const Picture& built, const std::uint8_t* answers,
-                                      Picture& out) {
+                                      Picture& out, const Picture* everywhere) {
   using Kind = pascal::Answer::Kind;
   const int width = built.Width();
   PascalComparison comparison;
@@ -123,6 +133,24 @@ PascalComparison ComposePascalPicture(const Picture& built, const std::uint8_t* 
     ++comparison.pictureOnly;
     return kPictureOnlyGreen;
   });
+  if (answers == nullptr || everywhere == nullptr) return comparison;
+  // Under the lines: the program's own reading there against Pascal's.
+  for (int i = 0; i < built.Height(); ++i) {
+    const std::uint32_t* drawn = built.Row(i);
+    const std::uint32_t* own = everywhere->Row(i);
+    for (int j = 0; j < width; ++j) {
+      if (drawn[j] == kWhite || drawn[j] == kFillGrey) continue;
+      const auto kind = static_cast<Kind>(answers[static_cast<std::size_t>(i) * width + j]);
+      if (kind == Kind::Runtime || (kind == Kind::Yes) == (own[j] == kFillGrey)) continue;
+      if (kind == Kind::Yes) {
+        ++comparison.pascalOnly;
+        comparison.underLines.push_back({j, i, kPascalOnlyBlue});
+      } else {
+        ++comparison.pictureOnly;
+        comparison.underLines.push_back({j, i, kPictureOnlyGreen});
+      }
+    }
+  }
   return comparison;
 }
 
@@ -144,6 +172,7 @@ std::vector<Ring> PascalRings(const Picture& pascalPicture, const PascalComparis
       if (row[j] == kPascalOnlyBlue || row[j] == kPictureOnlyGreen) rings.push_back({j, i, row[j]});
     }
   }
+  rings.insert(rings.end(), comparison.underLines.begin(), comparison.underLines.end());
   return rings;
 }
 

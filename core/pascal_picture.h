@@ -34,18 +34,33 @@ void PaintStudentAnswer(PlotState& state, const StudentCondition& condition);
 // away: the same pixels as the pass fills when the function list is sound, and the fill that the
 // pass skips after a faulty function line. A condition the program cannot read fills nothing, as
 // in the pass. Null when the host stops it (a pass that takes longer than its front end waits).
+// `everywhere`, when given, gets the same reading at every pixel, those under the axes, grid and
+// graphs too (grey where it says "принадлежит", white elsewhere): what a click there explains.
 std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition,
-                                       BuildHost& host);
+                                       BuildHost& host, Picture* everywhere = nullptr);
 // The same for a front end that waits until it ends (the page): no host, no stop.
-std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition);
+std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition,
+                                       Picture* everywhere = nullptr);
 
-// How the two readings compare over the pixels the fill may touch.
+
+// A marked pixel of Pascal's picture.
+struct Ring {
+  int column = 0;
+  int row = 0;
+  std::uint32_t colour = 0;  // the marked pixel's, kPascalOnlyBlue or kPictureOnlyGreen
+};
+
+// How the two readings compare at the picture's pixels: those the fill may touch, and, given the
+// program's own reading everywhere, those under the axes, grid and graphs as well, so that the
+// count agrees with what a click on any pixel explains.
 struct PascalComparison {
-  int pascalOnly = 0;   // Pascal says "принадлежит", the built picture is white there
-  int pictureOnly = 0;  // the built picture is grey there, Pascal says "не принадлежит"
-  int runtime = 0;      // the program stops with a run-time error there
+  int pascalOnly = 0;   // Pascal says "принадлежит", the program's own reading does not
+  int pictureOnly = 0;  // the program's own reading says "принадлежит", Pascal does not
+  int runtime = 0;      // the program stops with a run-time error there (pixels the fill may touch)
   int firstRuntimeColumn = -1;  // the first such pixel in reading order
   int firstRuntimeRow = -1;
+  // The differing pixels under a line of the picture, which keep the line's colour.
+  std::vector<Ring> underLines;
   bool Agree() const { return pascalOnly == 0 && pictureOnly == 0 && runtime == 0; }
 };
 
@@ -55,8 +70,10 @@ struct PascalComparison {
 // where the answer differs from the built picture's fill the pixel is marked blue or green.
 // `answers` holds one Answer::Kind a pixel, row after row, as EvaluateGrid writes them; null
 // answers (a condition that does not compile) leave the picture without a fill or marks.
+// `everywhere` is the program's own reading at every pixel (RefillCondition); without it the
+// pixels under lines are not compared.
 PascalComparison ComposePascalPicture(const Picture& built, const std::uint8_t* answers,
-                                      Picture& out);
+                                      Picture& out, const Picture* everywhere = nullptr);
 
 // The run-time error the program stops with at the first pixel where it stops (None when it
 // never does), for the strip's words; xs and ys are the picture's PascalColumns and PascalRows.
@@ -64,14 +81,9 @@ pascal::RuntimeError FirstRuntimeError(const pascal::CompiledExpression& compile
                                        std::span<const double> xs, std::span<const double> ys,
                                        const PascalComparison& comparison);
 
-// A few marked pixels alone are easy to miss: each blue or green pixel of Pascal's picture gets a
-// ring while there are at most kMaxRings of them.
+// A few marked pixels alone are easy to miss: each blue or green pixel of Pascal's picture, and
+// each differing pixel under a line, gets a ring while there are at most kMaxRings of them.
 inline constexpr int kMaxRings = 400;
-struct Ring {
-  int column = 0;
-  int row = 0;
-  std::uint32_t colour = 0;  // the marked pixel's, kPascalOnlyBlue or kPictureOnlyGreen
-};
 std::vector<Ring> PascalRings(const Picture& pascalPicture, const PascalComparison& comparison);
 
 // What the strip says of Pascal's reading of the condition. A front end with keys for the two

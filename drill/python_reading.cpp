@@ -293,10 +293,10 @@ class PythonTranslator {
   exact::Expr expr_;
 };
 
-Reply ReplyOfAnswer(const python::Answer& a) {
+Reply ReplyOfAnswer(python::Answer::Kind kind) {
   Reply r;
-  r.kind = static_cast<Reply::Kind>(a.kind);
-  if (a.kind == python::Answer::Kind::Raises) r.error = pascal::RuntimeError::InvalidOp;
+  r.kind = static_cast<Reply::Kind>(kind);
+  if (kind == python::Answer::Kind::Raises) r.error = pascal::RuntimeError::InvalidOp;
   return r;
 }
 
@@ -325,10 +325,10 @@ TPythonMembership::TPythonMembership(std::shared_ptr<const python::CompiledCondi
 TPythonMembership::~TPythonMembership() = default;
 
 pascal::Answer TPythonMembership::At(double x, double y) const {
-  const python::Answer a = python::Evaluate(*condition_, x, y);
+  const python::Answer::Kind kind = python::EvaluateKind(*condition_, x, y);
   pascal::Answer out;
-  out.kind = static_cast<pascal::Answer::Kind>(a.kind);
-  if (a.kind == python::Answer::Kind::Raises) out.error = pascal::RuntimeError::InvalidOp;
+  out.kind = static_cast<pascal::Answer::Kind>(kind);
+  if (kind == python::Answer::Kind::Raises) out.error = pascal::RuntimeError::InvalidOp;
   return out;
 }
 
@@ -339,12 +339,12 @@ void TPythonMembership::Grid(std::span<const double> xs, std::span<const double>
 
 Reply TPythonMembership::Exact(const exact::Point& p) const {
   if (exact_) return ReplyOfExact(exact_->At(p));
-  return ReplyOfAnswer(python::Evaluate(*condition_, p.dx, p.dy));
+  return ReplyOfAnswer(python::EvaluateKind(*condition_, p.dx, p.dy));
 }
 
 Reply TPythonMembership::Exact(double x, double y) const {
   if (exact_) return ReplyOfExact(exact_->At(x, y));
-  return ReplyOfAnswer(python::Evaluate(*condition_, x, y));
+  return ReplyOfAnswer(python::EvaluateKind(*condition_, x, y));
 }
 
 std::vector<const exact::Evaluator*> TPythonMembership::Readings() const {

@@ -136,6 +136,9 @@ Verdict CompareConditions(const std::string& target, const std::string& student,
 // y = (O - i) / k).
 std::vector<std::uint8_t> AnswerRaster(const TMembership& region, int size, int range);
 
+// The point in a sentence, each coordinate as written: "(0,5; −1,25)"; an exact expression with
+// its value to two places, "(0; √3 ≈ 1,73)".
+std::string PointText(const Counterexample& example);
 // "точка (0,5; 1) принадлежит области, а условие её не включает" and its kin. Where the program
 // stops, `runtimeMessage` (the student's language's words) stands for Pascal's run-time error.
 std::string DescribeCounterexample(const Counterexample& example,

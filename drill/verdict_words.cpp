@@ -115,6 +115,8 @@ std::string CounterexampleSentence(const Counterexample& example, const TMembers
 
 std::string TwoDecimalCaption(const Counterexample& example) { return At(example, true); }
 
+std::string PointText(const Counterexample& example) { return At(example, false); }
+
 std::string DescribeCounterexample(const Counterexample& example,
                                    const std::string& runtimeMessage) {
   const std::string at = At(example, false);

@@ -636,6 +636,7 @@ Verdict JudgeProgram(const Program& program, const pascal::CompiledExpression& t
     ce.yText = drill::DecimalY(e);
     ce.error = e.error;
     ce.written = TrimmedText(program.Run(e.x, e.y).text);
+    ce.irrational = e.irrational;
     verdict.counterexamples.push_back(ce);
   }
   return verdict;

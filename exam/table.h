@@ -100,9 +100,12 @@ struct Counterexample {
   enum class Kind : std::uint8_t { Missing, Extra, Runtime, Silent, Output };
   Kind kind = Kind::Missing;
   double x = 0, y = 0;
-  std::string xText, yText;  // the point exactly, as short decimals ("0.3")
+  // The point exactly, as short decimals ("0.3"), or on a boundary with no decimal point an
+  // exact expression ("sqrt(3)") with irrational holding the point.
+  std::string xText, yText;
   pascal::RuntimeError error = pascal::RuntimeError::None;
   std::string written;  // what the program writes there (trimmed)
+  std::shared_ptr<const exact::Irrational> irrational;
 };
 
 struct Verdict {

@@ -4,6 +4,8 @@
 
 #include "python/evaluate.h"
 
+#include <optional>
+
 #include "python/advice.h"
 #include "python/operations.h"
 
@@ -11,9 +13,17 @@ namespace oblast::python {
 
 namespace {
 
+// A raise travels back up as a state, not as a C++ exception: a condition that raises over half
+// the plane is answered as fast as one that does not. What the names and the operands' kinds
+// decide, and a math function's domain error, are answered here without a throw; the rarer
+// raises the operations decide from the values (a division by zero, an overflow) still throw.
 class Run {
  public:
-  Run(const Tree& tree, double x, double y) : t_(tree), x_(x), y_(y) {}
+  // `messages`: false where only yes, no or raises is asked; the raise's advice is then not written.
+  Run(const Tree& tree, double x, double y, bool messages = true)
+      : t_(tree), x_(x), y_(y), messages_(messages) {}
+
+  std::optional<Raised> raised;
 
   Value Eval(int index) {
     const Node& n = t_.nodes[static_cast<std::size_t>(index)];
@@ -34,51 +44,82 @@ class Run {
         if (n.name == "x") return Value::Float(x_);
         if (n.name == "y") return Value::Float(y_);
         if (auto v = BareName(n.name)) return *v;
-        throw Raised{Exception::NameError, UnknownNameMessage(n.name)};
+        return Raise(Exception::NameError, [&] { return UnknownNameMessage(n.name); });
       case NodeOp::Attribute: {
         const Value base = Eval(n.kids[0]);
+        if (raised) return {};
         if (base.kind == Value::Kind::Module) {
           if (auto v = MathName(n.name)) return *v;
-          throw Raised{Exception::AttributeError, UnknownAttributeMessage(n.name)};
+          return Raise(Exception::AttributeError, [&] { return UnknownAttributeMessage(n.name); });
         }
-        throw Raised{Exception::AttributeError, "у значения типа " + std::string(TypeName(base)) +
-                                                    " нет атрибута «" + n.name + "» (AttributeError)"};
+        return Raise(Exception::AttributeError, [&] {
+          return "у значения типа " + std::string(TypeName(base)) + " нет атрибута «" + n.name + "» (AttributeError)";
+        });
       }
       case NodeOp::Call: {
         const Value function = Eval(n.kids[0]);
+        if (raised) return {};
         std::vector<Value> args;
         args.reserve(n.kids.size() - 1);
-        for (std::size_t k = 1; k < n.kids.size(); ++k) args.push_back(Eval(n.kids[k]));
+        for (std::size_t k = 1; k < n.kids.size(); ++k) {
+          args.push_back(Eval(n.kids[k]));
+          if (raised) return {};
+        }
+        if (auto v = CallMathOne(function, args, t_.TextOf(index), raised)) return *v;
         return CallFunction(function, args, t_.TextOf(index));
       }
       case NodeOp::Tuple: {
         Value v;
         v.kind = Value::Kind::Tuple;
-        for (int kid : n.kids) v.items.push_back(Eval(kid));
+        for (int kid : n.kids) {
+          v.items.push_back(Eval(kid));
+          if (raised) return {};
+        }
         return v;
       }
-      case NodeOp::IfElse:
-        return Truth(Eval(n.kids[0])) ? Eval(n.kids[1]) : Eval(n.kids[2]);
+      case NodeOp::IfElse: {
+        const Value test = Eval(n.kids[0]);
+        if (raised) return {};
+        return Truth(test) ? Eval(n.kids[1]) : Eval(n.kids[2]);
+      }
       case NodeOp::Or:
       case NodeOp::And: {
         Value v;
         for (int kid : n.kids) {
           v = Eval(kid);
+          if (raised) return {};
           if (Truth(v) == (n.op == NodeOp::Or)) break;
         }
         return v;
       }
-      case NodeOp::Not:
-        return Value::Bool(!Truth(Eval(n.kids[0])));
+      case NodeOp::Not: {
+        const Value v = Eval(n.kids[0]);
+        if (raised) return {};
+        return Value::Bool(!Truth(v));
+      }
       case NodeOp::Negate:
       case NodeOp::Plus:
-      case NodeOp::Invert:
-        return UnaryOp(n.op, Eval(n.kids[0]), t_.TextOf(index));
+      case NodeOp::Invert: {
+        const Value v = Eval(n.kids[0]);
+        if (raised) return {};
+        if (UnaryKindRefused(n.op, v)) {
+          return Raise(Exception::TypeError, [&] { return UnaryKindError(n.op, v, t_.TextOf(index))->message; });
+        }
+        return UnaryOp(n.op, v, t_.TextOf(index));
+      }
       case NodeOp::Compare: {
         Value left = Eval(n.kids[0]);
+        if (raised) return {};
         for (std::size_t k = 0; k < n.cmps.size(); ++k) {
           Value right = Eval(n.kids[k + 1]);
-          if (!Compare(n.cmps[k], left, right, t_.TextOf(n.kids[k]), t_.TextOf(n.kids[k + 1]))) {
+          if (raised) return {};
+          const std::string_view leftText = t_.TextOf(n.kids[k]), rightText = t_.TextOf(n.kids[k + 1]);
+          if (CompareKindRefused(n.cmps[k], left, right)) {
+            return Raise(Exception::TypeError, [&] {
+              return CompareKindError(n.cmps[k], left, right, leftText, rightText)->message;
+            });
+          }
+          if (!Compare(n.cmps[k], left, right, leftText, rightText)) {
             return Value::Bool(false);
           }
           left = std::move(right);
@@ -87,15 +128,27 @@ class Run {
       }
       default: {
         const Value a = Eval(n.kids[0]);
+        if (raised) return {};
         const Value b = Eval(n.kids[1]);
+        if (raised) return {};
+        if (OperandKindRefused(n.op, a, b)) {
+          return Raise(Exception::TypeError, [&] { return OperandKindError(n.op, a, b, t_.TextOf(index))->message; });
+        }
         return Arithmetic(n.op, a, b, t_.TextOf(index));
       }
     }
   }
 
  private:
+  template <class Message>
+  Value Raise(Exception e, Message message) {
+    raised = Raised{e, messages_ ? message() : std::string()};
+    return {};
+  }
+
   const Tree& t_;
   double x_, y_;
+  bool messages_;
 };
 
 }  // namespace
@@ -114,19 +167,39 @@ std::string_view ExceptionName(Exception e) {
 }
 
 Value EvaluateValue(const Tree& tree, int index, double x, double y) {
-  return Run(tree, x, y).Eval(index);
+  Run run(tree, x, y);
+  Value v = run.Eval(index);
+  if (run.raised) throw std::move(*run.raised);
+  return v;
 }
 
 Answer EvaluateTree(const Tree& tree, int root, double x, double y) {
   Answer a;
+  Run run(tree, x, y);
   try {
-    a.kind = Truth(Run(tree, x, y).Eval(root)) ? Answer::Kind::Yes : Answer::Kind::No;
-  } catch (const Raised& r) {
-    a.kind = Answer::Kind::Raises;
-    a.exception = r.exception;
-    a.message = r.message;
+    const Value v = run.Eval(root);
+    if (!run.raised) {
+      a.kind = Truth(v) ? Answer::Kind::Yes : Answer::Kind::No;
+      return a;
+    }
+  } catch (Raised& r) {
+    run.raised = std::move(r);
   }
+  a.kind = Answer::Kind::Raises;
+  a.exception = run.raised->exception;
+  a.message = std::move(run.raised->message);
   return a;
+}
+
+Answer::Kind EvaluateTreeKind(const Tree& tree, int root, double x, double y) {
+  Run run(tree, x, y, false);
+  try {
+    const Value v = run.Eval(root);
+    if (run.raised) return Answer::Kind::Raises;
+    return Truth(v) ? Answer::Kind::Yes : Answer::Kind::No;
+  } catch (const Raised&) {
+    return Answer::Kind::Raises;
+  }
 }
 
 }  // namespace oblast::python

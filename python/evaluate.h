@@ -11,5 +11,7 @@ namespace oblast::python {
 Value EvaluateValue(const Tree& tree, int index, double x, double y);
 
 Answer EvaluateTree(const Tree& tree, int root, double x, double y);
+// Only yes, no or raises: the raise's name and advice are not written.
+Answer::Kind EvaluateTreeKind(const Tree& tree, int root, double x, double y);
 
 }  // namespace oblast::python

@@ -66,21 +66,30 @@ std::optional<Value> MathConstant(std::string_view name) {
 }
 
 // A real argument: a complex one, or no number at all, is a TypeError.
+Raised RealError(const Value& v, std::string_view function) {
+  if (v.kind == Value::Kind::Complex) return {Exception::TypeError, ComplexArgumentMessage(function)};
+  return {Exception::TypeError, "функции «" + std::string(function) + "» нужно число, а досталось " +
+                                    std::string(TypeName(v)) + " (TypeError)"};
+}
+
 double Real(const Value& v, std::string_view function) {
   if (v.IsNumber()) return v.AsDouble();
-  if (v.kind == Value::Kind::Complex) Raise(Exception::TypeError, ComplexArgumentMessage(function));
-  Raise(Exception::TypeError, "функции «" + std::string(function) + "» нужно число, а досталось " +
-                                  std::string(TypeName(v)) + " (TypeError)");
+  throw RealError(v, function);
 }
 
 // math_1: NaN out of a number is a domain error; infinity out of a finite number a range
 // error where the function can overflow, else a domain error.
-double MathOne(double x, double r, bool canOverflow, std::string_view text) {
-  if (std::isnan(r) && !std::isnan(x)) Raise(Exception::ValueError, DomainMessage(text));
+std::optional<Raised> MathOneError(double x, double r, bool canOverflow, std::string_view text) {
+  if (std::isnan(r) && !std::isnan(x)) return Raised{Exception::ValueError, DomainMessage(text)};
   if (std::isinf(r) && std::isfinite(x)) {
-    if (canOverflow) Raise(Exception::OverflowError, OverflowMessage(text));
-    Raise(Exception::ValueError, DomainMessage(text));
+    if (canOverflow) return Raised{Exception::OverflowError, OverflowMessage(text)};
+    return Raised{Exception::ValueError, DomainMessage(text)};
   }
+  return std::nullopt;
+}
+
+double MathOne(double x, double r, bool canOverflow, std::string_view text) {
+  if (auto raised = MathOneError(x, r, canOverflow, text)) throw std::move(*raised);
   return r;
 }
 
@@ -174,32 +183,30 @@ std::optional<Value> BareName(std::string_view name) {
 
 namespace {
 
-// The math functions of one argument that math_1 checks.
-std::optional<Value> CallMathOne(Fn fn, std::span<const Value> args, std::string_view text,
-                                 std::string_view name) {
-  auto one = [&](double (*f)(double), bool canOverflow) {
-    Arity(args, 1, 1, name);
-    const double x = Real(args[0], name);
-    return Value::Float(MathOne(x, f(x), canOverflow, text));
-  };
+// The math functions of one argument that math_1 checks; no `f` for the others.
+struct MathOneFn {
+  double (*f)(double) = nullptr;
+  bool canOverflow = false;
+};
+
+MathOneFn MathOneOf(Fn fn) {
   switch (fn) {
-    case Fn::Sqrt: return one([](double v) { return std::sqrt(v); }, false);
-    case Fn::Sin: return one([](double v) { return std::sin(v); }, false);
-    case Fn::Cos: return one([](double v) { return std::cos(v); }, false);
-    case Fn::Tan: return one([](double v) { return std::tan(v); }, false);
-    case Fn::Asin: return one([](double v) { return std::asin(v); }, false);
-    case Fn::Acos: return one([](double v) { return std::acos(v); }, false);
-    case Fn::Atan: return one([](double v) { return std::atan(v); }, false);
-    case Fn::Exp: return one([](double v) { return std::exp(v); }, true);
-    case Fn::Exp2: return one([](double v) { return std::exp2(v); }, true);
-    case Fn::Expm1: return one([](double v) { return std::expm1(v); }, true);
-    case Fn::Fabs: return one([](double v) { return std::fabs(v); }, false);
-    case Fn::Cbrt: return one([](double v) { return std::cbrt(v); }, false);
-    case Fn::Sinh: return one([](double v) { return std::sinh(v); }, true);
-    case Fn::Cosh: return one([](double v) { return std::cosh(v); }, true);
-    case Fn::Tanh: return one([](double v) { return std::tanh(v); }, false);
-    default:
-      return std::nullopt;
+    case Fn::Sqrt: return {[](double v) { return std::sqrt(v); }, false};
+    case Fn::Sin: return {[](double v) { return std::sin(v); }, false};
+    case Fn::Cos: return {[](double v) { return std::cos(v); }, false};
+    case Fn::Tan: return {[](double v) { return std::tan(v); }, false};
+    case Fn::Asin: return {[](double v) { return std::asin(v); }, false};
+    case Fn::Acos: return {[](double v) { return std::acos(v); }, false};
+    case Fn::Atan: return {[](double v) { return std::atan(v); }, false};
+    case Fn::Exp: return {[](double v) { return std::exp(v); }, true};
+    case Fn::Exp2: return {[](double v) { return std::exp2(v); }, true};
+    case Fn::Expm1: return {[](double v) { return std::expm1(v); }, true};
+    case Fn::Fabs: return {[](double v) { return std::fabs(v); }, false};
+    case Fn::Cbrt: return {[](double v) { return std::cbrt(v); }, false};
+    case Fn::Sinh: return {[](double v) { return std::sinh(v); }, true};
+    case Fn::Cosh: return {[](double v) { return std::cosh(v); }, true};
+    case Fn::Tanh: return {[](double v) { return std::tanh(v); }, false};
+    default: return {};
   }
 }
 
@@ -342,6 +349,27 @@ Value CallBuiltin(Fn fn, std::span<const Value> args, std::string_view text, std
 
 }  // namespace
 
+std::optional<Value> CallMathOne(const Value& function, std::span<const Value> args, std::string_view text,
+                                 std::optional<Raised>& raised) {
+  if (function.kind != Value::Kind::Function) return std::nullopt;
+  const std::string_view name = function.text;
+  const FnEntry* entry = Find(name);
+  if (!entry->math) return std::nullopt;
+  const MathOneFn one = MathOneOf(entry->fn);
+  if (!one.f) return std::nullopt;
+  if (args.size() != 1) {
+    raised = Raised{Exception::TypeError, ArgumentCountMessage(name)};
+  } else if (!args[0].IsNumber()) {
+    raised = RealError(args[0], name);
+  } else {
+    const double x = args[0].AsDouble();
+    const double r = one.f(x);
+    raised = MathOneError(x, r, one.canOverflow, text);
+    if (!raised) return Value::Float(r);
+  }
+  return Value{};
+}
+
 Value CallFunction(const Value& function, std::span<const Value> args, std::string_view text) {
   if (function.kind != Value::Kind::Function) {
     Raise(Exception::TypeError, NotCallableMessage(text.substr(0, text.find('('))));
@@ -349,7 +377,11 @@ Value CallFunction(const Value& function, std::span<const Value> args, std::stri
   const std::string_view name = function.text;
   const FnEntry* entry = Find(name);
   if (!entry->math) return CallBuiltin(entry->fn, args, text, name);
-  if (auto v = CallMathOne(entry->fn, args, text, name)) return *v;
+  std::optional<Raised> raised;
+  if (auto v = CallMathOne(function, args, text, raised)) {
+    if (raised) throw std::move(*raised);
+    return *v;
+  }
   return CallMath(entry->fn, args, text, name);
 }
 

@@ -513,7 +513,7 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
   if (!condition.plan) {
     for (std::size_t i = 0; i < ys.size(); ++i) {
       for (std::size_t j = 0; j < w; ++j) {
-        out[i * w + j] = static_cast<std::uint8_t>(Evaluate(condition, xs[j], ys[i]).kind);
+        out[i * w + j] = static_cast<std::uint8_t>(EvaluateKind(condition, xs[j], ys[i]));
       }
     }
     return;
@@ -529,7 +529,7 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
     for (std::size_t j = 0; j < w; ++j) any |= bad[j];
     if (!any) continue;
     for (std::size_t j = 0; j < w; ++j) {
-      if (bad[j]) row[j] = static_cast<std::uint8_t>(Evaluate(condition, xs[j], ys[i]).kind);
+      if (bad[j]) row[j] = static_cast<std::uint8_t>(EvaluateKind(condition, xs[j], ys[i]));
     }
   }
 }

@@ -180,11 +180,15 @@ void FloatDivMod(double vx, double wx, double& floordiv, double& mod) {
   }
 }
 
+Raised UnsupportedError(std::string_view op, const Value& a, const Value& b, std::string_view text) {
+  if (op == "^" && a.IsNumber() && b.IsNumber()) return {Exception::TypeError, CaretMessage(text)};
+  if ((op == "&" || op == "|") && a.IsNumber() && b.IsNumber()) return {Exception::TypeError, AmpersandMessage(op)};
+  return {Exception::TypeError, OperandTypesMessage(op, TypeName(a), TypeName(b))};
+}
+
 [[noreturn]] void Unsupported(std::string_view op, const Value& a, const Value& b,
                               std::string_view text) {
-  if (op == "^" && a.IsNumber() && b.IsNumber()) Raise(Exception::TypeError, CaretMessage(text));
-  if ((op == "&" || op == "|") && a.IsNumber() && b.IsNumber()) Raise(Exception::TypeError, AmpersandMessage(op));
-  Raise(Exception::TypeError, OperandTypesMessage(op, TypeName(a), TypeName(b)));
+  throw UnsupportedError(op, a, b, text);
 }
 
 bool IsNumeric(const Value& v) {
@@ -225,13 +229,44 @@ Value Bitwise(NodeOp op, const Value& a, const Value& b, std::string_view text, 
   return bools ? Value::Bool(r != 0) : Value::Int(r);
 }
 
-}  // namespace
-
-Value Arithmetic(NodeOp op, const Value& a, const Value& b, std::string_view text) {
+std::string_view SignOf(NodeOp op) {
   static constexpr std::string_view kSigns[] = {"+", "-", "*", "@", "/", "//", "%", "**",
                                                 "&", "|", "^", "<<", ">>"};
-  const std::string_view sign = kSigns[static_cast<int>(op) - static_cast<int>(NodeOp::Add)];
-  if (op == NodeOp::MatMul) Unsupported(sign, a, b, text);
+  return kSigns[static_cast<int>(op) - static_cast<int>(NodeOp::Add)];
+}
+
+}  // namespace
+
+bool OperandKindRefused(NodeOp op, const Value& a, const Value& b) {
+  bool refused = false;
+  switch (op) {
+    case NodeOp::MatMul:
+      refused = true;
+      break;
+    case NodeOp::BitAnd: case NodeOp::BitOr: case NodeOp::BitXor:
+    case NodeOp::ShiftLeft: case NodeOp::ShiftRight:
+      refused = !a.IsInt() || !b.IsInt();
+      break;
+    default:
+      if (!IsNumeric(a) || !IsNumeric(b)) {
+        refused = op != NodeOp::Add || a.kind != Value::Kind::String || b.kind != Value::Kind::String;
+      } else {
+        refused = (a.kind == Value::Kind::Complex || b.kind == Value::Kind::Complex) &&
+                  (op == NodeOp::FloorDiv || op == NodeOp::Mod);
+      }
+      break;
+  }
+  return refused;
+}
+
+std::optional<Raised> OperandKindError(NodeOp op, const Value& a, const Value& b, std::string_view text) {
+  if (!OperandKindRefused(op, a, b)) return std::nullopt;
+  return UnsupportedError(SignOf(op), a, b, text);
+}
+
+Value Arithmetic(NodeOp op, const Value& a, const Value& b, std::string_view text) {
+  if (auto refused = OperandKindError(op, a, b, text)) throw std::move(*refused);
+  const std::string_view sign = SignOf(op);
   if (op == NodeOp::BitAnd || op == NodeOp::BitOr || op == NodeOp::BitXor ||
       op == NodeOp::ShiftLeft || op == NodeOp::ShiftRight) {
     return Bitwise(op, a, b, text, sign);
@@ -315,24 +350,24 @@ Value Arithmetic(NodeOp op, const Value& a, const Value& b, std::string_view tex
   Unsupported(sign, a, b, text);
 }
 
-Value UnaryOp(NodeOp op, const Value& a, std::string_view text) {
-  switch (a.kind) {
-    case Value::Kind::Bool:
-    case Value::Kind::Int:
-      if (op == NodeOp::Invert) return Value::Int(~a.i);
-      if (op == NodeOp::Negate) return a.i == std::numeric_limits<std::int64_t>::min() ? Value::Float(9223372036854775808.0) : Value::Int(-a.i);
-      return Value::Int(a.i);
-    case Value::Kind::Float:
-      if (op == NodeOp::Invert) break;
-      return Value::Float(op == NodeOp::Negate ? -a.re : a.re);
-    case Value::Kind::Complex:
-      if (op == NodeOp::Invert) break;
-      return op == NodeOp::Negate ? Value::Complex(-a.re, -a.im) : a;
-    default: break;
-  }
+bool UnaryKindRefused(NodeOp op, const Value& a) {
+  return op == NodeOp::Invert ? !a.IsInt() : !IsNumeric(a);
+}
+
+std::optional<Raised> UnaryKindError(NodeOp op, const Value& a, std::string_view text) {
+  if (!UnaryKindRefused(op, a)) return std::nullopt;
   const char* sign = op == NodeOp::Invert ? "~" : op == NodeOp::Negate ? "-" : "+";
-  Raise(Exception::TypeError, "знак «" + std::string(sign) + "» не применяется к " +
-                                  std::string(TypeName(a)) + " в «" + std::string(text) + "» (TypeError)");
+  return Raised{Exception::TypeError, "знак «" + std::string(sign) + "» не применяется к " +
+                                          std::string(TypeName(a)) + " в «" + std::string(text) + "» (TypeError)"};
+}
+
+Value UnaryOp(NodeOp op, const Value& a, std::string_view text) {
+  if (auto refused = UnaryKindError(op, a, text)) throw std::move(*refused);
+  if (a.kind == Value::Kind::Complex) return op == NodeOp::Negate ? Value::Complex(-a.re, -a.im) : a;
+  if (a.kind == Value::Kind::Float) return Value::Float(op == NodeOp::Negate ? -a.re : a.re);
+  if (op == NodeOp::Invert) return Value::Int(~a.i);
+  if (op == NodeOp::Negate) return a.i == std::numeric_limits<std::int64_t>::min() ? Value::Float(9223372036854775808.0) : Value::Int(-a.i);
+  return Value::Int(a.i);
 }
 
 namespace {
@@ -389,8 +424,40 @@ bool Equal(const Value& a, const Value& b) {
 
 }  // namespace
 
+bool CompareKindRefused(CmpOp op, const Value& a, const Value& b) {
+  const bool strings = a.kind == Value::Kind::String && b.kind == Value::Kind::String;
+  switch (op) {
+    case CmpOp::Equal:
+    case CmpOp::NotEqual:
+    case CmpOp::Is:
+    case CmpOp::IsNot:
+      return false;
+    case CmpOp::In:
+    case CmpOp::NotIn:
+      return b.kind != Value::Kind::Tuple && !strings;
+    default:
+      return !(a.IsNumber() && b.IsNumber()) && !strings;
+  }
+}
+
+std::optional<Raised> CompareKindError(CmpOp op, const Value& a, const Value& b,
+                                       std::string_view leftText, std::string_view rightText) {
+  if (!CompareKindRefused(op, a, b)) return std::nullopt;
+  if (op == CmpOp::In || op == CmpOp::NotIn) {
+    return Raised{Exception::TypeError, "оператор in: справа должна стоять последовательность, а стоит " +
+                                            std::string(TypeName(b)) + " (TypeError)"};
+  }
+  if (a.kind == Value::Kind::Complex) return Raised{Exception::TypeError, ComplexComparisonMessage(leftText)};
+  if (b.kind == Value::Kind::Complex) return Raised{Exception::TypeError, ComplexComparisonMessage(rightText)};
+  static constexpr std::string_view kSigns[] = {"<", ">", "==", ">=", "<=", "!="};
+  return Raised{Exception::TypeError, "сравнение «" + std::string(kSigns[static_cast<int>(op)]) +
+                                          "» не применяется к " + std::string(TypeName(a)) + " и " +
+                                          std::string(TypeName(b)) + " (TypeError)"};
+}
+
 bool Compare(CmpOp op, const Value& a, const Value& b, std::string_view leftText,
              std::string_view rightText) {
+  if (auto refused = CompareKindError(op, a, b, leftText, rightText)) throw std::move(*refused);
   switch (op) {
     case CmpOp::Equal: return Equal(a, b);
     case CmpOp::NotEqual: return !Equal(a, b);
@@ -405,29 +472,18 @@ bool Compare(CmpOp op, const Value& a, const Value& b, std::string_view leftText
       bool found = false;
       if (b.kind == Value::Kind::Tuple) {
         for (const Value& item : b.items) found = found || Equal(a, item);
-      } else if (b.kind == Value::Kind::String && a.kind == Value::Kind::String) {
-        found = b.text.find(a.text) != std::string::npos;
       } else {
-        Raise(Exception::TypeError, "оператор in: справа должна стоять последовательность, а стоит " +
-                                        std::string(TypeName(b)) + " (TypeError)");
+        found = b.text.find(a.text) != std::string::npos;
       }
       return op == CmpOp::In ? found : !found;
     }
     default: break;
   }
-  static constexpr std::string_view kSigns[] = {"<", ">", "==", ">=", "<=", "!="};
-  const std::string_view sign = kSigns[static_cast<int>(op)];
   int c = 2;
   if (a.IsNumber() && b.IsNumber()) {
     c = CompareNumbers(a, b);
-  } else if (a.kind == Value::Kind::String && b.kind == Value::Kind::String) {
-    c = a.text < b.text ? -1 : a.text > b.text ? 1 : 0;
   } else {
-    if (a.kind == Value::Kind::Complex) Raise(Exception::TypeError, ComplexComparisonMessage(leftText));
-    if (b.kind == Value::Kind::Complex) Raise(Exception::TypeError, ComplexComparisonMessage(rightText));
-    Raise(Exception::TypeError, "сравнение «" + std::string(sign) + "» не применяется к " +
-                                    std::string(TypeName(a)) + " и " + std::string(TypeName(b)) +
-                                    " (TypeError)");
+    c = a.text < b.text ? -1 : a.text > b.text ? 1 : 0;
   }
   if (c == 2) return false;
   switch (op) {

@@ -23,4 +23,8 @@ Answer Evaluate(const CompiledCondition& condition, double x, double y) {
   return EvaluateTree(condition.tree, condition.tree.root, x, y);
 }
 
+Answer::Kind EvaluateKind(const CompiledCondition& condition, double x, double y) {
+  return EvaluateTreeKind(condition.tree, condition.tree.root, x, y);
+}
+
 }  // namespace oblast::python

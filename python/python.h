@@ -54,6 +54,8 @@ struct CompileResult {
 CompileResult CompileCondition(std::string_view text);
 
 Answer Evaluate(const CompiledCondition& condition, double x, double y);
+// Evaluate's kind alone, faster where the condition raises: the advice is not written.
+Answer::Kind EvaluateKind(const CompiledCondition& condition, double x, double y);
 
 // One part of the condition as the program evaluates it at a point, for the point explained:
 // each link of a comparison chain (`0<=y<=x*x` is two), each and/or (`a and b and c` folded

@@ -98,11 +98,14 @@ void ReadAsStudent(Session& s) {
     else s.student.condition->Grid(xs, ys, answers);
   }
   // Compared with the program's own fill, which the pass skips after a faulty function line.
+  // Its reading at every pixel is what the comparison counts under the lines too.
   std::optional<Picture> own;
-  if (compiles) own = core::RefillCondition(s.state, s.inputs.texts.condition);
+  Picture everywhere;
+  if (compiles) own = core::RefillCondition(s.state, s.inputs.texts.condition, &everywhere);
   Picture picture;
   s.comparison = core::ComposePascalPicture(own ? *own : s.state.PicBmp,
-                                            answers.empty() ? nullptr : answers.data(), picture);
+                                            answers.empty() ? nullptr : answers.data(), picture,
+                                            own ? &everywhere : nullptr);
   if (pascal && compiles) {
     s.firstRuntime = core::FirstRuntimeError(*s.compiled.expression, xs, ys, s.comparison);
   }

@@ -42,6 +42,9 @@ const std::vector<std::string> kConditions = {
     "sqrt(x**0.5) > 0", "abs(x**0.5) > 0.5", "(x**0.5) == 1", "x**0.5 != 1",
     "x in (1, 2)", "(x, y) == (1, 2)", "(x > 0, y > 0)", "'a' < 'b'", "x < 'a'",
     "x is None", "~1 < x", "~x < 1", "x << 1 > 0", "1 << 2 > x",
+    // raises behind a short-circuit: reached only where the first operand lets it
+    "x < 0 and y ^ 2 > 1", "x > 0 or Sqrt(y) > 0", "y > 0 and -x < 'a'", "x > 1 or ~y > 0",
+    "x >= 1 and sqrt(1 - x) > y", "0 < x < sqrt(x - 1)",
     // mistakes that do not compile
     "x>0 && y>0", "x>0 || y>0", "!x", "x<>y", "x => 1", "x =< 1", "x = 1", "x>0 and y=1",
     "0,5<x", "x>=0,5", "2x>0", "x>0 y>0", "x>0 and", "(x>0", "x>0)", "05<x", "1e<x",

@@ -3,7 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
@@ -18,6 +22,7 @@
 #include <QtTest>
 
 #include "drill/task.h"
+#include "drill_helpers.h"
 #include "form_helpers.h"
 #include "ui/comforts/settings_keeper.h"
 #include "ui/drill/class_sheet_dialog.h"
@@ -61,6 +66,7 @@ class DrillTest : public QObject {
       chooser->findChild<QPushButton*>(QStringLiteral("DrillStart"))->click();
     });
     drill->ChooseAction()->trigger();
+    QVERIFY(Judged(*drill));
     QVERIFY(drill->Current().has_value());
     QCOMPARE(form.FuncMemo->toPlainText(), QStringLiteral("y=sqrt(9-x*x)\ny=-sqrt(9-x*x)"));
     QCOMPARE(form.LogEdit->toPlainText(), QString());
@@ -80,6 +86,7 @@ class DrillTest : public QObject {
     // lower half is tinted as missing, and the point is marked.
     form.LogEdit->setPlainText(QStringLiteral("(x*x+y*y<=9)and(y>=0)"));
     form.GoBtnClick();
+    QVERIFY(Judged(*drill));
     const QString wrong = strip->Message(TStatusStrip::TSlot::Drill);
     QVERIFY2(wrong.startsWith(QStringLiteral("Неверно: точка (")), qPrintable(wrong));
     QVERIFY2(wrong.contains(QStringLiteral(
@@ -104,6 +111,7 @@ class DrillTest : public QObject {
     // An extra strip outside the circle is tinted in the other colour.
     form.LogEdit->setPlainText(QStringLiteral("(x*x+y*y<=9)or(x>=3.5)"));
     form.GoBtnClick();
+    QVERIFY(Judged(*drill));
     // (looked at away from the marked point and its caption)
     const int away = drill->LastVerdict()->examples[0].y > 0 ? 160 : 40;
     const QColor extra = QColor::fromRgb(ShownWord(form, 100 + 95, away));
@@ -112,6 +120,7 @@ class DrillTest : public QObject {
     // The right answer in other words.
     form.LogEdit->setPlainText(QStringLiteral("sqr(y)+sqr(x)<=9"));
     form.GoBtnClick();
+    QVERIFY(Judged(*drill));
     QCOMPARE(strip->Message(TStatusStrip::TSlot::Drill), QStringLiteral("Верно!"));
     QCOMPARE(ShownWord(form, 100 + 37, 100 + 37) == (core::kDrillMark & 0xFFFFFF), false);
 
@@ -346,6 +355,7 @@ class DrillTest : public QObject {
     drill->StartTask(task);
     form.LogEdit->setPlainText(QStringLiteral("x*x+y*y<2.89"));
     form.GoBtnClick();
+    QVERIFY(Judged(*drill));
     // No double lies on this circle, yet its points belong to the region: the student is wrong
     // at a point of the boundary, named as the decimals it is, and the compiled program's answer
     // for that input is said beside it.
@@ -398,6 +408,7 @@ class DrillTest : public QObject {
     guard_.Allow(QStringLiteral("ErrorBox"));
     form.SetErrorBox([](const QString&) {});
     form.GoBtnClick();
+    QVERIFY(Judged(*drill));
     QVERIFY(
         extras->Strip()
             ->Message(TStatusStrip::TSlot::Drill)
@@ -422,7 +433,8 @@ class DrillTest : public QObject {
         << "Python" << "y<=1 and y>=-2" << "Верно!" << "Python: условие компилируется";
     QTest::newRow("brackets in Python")
         << "Python" << "(y<=1) and (y>=-2)" << "Верно!"
-        << "Python: условие компилируется, и Python отвечает так же, как рисунок.";
+        // on the graphs y=1 and y=-2 the picture reads <= as <, Python does not
+        << "Python: условие компилируется, но в 400 точках Python отвечает не так, как рисунок";
     QTest::newRow("a chain in Python") << "Python" << "-2<=y<=1" << "Верно!" << "Python:";
     QTest::newRow("&& in Python")
         << "Python" << "y<=1 && y>=-2" << "Неверно: условие не компилируется (строка 1, столбец 7)"
@@ -446,6 +458,7 @@ class DrillTest : public QObject {
     form.LogEdit->setPlainText(condition);
     form.SetErrorBox([](const QString&) {});
     form.GoBtnClick();
+    QVERIFY(Judged(*drill));
     const QString said = extras->Strip()->Message(TStatusStrip::TSlot::Drill);
     QVERIFY2(said.startsWith(verdict), qPrintable(said));
     QTRY_VERIFY2(extras->Strip()->Message(TStatusStrip::TSlot::Pascal).startsWith(reading),
@@ -490,6 +503,7 @@ class DrillTest : public QObject {
     // A wrong try opens the answer, one click away.
     form.LogEdit->setPlainText(QStringLiteral("(y>=x*x-2)and(y<=2)"));
     form.GoBtnClick();
+    QVERIFY(Judged(*drill));
     QVERIFY(answer->isEnabled());
     QTest::mouseClick(answer, Qt::LeftButton);
     QVERIFY(extras->Strip()->Message(TStatusStrip::TSlot::Drill).startsWith(QStringLiteral("Ответ: ")));
@@ -524,6 +538,72 @@ class DrillTest : public QObject {
     QCOMPARE(form.FuncMemo->toPlainText(), QStringLiteral("y=2-x*x\ny=x\nx=0.5-y"));
     // No hatching: inside the circle, off the example's region, the picture is white.
     for (int j = 110; j < 130; ++j) QVERIFY(ShownWord(form, j, 160) != (core::kDrillHatch & 0xFFFFFF));
+  }
+
+  // A judgement that takes long: «Проверяю…» in the strip while the window stays live, then the
+  // verdict, whole in the task panel; a newer pass makes the older result stale; closing the
+  // window while judging is safe.
+  void aSlowJudgementSaysCheckingAndOnlyTheNewestIsShown() {
+    // Each condition's judgement waits at its own gate until the test opens it.
+    auto gates = std::make_shared<std::map<std::string, std::shared_ptr<QSemaphore>>>();
+    for (const char* c : {"x*x+y*y<=4", "x*x+y*y<=9", "y>=0"})
+      (*gates)[c] = std::make_shared<QSemaphore>();
+    const TDrillMode::TJudge slow = [gates](const drill::Task& task, const std::string& condition,
+                                            core::Language language, const PlotState& picture) {
+      gates->at(condition)->acquire();
+      return core::JudgeDrillAt(task, condition, language, picture);
+    };
+    QThreadPool::globalInstance()->setMaxThreadCount(
+        std::max(4, QThreadPool::globalInstance()->maxThreadCount()));
+
+    auto* form = new TMainForm;
+    auto* extras = new TMainExtras(form);
+    QVERIFY(ShowAndActivate(*form));
+    auto* drill = extras->findChild<TDrillMode*>();
+    drill->StartTask(*drill::FindBankTask("circle"));
+    QVERIFY(Judged(*drill));
+    drill->SetJudge(slow);
+    TStatusStrip* strip = extras->Strip();
+
+    form->LogEdit->setPlainText(QStringLiteral("x*x+y*y<=4"));
+    form->GoBtnClick();
+    QVERIFY(drill->Judging());
+    QTRY_COMPARE(strip->Message(TStatusStrip::TSlot::Drill), QStringLiteral("Проверяю…"));
+    QCOMPARE(drill->Panel()->Verdict()->text(), QStringLiteral("Проверяю…"));
+    // Live: no modal wait, and the field takes typing.
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    form->LogEdit->clear();
+    QTest::keyClicks(form->LogEdit, QStringLiteral("x*x+y*y<=9"));
+    QCOMPARE(form->LogEdit->toPlainText(), QStringLiteral("x*x+y*y<=9"));
+    form->GoBtnClick();
+
+    // The newer answer comes first; the older, wrong one arrives later and is never shown.
+    (*gates)["x*x+y*y<=9"]->release();
+    QTRY_COMPARE(strip->Message(TStatusStrip::TSlot::Drill), QStringLiteral("Верно!"));
+    QVERIFY(!drill->Judging());
+    (*gates)["x*x+y*y<=4"]->release(2);
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+    QCOMPARE(strip->Message(TStatusStrip::TSlot::Drill), QStringLiteral("Верно!"));
+    QCOMPARE(drill->Panel()->Verdict()->text(), QStringLiteral("Верно!"));
+
+    // A wrong answer: the strip may cut the sentence, the panel holds it whole.
+    form->LogEdit->setPlainText(QStringLiteral("x*x+y*y<=4"));
+    form->GoBtnClick();
+    QVERIFY(Judged(*drill));
+    const QString sentence = strip->Message(TStatusStrip::TSlot::Drill);
+    QVERIFY2(sentence.startsWith(QStringLiteral("Неверно: точка (")), qPrintable(sentence));
+    QCOMPARE(drill->Panel()->Verdict()->text(), sentence);
+    QVERIFY(drill->Panel()->Verdict()->isVisible());
+
+    // Closed while a judgement runs: its result has nobody to go to, and nothing breaks.
+    form->LogEdit->setPlainText(QStringLiteral("y>=0"));
+    form->GoBtnClick();
+    QVERIFY(drill->Judging());
+    delete form;
+    (*gates)["y>=0"]->release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
   }
 
  private:

@@ -2,6 +2,7 @@
 // table and its copies, the proposed point, the whole program judged.
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "core/exam_sheet.h"
 #include "drill/task.h"
 #include "exam/table.h"
+#include "drill_helpers.h"
 #include "form_helpers.h"
 #include "ui/comforts/pointer_coords.h"
 #include "ui/drill/drill_mode.h"
@@ -282,7 +284,8 @@ class ExamModeTest : public QObject {
       const exam::TableRow& row = table.rows[static_cast<std::size_t>(r)];
       QStringList cells;
       for (const std::string& c : row.cells) cells << QString::fromStdString(c);
-      cells << QString::fromStdString(row.output) << (*row.correct ? "да" : "нет");
+      // the output as the window words it (nothing written: «ничего не выводит»)
+      cells << window.TableView->item(r, 4)->text() << (*row.correct ? "да" : "нет");
       for (int c = 1; c < 6; ++c) window.AnswerCell(r, c)->setCurrentText(cells[c - 1]);
     }
     window.CheckTableBtn->click();
@@ -315,6 +318,7 @@ class ExamModeTest : public QObject {
     // A wrong condition rings its counterexample on the picture ...
     form.LogEdit->setPlainText(QStringLiteral("y>=-2"));
     form.GoBtnClick();
+    QVERIFY(Judged(*drill));
     QTRY_VERIFY(!form.Building());
     QVERIFY(drill->LastVerdict() && drill->LastVerdict()->kind == drill::Verdict::Kind::Wrong);
     const std::uint32_t ring = core::kDrillMark & 0xFFFFFF;
@@ -503,6 +507,12 @@ class ExamModeTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const int pointRow = window.PointX->mapTo(&window, QPoint()).y();
+    // The point check names the program it ran: the task's here, the student's edit below.
+    window.PointX->setText(QStringLiteral("0"));
+    window.PointY->setText(QStringLiteral("-3"));
+    window.CheckProposedPoint();
+    QVERIFY2(window.PointLabel->text().contains(QStringLiteral(">Программа задания: ")),
+             qPrintable(window.PointLabel->text()));
 
     QString edited = posed;
     edited.replace(QStringLiteral("write('не принадлежит')"), QStringLiteral("write('не приналежит')"));
@@ -514,8 +524,9 @@ class ExamModeTest : public QObject {
     window.ShowTableBtn->click();
     const exam::Table& table = window.PosedTable();
     for (int r = 0; r < window.TableView->rowCount(); ++r) {
+      const std::string& output = table.rows[static_cast<std::size_t>(r)].output;
       QCOMPARE(window.TableView->item(r, 4)->text(),
-               QString::fromStdString(table.rows[static_cast<std::size_t>(r)].output));
+               output == "—" ? QStringLiteral("ничего не выводит") : QString::fromStdString(output));
     }
     QCOMPARE(window.TableCaption->text(),
              QStringLiteral("Таблица программы задания (не вашей исправленной программы):"));
@@ -541,10 +552,98 @@ class ExamModeTest : public QObject {
     window.CheckProposedPoint();
     QVERIFY2(window.PointLabel->text().contains(QStringLiteral("в тексте ошибка")),
              qPrintable(window.PointLabel->text()));
+    QVERIFY2(window.PointLabel->text().contains(QStringLiteral(">Ваша исправленная программа: ")),
+             qPrintable(window.PointLabel->text()));
     window.Editor->setPlainText(QStringLiteral("var x,y: real;\nbegin\n  readln(x,y);\n  if y<=x+1 and y>0 then write('принадлежит')\nend."));
     window.Recompile();
     QApplication::processEvents();
     QCOMPARE(window.PointX->mapTo(&window, QPoint()).y(), pointRow);
+  }
+
+  // A program that leaves out a circle with no decimal point on it: the verdict names an exact
+  // point of the circle as the drill writes it, never in Pascal's notation.
+  void anIrrationalCounterexampleIsWrittenAsTheDrillWritesIt() {
+    TExamWindow window(nullptr);
+    window.SetTask({"y=sqrt(3-x*x)", "y=-sqrt(3-x*x)"}, 3, "x*x+y*y<=3");
+    window.Editor->setPlainText(QStringLiteral(
+        "var x,y: real;\nbegin\n  readln(x,y);\n  if x*x+y*y<3 then write('принадлежит')\n"
+        "  else write('не принадлежит')\nend.\n"));
+    window.Recompile();
+    window.JudgeWholeProgram();
+    const QString said = window.JudgeLabel->text();
+    QVERIFY2(said.contains(QStringLiteral("√3 ≈ 1,73")), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("sqrt")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("а точка принадлежит области")), qPrintable(said));
+  }
+
+  // After the check the first wrong cell is in view, however far down the table it is; the
+  // output "nothing written" is offered in the legend's words.
+  void firstWrongCellIsScrolledIntoView() {
+    TExamWindow window(nullptr);
+    window.SetTask({"y=x+1", "y=-x+2", "y=x*x-1"}, 5, "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)");
+    window.show();
+    window.PoseProgram(QStringLiteral(
+        "var x,y: real;\nbegin\n  readln(x,y);\n  if y<=x+1 then\n    if y<=-x+2 then\n"
+        "      if y>=x*x-1 then\n        write('принадлежит')\n      else\n"
+        "        write('не принадлежит')\nend.\n"));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const exam::Table& table = window.PosedTable();
+    const int last = window.AnswerView->rowCount() - 1;
+    QVERIFY(last > 3);
+    const int out = static_cast<int>(table.rows.back().cells.size()) + 1;
+    // Nothing written is offered in the legend's words, never as a bare dash.
+    QVERIFY(window.AnswerCell(0, out)->findText(QStringLiteral("ничего не выводит")) >= 0);
+    QCOMPARE(window.AnswerCell(0, out)->findText(QStringLiteral("—")), -1);
+    for (int r = 0; r <= last; ++r) {
+      for (int c = 1; c < window.AnswerView->columnCount(); ++c)
+        window.AnswerCell(r, c)->setCurrentText(window.TableView->item(r, c)->text());
+    }
+    // One wrong choice in the last row, the table scrolled to its top in a short room.
+    const bool inside = table.rows.back().output == "принадлежит";
+    window.AnswerCell(last, out)->setCurrentText(inside ? "не принадлежит" : "принадлежит");
+    window.AnswerView->setFixedHeight(window.AnswerView->horizontalHeader()->height() +
+                                      2 * window.AnswerView->rowHeight(0));
+    window.AnswerView->scrollToTop();
+    QApplication::processEvents();
+    const QRect viewport = window.AnswerView->viewport()->rect();
+    QVERIFY(!viewport.contains(window.AnswerView->visualItemRect(window.AnswerView->item(last, out))));
+    window.CheckTableBtn->click();
+    QApplication::processEvents();
+    QVERIFY(viewport.contains(window.AnswerView->visualItemRect(window.AnswerView->item(last, out))));
+  }
+
+  // The exam window's first place: on the screen whole, title bar included, and never over the
+  // picture (the map), at the schools' 1024×768 as on wider screens; beside the main window when
+  // there is room.
+  void examWindowFitsBesideTheMap() {
+    struct Case {
+      const char* name;
+      QRect screen, form, picture;
+      bool beside;  // room right of the main window
+    };
+    // The main window as it opens centred: 632×474, its picture 200×200 at (74, 228) within it.
+    const auto form = [](int x, int y) { return QRect(x, y, 632, 474); };
+    const auto picture = [](int x, int y) { return QRect(x + 74, y + 228, 200, 200); };
+    const Case cases[] = {
+        {"1024x768", QRect(0, 0, 1024, 768), form(196, 147), picture(196, 147), false},
+        {"1366x768", QRect(0, 0, 1366, 768), form(367, 147), picture(367, 147), false},
+        {"1920x1080", QRect(0, 0, 1920, 1080), form(644, 303), picture(644, 303), true},
+        {"800x600", QRect(0, 0, 800, 600), form(84, 63), picture(84, 63), false},
+        {"panel on top", QRect(0, 40, 1024, 728), form(196, 167), picture(196, 167), false},
+    };
+    const int frameTop = 32;
+    for (const Case& c : cases) {
+      const TExamPlacement place =
+          PlaceExamWindow(c.screen, c.form, c.picture, QSize(620, 720), QSize(440, 500), frameTop);
+      const QRect frame(place.frame, place.size + QSize(0, frameTop));
+      const QRect picture = c.picture.translated(-place.formShift, 0);
+      QVERIFY2(c.screen.contains(frame), c.name);
+      QVERIFY2(!frame.intersects(picture), c.name);
+      QVERIFY2(c.screen.contains(c.form.translated(-place.formShift, 0)), c.name);
+      QVERIFY2(place.formShift >= 0, c.name);
+      QCOMPARE(place.frame.x() == c.form.right() + 9, c.beside);
+      if (c.beside) QCOMPARE(place.formShift, 0);
+    }
   }
 
  private:

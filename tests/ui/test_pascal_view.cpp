@@ -3,12 +3,14 @@
 // and the way back, and function lines that Pascal would refuse.
 #include <QAction>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "core/pascal_picture.h"
 #include "form_helpers.h"
 #include "plot/picture.h"
+#include "ui/comforts/pointer_coords.h"
 #include "ui/main_extras.h"
 #include "ui/pascal_view/pascal_view.h"
 #include "ui_fixture.h"
@@ -193,8 +195,11 @@ class PascalViewTest : public QObject {
     QCOMPARE(strip->Whole()->text(), w.Strip());
     // The click still does what it did: the caret goes to the fault.
     QCOMPARE(w.form.LogEdit->textCursor().positionInBlock() + 1, 5);
+    // The window takes the keyboard, so Esc closes it at once.
+    QTRY_VERIFY(strip->Whole()->isActiveWindow());
+    QTest::keyClick(strip->Whole(), Qt::Key_Escape);
+    QTRY_VERIFY(!strip->Whole()->isVisible());
     // A line that fits needs no window.
-    strip->Whole()->close();
     w.Build(QStringLiteral("(x>0) and (y>0)"), QStringLiteral("y=x"));
     QTRY_VERIFY(w.view->Ready());
     if (!strip->Elided()) {
@@ -213,7 +218,8 @@ class PascalViewTest : public QObject {
     QCOMPARE(w.form.State().XMin.Value(), -3.0);
     w.Build(QStringLiteral("x*x+y*y<=9"));
     QTRY_VERIFY(w.view->Ready());
-    QVERIFY2(w.Strip().contains(QStringLiteral("в 16 точках Паскаль отвечает не так, как рисунок")),
+    // 16 pixels the fill leaves white, and (−3; 0) and (0; 3) under the axes.
+    QVERIFY2(w.Strip().contains(QStringLiteral("в 18 точках Паскаль отвечает не так, как рисунок")),
              qPrintable(w.Strip()));
     QVERIFY2(w.Strip().contains(QStringLiteral("Почему: строка 1, столбец 8 — «<=»")),
              qPrintable(w.Strip()));
@@ -229,15 +235,22 @@ class PascalViewTest : public QObject {
     const std::vector<core::Ring>& marked = w.view->Rings();
     QCOMPARE(static_cast<int>(marked.size()), w.view->Comparison().pascalOnly);
     QVERIFY(!marked.empty());
+    int underAxes = 0;
     for (const core::Ring& ring : marked) {
       const QPoint p(ring.column, ring.row);
       QCOMPARE(ring.colour, core::kPascalOnlyBlue);
       const double x = (p.x() - 100) * 3.0 / 100;
       const double y = (100 - p.y()) * 3.0 / 100;
       QVERIFY2(std::abs(x * x + y * y - 9) < 0.1, qPrintable(QString("%1 %2").arg(x).arg(y)));
-      QCOMPARE(w.Built(p.x(), p.y()), kWhite);
+      // Under an axis the pixel keeps the axis's colour and the ring alone marks it.
+      if (w.Built(p.x(), p.y()) != kWhite) {
+        QVERIFY(p.x() == 100 || p.y() == 100);
+        ++underAxes;
+        continue;
+      }
       QCOMPARE(ShownWord(w.form, p.x(), p.y()), core::kPascalOnlyBlue);
     }
+    QCOMPARE(underAxes, 2);
     QVERIFY(ShownPixels(w.form, core::kPascalOnlyBlue).size() > 10 * std::ssize(marked));
     // Inside and outside as the picture: grey at the centre's neighbour, white in the corner.
     QCOMPARE(ShownWord(w.form, 110, 90), kFillGrey);
@@ -280,14 +293,45 @@ class PascalViewTest : public QObject {
     QCOMPARE(pointer(), QStringLiteral("x = 0,3  y = 0,3   принадлежит области"));
   }
 
+  // The strip and F6 count every pixel a pointer can rest on, those under the axes and graphs
+  // too: where the pointer finds the picture and Pascal apart, they never say the two agree.
+  void stripAgreesWithThePointerUnderTheLines() {
+    struct Case {
+      QString condition, functions;
+      QPoint pixel;  // range 5, 20 pixels a unit, the origin at (100, 100)
+    };
+    const Case cases[] = {
+        {QStringLiteral("x*x+y*y<=4"), QString(), QPoint(140, 100)},  // (2; 0), on the x axis
+        {QStringLiteral("(x<0)and(y<=2-x*x)and(y>=x)or(x>=0)and(y>=0)and(y<=2-x*x)and(x<0.5-y)"),
+         QStringLiteral("y=2-x*x\ny=x\nx=0.5-y"), QPoint(100, 100)},  // the worked example at (0; 0)
+    };
+    for (const Case& c : cases) {
+      Window w;
+      QVERIFY(ShowAndActivate(w.form));
+      w.Build(c.condition, c.functions);
+      QTRY_VERIFY(w.view->Ready());
+      auto* coords = w.extras->findChild<TPointerCoords*>();
+      const QString there = coords->TextAt(c.pixel);
+      QVERIFY2(there.contains(QStringLiteral("Рисунок: не принадлежит, Паскаль: принадлежит")),
+               qPrintable(there));
+      QVERIFY2(w.Strip().contains(QStringLiteral("Паскаль отвечает не так, как рисунок")),
+               qPrintable(w.Strip()));
+      const auto& rings = w.view->Rings();
+      QVERIFY(std::any_of(rings.begin(), rings.end(), [&](const core::Ring& r) {
+        return r.column == c.pixel.x() && r.row == c.pixel.y() && r.colour == core::kPascalOnlyBlue;
+      }));
+      w.view->ShowAction()->trigger();
+      QVERIFY2(!w.Strip().contains(QStringLiteral("совпадает с рисунком")), qPrintable(w.Strip()));
+    }
+  }
+
   // sqrt of a negative number stops the program: red where x < 0, and the strip says so.
   void runtimeRegionIsRed() {
     Window w;
     QVERIFY(ShowAndActivate(w.form));
     w.Build(QStringLiteral("sqrt(x)<=1"));
     QTRY_VERIFY(w.view->Ready());
-    QVERIFY2(w.Strip().contains(QStringLiteral("Паскаль остановится: ошибка 207")),
-             qPrintable(w.Strip()));
+    QVERIFY2(w.Strip().contains(QStringLiteral("остановится: ошибка 207")), qPrintable(w.Strip()));
     w.view->ShowAction()->setChecked(true);
     QCOMPARE(ShownWord(w.form, 30, 55), core::kPascalRuntimeRed);  // x = -3.5
     QCOMPARE(ShownWord(w.form, 110, 55), kFillGrey);         // x = 0.5

@@ -1,11 +1,17 @@
 #include "ui/drill/drill_mode.h"
 
 #include <QFontMetrics>
+#include <QFutureWatcher>
 #include <QPainter>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QPromise>
+#include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
 
 #include "core/colours.h"
 #include "core/core.h"
@@ -16,7 +22,19 @@
 
 namespace oblast {
 
-TDrillMode::TDrillMode(TFeatureFrame* extras) : QObject(extras), extras_(extras) {
+namespace {
+
+// The core's judgement: the condition read once, in the student's language, by the judgement
+// alone.
+core::DrillJudgement CoreJudge(const drill::Task& task, const std::string& condition,
+                               core::Language language, const PlotState& picture) {
+  return core::JudgeDrillAt(task, condition, language, picture);
+}
+
+}  // namespace
+
+TDrillMode::TDrillMode(TFeatureFrame* extras)
+    : QObject(extras), extras_(extras), judge_(CoreJudge) {
   setObjectName(QStringLiteral("DrillMode"));
   extras->Offer(static_cast<TTaskUnderWay*>(this), this);
   TMainForm* form = extras->Form();
@@ -85,6 +103,8 @@ void TDrillMode::Choose() {
 }
 
 void TDrillMode::StartTask(const drill::Task& task) {
+  ++generation_;  // a judgement of the previous task is stale
+  judging_ = false;
   task_ = task;
   verdict_.reset();
   judgement_.reset();
@@ -112,6 +132,8 @@ void TDrillMode::StartTask(const drill::Task& task) {
 
 void TDrillMode::Leave() {
   if (!task_) return;
+  ++generation_;
+  judging_ = false;
   task_.reset();
   verdict_.reset();
   judgement_.reset();
@@ -155,22 +177,63 @@ void TDrillMode::PassFinished() {
   if (!task_) return;
   if (extras_->Form()->LastPassEnd() != PassEnd::Finished) return;
   Judge();
-  UpdateOverlays();
-  UpdateActions();
 }
 
 void TDrillMode::Judge() {
   TMainForm* form = extras_->Form();
-  const std::string condition = form->LastInputs().condition;
-  const PlotState& state = form->State();
-  // Read once, in the student's language, by the judgement alone.
-  judgement_ = core::JudgeDrillAt(*task_, condition, extras_->Language(), state);
+  const unsigned generation = ++generation_;
+  judging_ = true;
+  // The worker gets copies only: the window may change them, or close, while it judges.
+  PlotState picture;
+  picture.FieldSize = form->State().FieldSize;
+  picture.OriginX = form->State().OriginX;
+  picture.OriginY = form->State().OriginY;
+  picture.XMin = form->State().XMin;
+  picture.YMin = form->State().YMin;
+  auto promise = std::make_shared<QPromise<core::DrillJudgement>>();
+  auto* watcher = new QFutureWatcher<core::DrillJudgement>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+    watcher->deleteLater();
+    if (generation != generation_ || watcher->future().resultCount() == 0) return;
+    judging_ = false;
+    ShowJudgement(watcher->future().result());
+  });
+  watcher->setFuture(promise->future());
+  QThreadPool::globalInstance()->start(
+      [promise, judge = judge_, task = *task_, condition = form->LastInputs().condition,
+       language = extras_->Language(), picture] {
+        promise->start();
+        core::DrillJudgement judgement;
+        try {
+          judgement = judge(task, condition, language, picture);
+        } catch (const std::exception&) {
+          judgement.headline = "Не удалось проверить условие";
+        }
+        promise->addResult(std::move(judgement));
+        promise->finish();
+      });
+  QTimer::singleShot(kPatience, this, [this, generation] { Patience(generation); });
+}
+
+void TDrillMode::Patience(unsigned generation) {
+  if (generation != generation_ || !judging_) return;
+  // What is drawn speaks of the previous condition: away with it while this one is judged.
+  judgement_.reset();
+  tint_ = QImage();
+  extras_->Strip()->SetMessage(TStatusStrip::TSlot::Drill, QStringLiteral("Проверяю…"));
+  panel_->SetVerdict(QStringLiteral("Проверяю…"));
+  UpdateOverlays();
+}
+
+void TDrillMode::ShowJudgement(core::DrillJudgement judgement) {
+  judgement_ = std::move(judgement);
   using Kind = core::DrillJudgement::Kind;
   verdict_.reset();
   if (judgement_->kind != Kind::Blank) verdict_ = judgement_->verdict;
   if (judgement_->kind == Kind::CompileError || judgement_->kind == Kind::Wrong) wrongSeen_ = true;
-  extras_->Strip()->SetMessage(TStatusStrip::TSlot::Drill, FromUtf8(judgement_->Sentence()));
-
+  const QString sentence = FromUtf8(judgement_->Sentence());
+  extras_->Strip()->SetMessage(TStatusStrip::TSlot::Drill, sentence);
+  panel_->SetVerdict(sentence);
   const int size = judgement_->size;
   hatch_ = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
   hatch_.fill(Qt::transparent);
@@ -181,24 +244,28 @@ void TDrillMode::Judge() {
     }
   }
   tint_ = QImage();
-  if (judgement_->tint.empty()) return;
-  tint_ = QImage(size, size, QImage::Format_ARGB32);
-  tint_.fill(Qt::transparent);
-  for (int i = 0; i < size; ++i) {
-    auto* line = reinterpret_cast<QRgb*>(tint_.scanLine(i));
-    for (int j = 0; j < size; ++j) {
-      switch (judgement_->tint[static_cast<std::size_t>(i) * size + j]) {
-        case core::DrillTint::Missing:
-          line[j] = core::kDrillMissingTint;
-          break;
-        case core::DrillTint::Extra:
-          line[j] = core::kDrillExtraTint;
-          break;
-        case core::DrillTint::None:
-          break;
+  if (!judgement_->tint.empty()) {
+    tint_ = QImage(size, size, QImage::Format_ARGB32);
+    tint_.fill(Qt::transparent);
+    for (int i = 0; i < size; ++i) {
+      auto* line = reinterpret_cast<QRgb*>(tint_.scanLine(i));
+      for (int j = 0; j < size; ++j) {
+        switch (judgement_->tint[static_cast<std::size_t>(i) * size + j]) {
+          case core::DrillTint::Missing:
+            line[j] = core::kDrillMissingTint;
+            break;
+          case core::DrillTint::Extra:
+            line[j] = core::kDrillExtraTint;
+            break;
+          case core::DrillTint::None:
+            break;
+        }
       }
     }
   }
+  UpdateOverlays();
+  UpdateActions();
+  emit Judged();
 }
 
 void TDrillMode::UpdateOverlays() {

@@ -28,15 +28,30 @@ TTaskPanel::TTaskPanel(QWidget* parent) : QFrame(parent) {
   text_->setWordWrap(true);
   text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The drill's whole verdict under the text: the strip may only have room for its start.
+  verdict_ = new QLabel;
+  verdict_->setObjectName(QStringLiteral("TaskVerdict"));
+  verdict_->setTextFormat(Qt::PlainText);
+  verdict_->setWordWrap(true);
+  verdict_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  verdict_->hide();
+  auto* sheet = new QWidget;
+  auto* sheetLayout = new QVBoxLayout(sheet);
+  sheetLayout->setContentsMargins(0, 0, 0, 0);
+  sheetLayout->setSpacing(4);
+  sheetLayout->addWidget(text_);
+  sheetLayout->addWidget(verdict_);
+  sheetLayout->addStretch(1);
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("TaskTextScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setFocusPolicy(Qt::NoFocus);
-  scroll->setWidget(text_);
+  scroll->setWidget(sheet);
   scroll->viewport()->setAutoFillBackground(false);
-  text_->setAutoFillBackground(false);
+  sheet->setAutoFillBackground(false);
 
   auto* words = new QVBoxLayout;
   words->setContentsMargins(0, 0, 0, 0);
@@ -56,6 +71,12 @@ TTaskPanel::TTaskPanel(QWidget* parent) : QFrame(parent) {
 void TTaskPanel::SetTask(const QString& title, const QString& text) {
   title_->setText(title);
   text_->setText(text);
+  SetVerdict(QString());
+}
+
+void TTaskPanel::SetVerdict(const QString& sentence) {
+  verdict_->setText(sentence);
+  verdict_->setVisible(!sentence.isEmpty());
 }
 
 QToolButton* TTaskPanel::AddAction(QAction* action) {

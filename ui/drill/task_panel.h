@@ -8,8 +8,8 @@
 
 namespace oblast {
 
-// The task under way, kept in view beside the picture: its title, its text (scrolled when the
-// room is short) and the buttons the student needs while solving it. Beside a wide room the
+// The task under way, kept in view beside the picture: its title, its text and the last verdict
+// (scrolled when the room is short) and the buttons the student needs while solving it. Beside a wide room the
 // buttons stand right of the text, in a narrow one under it.
 class TTaskPanel : public QFrame {
   Q_OBJECT
@@ -18,11 +18,14 @@ class TTaskPanel : public QFrame {
   explicit TTaskPanel(QWidget* parent = nullptr);
 
   void SetTask(const QString& title, const QString& text);
+  // The drill's verdict on the last condition, whole, under the text (empty: none).
+  void SetVerdict(const QString& sentence);
   // A button for an action (it follows the action's text, tool tip and enabled state).
   QToolButton* AddAction(QAction* action);
 
   QLabel* Title() const { return title_; }
   QLabel* Text() const { return text_; }
+  QLabel* Verdict() const { return verdict_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -32,6 +35,7 @@ class TTaskPanel : public QFrame {
   QBoxLayout* buttons_;
   QLabel* title_;
   QLabel* text_;
+  QLabel* verdict_;
 };
 
 }  // namespace oblast

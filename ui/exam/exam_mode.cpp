@@ -16,6 +16,40 @@
 
 namespace oblast {
 
+namespace {
+// A title bar's height, guessed until the window has been shown once.
+constexpr int kTitleGuess = 32;
+constexpr int kGap = 8;
+}  // namespace
+
+TExamPlacement PlaceExamWindow(const QRect& screen, const QRect& formFrame, const QRect& picture,
+                               QSize window, QSize minimum, int frameTop) {
+  TExamPlacement place;
+  int width = std::min(window.width(), screen.width());
+  const int height =
+      std::min(window.height(), std::max(minimum.height(), screen.height() - frameTop));
+  int x = formFrame.right() + 1 + kGap;
+  if (x + width > screen.right() + 1) {
+    // Over the main window's right part, right of the picture; the main window moves left when
+    // even that leaves too little room.
+    x = std::max(screen.right() + 1 - width, picture.right() + 1 + kGap);
+    const int over = x + width - (screen.right() + 1);
+    if (over > 0) {
+      place.formShift = std::min(over, std::max(0, formFrame.left() - screen.left()));
+      x -= place.formShift;
+    }
+    // Still short of room: narrower, down to the least the window can show.
+    width = std::max(std::min(width, screen.right() + 1 - x), std::min(minimum.width(), width));
+    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - width));
+  }
+  place.size = QSize(width, height);
+  const int frameHeight = height + frameTop;
+  const int y = std::clamp(formFrame.top(), screen.top(),
+                           std::max(screen.top(), screen.bottom() + 1 - frameHeight));
+  place.frame = QPoint(x, y);
+  return place;
+}
+
 TExamMode::TExamMode(TFeatureFrame* extras) : QObject(extras), extras_(extras) {
   setObjectName(QStringLiteral("ExamMode"));
   extras->Offer(static_cast<TExamMapAnswers*>(this), this);
@@ -53,23 +87,17 @@ void TExamMode::SetActive(bool active) {
     if (!placed_) {
       // beside the main window, where the screen has room, so the map stays in view
       placed_ = true;
-      const QRect frame = form->frameGeometry();
       const QRect screen = form->screen() ? form->screen()->availableGeometry() : QRect();
-      // never taller than the screen: on a small one the buttons at its foot stay reachable
-      if (!screen.isEmpty() && window_->frameGeometry().height() > screen.height()) {
-        const int frameExtra = window_->frameGeometry().height() - window_->height();
-        window_->resize(window_->width(),
-                        std::max(window_->minimumHeight(), screen.height() - frameExtra));
+      if (!screen.isEmpty()) {
+        const int frameTop = window_->geometry().top() - window_->frameGeometry().top();
+        const TExamPlacement place = PlaceExamWindow(
+            screen, form->frameGeometry(), QRect(box->mapToGlobal(QPoint()), box->size()),
+            window_->size(), window_->minimumSizeHint(),
+            frameTop > 0 ? frameTop : kTitleGuess);
+        if (place.formShift > 0) form->move(form->pos() - QPoint(place.formShift, 0));
+        window_->resize(place.size);
+        window_->move(place.frame);
       }
-      QPoint at(frame.right() + 8, frame.top());
-      if (!screen.isEmpty() && at.y() + window_->frameGeometry().height() > screen.bottom()) {
-        at.setY(std::max(screen.top(), screen.bottom() - window_->frameGeometry().height()));
-      }
-      // without room it covers the main window's right part, never the picture on its left
-      if (!screen.isEmpty() && at.x() + window_->width() > screen.right()) {
-        at.setX(std::max(screen.left(), screen.right() - window_->width()));
-      }
-      window_->move(at);
     }
     window_->show();
     window_->raise();

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <optional>
 #include <string>
@@ -17,6 +18,19 @@
 namespace oblast {
 
 class TFeatureFrame;
+
+// Where the exam window goes when it first opens (screen coordinates): beside the main window
+// where the screen has room; else over the main window's right part, never over the picture (the
+// main window moves left as far as that needs, and the window narrows down to its minimum);
+// never taller than the screen nor below it.
+// `frameTop` is the height of the window's title bar (a guess before it was first shown).
+struct TExamPlacement {
+  int formShift = 0;  // how far the main window moves left
+  QPoint frame;       // the exam window's top left corner, its frame included
+  QSize size;         // the exam window's size, its frame left out
+};
+TExamPlacement PlaceExamWindow(const QRect& screen, const QRect& formFrame, const QRect& picture,
+                               QSize window, QSize minimum, int frameTop);
 
 // The exam's program beside the built picture: one action (top strip, Ctrl+E) opens the program's
 // window and shows, in place of the built picture, the map of what the program prints at each

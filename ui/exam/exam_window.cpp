@@ -58,6 +58,13 @@ QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+// A program's output as the window names it: nothing written is said as the map's legend says it,
+// the table's own mark for it ("—") kept for the copy and the command line.
+QString OutputWords(const std::string& output) {
+  if (output != "—") return Q(output);
+  return Q(core::ExamLegend()[static_cast<std::size_t>(exam::OutputClass::Nothing)].name);
+}
+
 // A table's column headings: the region, then each column's heading on two lines (the condition
 // under its number), so the columns stay narrow.
 QStringList Headings(const exam::Table& table) {
@@ -478,12 +485,12 @@ void TExamWindow::RefreshAnswerTable() {
   QStringList conditionChoices{QString(), QStringLiteral("да"), QStringLiteral("нет"),
                                QStringLiteral("—"), QStringLiteral("не изв.")};
   QStringList outputChoices{QString(), QStringLiteral("принадлежит"),
-                            QStringLiteral("не принадлежит"), QStringLiteral("—"),
+                            QStringLiteral("не принадлежит"), OutputWords("—"),
                             QStringLiteral("не изв.")};
   for (const exam::TableRow& row : posedTable_.rows) {
     for (const std::string& c : row.cells)
       if (!conditionChoices.contains(Q(c))) conditionChoices << Q(c);
-    if (!outputChoices.contains(Q(row.output))) outputChoices << Q(row.output);
+    if (!outputChoices.contains(OutputWords(row.output))) outputChoices << OutputWords(row.output);
   }
   const QStringList correctChoices{QString(), QStringLiteral("да"), QStringLiteral("нет")};
 
@@ -516,12 +523,13 @@ void TExamWindow::RefreshAnswerTable() {
 
 std::pair<int, int> TExamWindow::CheckAnswerTable() {
   int right = 0, all = 0, empty = 0;
+  QTableWidgetItem* firstWrong = nullptr;
   for (int r = 0; r < AnswerView->rowCount() && r < static_cast<int>(posedTable_.rows.size());
        ++r) {
     const exam::TableRow& row = posedTable_.rows[static_cast<std::size_t>(r)];
     QStringList expected;
     for (const std::string& c : row.cells) expected << Q(c);
-    expected << Q(row.output);
+    expected << OutputWords(row.output);
     if (row.correct) expected << (*row.correct ? QStringLiteral("да") : QStringLiteral("нет"));
     for (int c = 1; c <= expected.size() && c < AnswerView->columnCount(); ++c) {
       QComboBox* box = AnswerCell(r, c);
@@ -532,6 +540,7 @@ std::pair<int, int> TExamWindow::CheckAnswerTable() {
       empty += box->currentText().isEmpty() ? 1 : 0;
       const QColor colour = ok ? QColor(0xC8, 0xF0, 0xC8) : QColor(0xFF, 0xB8, 0xB8);
       AnswerView->item(r, c)->setBackground(colour);
+      if (!ok && firstWrong == nullptr) firstWrong = AnswerView->item(r, c);
       box->setStyleSheet(
           QStringLiteral(
               "QComboBox { background-color: %1; border: 1px solid #909090; padding: 1px 4px; }")
@@ -539,6 +548,8 @@ std::pair<int, int> TExamWindow::CheckAnswerTable() {
       box->setProperty("right", ok);
     }
   }
+  // The first red cell in view, however far down it is.
+  if (firstWrong != nullptr) AnswerView->scrollToItem(firstWrong);
   tableChecked_ = true;
   ShowPosedState();
   emit Changed();  // the map shows the outputs now
@@ -688,7 +699,7 @@ void TExamWindow::FillTableView() {
     const exam::TableRow& row = table.rows[static_cast<std::size_t>(r)];
     QStringList cells{Q(row.letter)};
     for (const std::string& c : row.cells) cells << Q(c);
-    cells << Q(row.output);
+    cells << OutputWords(row.output);
     if (row.correct) cells << (*row.correct ? QStringLiteral("да") : QStringLiteral("нет"));
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
@@ -725,7 +736,12 @@ void TExamWindow::CheckProposedPoint() {
   }
   const exam::PointCheck check =
       core::CheckPointIn(language_, Editor->toPlainText().toStdString(), *target_, *x, *y);
-  QString message = Q(check.message);
+  // Which program was run: the task's as given, or the student's edit of it.
+  const bool edited = Posed() && Editor->toPlainText() != posedText_;
+  QString message = (!Posed()  ? QStringLiteral("Программа в редакторе: ")
+                     : edited ? QStringLiteral("Ваша исправленная программа: ")
+                              : QStringLiteral("Программа задания: ")) +
+                    Q(check.message);
   const core::ProgramRun run = core::RunExamProgram(language_, Editor->toPlainText().toStdString(),
                                                     exact::ToDouble(*x), exact::ToDouble(*y));
   const std::string written = exam::TrimmedText(run.output);

@@ -69,7 +69,8 @@ void TStatusStrip::ShowWhole() {
   if (shown == TSlot::Count) return;
   if (whole_ == nullptr) {
     // A small window of its own beside the strip: it follows the strip's text while it is open,
-    // never takes the caret from the field the student types in, and closes with Esc or Ctrl+W.
+    // takes the keyboard when it opens (the caret keeps its place in the field), and closes with
+    // Esc or Ctrl+W.
     whole_ = NewSideWindow<QLabel>(this, QStringLiteral("StripWhole"),
                                    QStringLiteral("Строка под рисунком"));
     whole_->setTextFormat(Qt::PlainText);
@@ -77,6 +78,7 @@ void TStatusStrip::ShowWhole() {
     whole_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     whole_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     whole_->setMargin(6);
+    whole_->setFocusPolicy(Qt::StrongFocus);
     whole_->setAutoFillBackground(true);
     whole_->setBackgroundRole(QPalette::ToolTipBase);
     whole_->setForegroundRole(QPalette::ToolTipText);
@@ -94,6 +96,9 @@ void TStatusStrip::ShowWhole() {
   }
   whole_->move(at);
   whole_->show();
+  whole_->raise();
+  whole_->activateWindow();
+  whole_->setFocus(Qt::OtherFocusReason);
 }
 
 void TStatusStrip::resizeEvent(QResizeEvent* event) {

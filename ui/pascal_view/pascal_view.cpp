@@ -166,9 +166,11 @@ void TPascalView::PassFinished() {
 
   // Only a condition that compiles is compared with the program's own reading.
   std::optional<Picture> own;
+  everywhere_ = Picture();
   if (reading_.condition) {
     QuietHost host(kOwnFillBudgetMs);
-    own = core::RefillCondition(form_->State(), condition.toStdString(), host);
+    own = core::RefillCondition(form_->State(), condition.toStdString(), host, &everywhere_);
+    if (!own) everywhere_ = Picture();
   }
   built_ = own ? std::move(*own) : form_->State().PicBmp;
   answers_.clear();
@@ -249,7 +251,8 @@ void TPascalView::ContinueLater() {
 
 void TPascalView::Complete() {
   comparison_ =
-      core::ComposePascalPicture(built_, answers_.empty() ? nullptr : answers_.data(), picture_);
+      core::ComposePascalPicture(built_, answers_.empty() ? nullptr : answers_.data(), picture_,
+                                 everywhere_.Width() > 0 ? &everywhere_ : nullptr);
   firstRuntime_ = reading_.condition
                       ? core::FirstRuntimeMessage(*reading_.condition, xs_, ys_, comparison_)
                       : std::string();

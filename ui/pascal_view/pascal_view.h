@@ -106,6 +106,8 @@ class TPascalView : public QObject, public TPascalAnswers {
   // The built picture as the program's own reading of the condition fills it (a copy: the
   // window's picture changes as soon as the next pass starts).
   Picture built_;
+  // The program's own reading at every pixel, lines included (empty when not read).
+  Picture everywhere_;
   std::vector<double> xs_, ys_;
   std::vector<std::uint8_t> answers_;
   int nextRow_ = 0;

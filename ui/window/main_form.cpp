@@ -82,6 +82,16 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::CreateComponents() {
+  CreateFunctionList();
+  CreateConditionRow();
+  CreateFooter();
+  CreateScale();
+  CreatePicture();
+  SetTabChain();
+}
+
+// The function list at the top, with the help button, and its splitter.
+void TMainForm::CreateFunctionList() {
   using TBevel = TPanel::TBevel;
 
   Panel1 = MakeDocked(QStringLiteral("Panel1"), this, TAlign::alTop, 94, TBevel::bvLowered);
@@ -116,7 +126,10 @@ void TMainForm::CreateComponents() {
   // The function list keeps two lines in view; the window's height follows the splitter.
   Splitter1->SetMinSizedHeight(24 + 2 + MemoHeightForLines(FuncMemo, 2));
   connect(Splitter1, &TSplitter::Moved, this, &TMainForm::FollowPanel1);
+}
 
+// The condition, the size group and the Build button.
+void TMainForm::CreateConditionRow() {
   Panel2 = MakeDocked(QStringLiteral("Panel2"), this, TAlign::alClient, 0);
   Panel3 = MakeDocked(QStringLiteral("Panel3"), Panel2, TAlign::alTop, 129);
   Label1 = MakeLabel(QStringLiteral("Label1"), Panel3, 7, 10, QStringLiteral("Область"));
@@ -137,7 +150,10 @@ void TMainForm::CreateComponents() {
   GoBtn->setDefault(true);
   GoBtn->setToolTip(QStringLiteral("Построить область, заданную условием"));
   connect(GoBtn, &QPushButton::clicked, this, &TMainForm::GoBtnClick);
+}
 
+// The authors' line and the site's link at the foot.
+void TMainForm::CreateFooter() {
   Panel9 = MakeDocked(QStringLiteral("Panel9"), Panel2, TAlign::alBottom, 27);
   Label6 = MakeLabel(QStringLiteral("Label6"), Panel9, 8, 5,
                      QStringLiteral("© Авторы программы oblast"));
@@ -155,7 +171,10 @@ void TMainForm::CreateComponents() {
   vzURLLabel2->setToolTip(QStringLiteral("Сайт автора"));
   vzURLLabel2->setGeometry(5, 5, 147, 16);
   vzURLLabel2->adjustSize();
+}
 
+// The scale bar left of the picture.
+void TMainForm::CreateScale() {
   Panel5 = MakeDocked(QStringLiteral("Panel5"), Panel2, TAlign::alLeft, 73);
   Label2 = MakeLabel(QStringLiteral("Label2"), Panel5, 7, 0, QStringLiteral("Масштаб"));
   ScaleBar = new TTrackBar(QStringLiteral("ScaleBar"), Panel5);
@@ -163,6 +182,11 @@ void TMainForm::CreateComponents() {
   ScaleBar->setRange(-4, 4);
   ScaleBar->setValue(kDefaultScalePosition);
   ScaleBar->setToolTip(QStringLiteral("Масштаб графика"));
+}
+
+// The picture in its scroll box, the progress bar under it.
+void TMainForm::CreatePicture() {
+  using TBevel = TPanel::TBevel;
 
   Panel7 = MakeDocked(QStringLiteral("Panel7"), Panel2, TAlign::alClient, 0, TBevel::bvLowered);
   Panel8 = MakeDocked(QStringLiteral("Panel8"), Panel7, TAlign::alBottom, 16, TBevel::bvLowered);
@@ -182,7 +206,10 @@ void TMainForm::CreateComponents() {
   PaintBox->setGeometry(1, 1, 200, 200);
   scrollContent_->resize(201, 201);
   ScrollBox1->setWidget(scrollContent_);
+}
 
+// The keyboard's order: functions, Build, condition, sizes, scale.
+void TMainForm::SetTabChain() {
   setTabOrder(FuncMemo, GoBtn);
   setTabOrder(GoBtn, LogEdit);
   QWidget* previous = LogEdit;

@@ -128,6 +128,13 @@ class TMainForm : public QWidget, public BuildHost {
   };
 
   void CreateComponents();
+  // CreateComponents' steps, in the order the panels dock.
+  void CreateFunctionList();
+  void CreateConditionRow();
+  void CreateFooter();
+  void CreateScale();
+  void CreatePicture();
+  void SetTabChain();
   void RunRequests();
   void ApplyFieldSizeNow();
   void FollowPanel1();

@@ -6,8 +6,50 @@
 #include "engine/calc_tree.h"
 #include "exact/rational.h"
 #include "exam/bank_programs.h"
+#include "exam/translation.h"
 
 namespace oblast::core {
+
+std::optional<std::string> ExamProgramIn(Language language, std::string_view pascalText) {
+  if (language == Language::pascal) return std::string(pascalText);
+  const exam::ProgramResult compiled = exam::CompileProgram(pascalText);
+  if (!compiled.program) return std::nullopt;
+  return language == Language::python ? exam::PythonScriptOf(*compiled.program)
+                                      : exam::CppProgramOf(*compiled.program);
+}
+
+exam::PointCheck CheckPointIn(Language language, std::string_view programText,
+                              const pascal::CompiledExpression& target, const exact::Rational& x,
+                              const exact::Rational& y) {
+  if (language == Language::pascal) {
+    const exam::ProgramResult compiled = exam::CompileProgram(programText);
+    if (compiled.program) return exam::CheckPoint(*compiled.program, target, x, y);
+  }
+  const exact::Point p = exact::Point::Of(x, y);
+  const drill::TConditionMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
+      std::shared_ptr<const pascal::CompiledExpression>{}, &target));
+  const drill::Reply truth = answer.Exact(p);
+  const ProgramRun run = RunExamProgram(language, programText, p.dx, p.dy);
+  const std::string written = exam::TrimmedText(run.output);
+  std::string does;
+  if (run.stops) {
+    does = "остановится с ошибкой " + run.code + " (" + run.message + ")";
+  } else if (run.output.empty()) {
+    does = "ничего не выведет";
+  } else {
+    does = "выведет '" + written + "'";
+  }
+  const bool inside = truth.kind == drill::Reply::Kind::Yes;
+  const std::string belongs = inside ? "точка принадлежит области" : "точка не принадлежит области";
+  exam::PointCheck check;
+  check.fails =
+      run.stops || !((written == "принадлежит" && inside) ||
+                     (written == "не принадлежит" && truth.kind == drill::Reply::Kind::No));
+  check.message = check.fails ? "верно: программа " + does + ", а " + belongs
+                              : "неверно: программа " + does + ", и " + belongs +
+                                    " — здесь программа работает правильно";
+  return check;
+}
 
 exam::TaskExam PosedExam(const drill::Task& task) {
   try {

@@ -6,10 +6,12 @@
 // program's run are exam/'s, named through this header.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/language.h"
 #include "drill/task.h"
 #include "drill/verdict.h"
 #include "exam/output_class.h"
@@ -23,6 +25,16 @@ namespace oblast::core {
 // wrong program for its id; a task whose "exam" object is faulty (its fault was shown when the
 // file was opened) poses only the bank's program. Empty program: the task poses none.
 exam::TaskExam PosedExam(const drill::Task& task);
+
+// A task's Pascal program as the language writes it (Pascal's text as it stands); nullopt where
+// the program does not compile or holds what the translation never meets.
+std::optional<std::string> ExamProgramIn(Language language, std::string_view pascalText);
+
+// A point the student offers, judged as exam::CheckPoint judges a Pascal program: the program in
+// the language run at the doubles of the typed numbers, against the target in exact arithmetic.
+exam::PointCheck CheckPointIn(Language language, std::string_view programText,
+                              const pascal::CompiledExpression& target, const exact::Rational& x,
+                              const exact::Rational& y);
 
 // Writes `program` into the task's file as the exam program it poses (the file's other fields and
 // tasks stay; the file is replaced only once the new text is written whole). Throws

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -351,6 +352,78 @@ class ExamModeTest : public QObject {
     // The map closed, the picture and its ring are back.
     mode->Action()->trigger();
     QTRY_VERIFY(countShown(ring) > 0);
+  }
+
+  // The main window's language reaches the exam window: the task's program in Python, its table
+  // headed by Python's conditions, a fault in Python's words; in C++ likewise, and back in Pascal.
+  void taskProgramInTheChosenLanguage() {
+    TMainForm form;
+    new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    auto* drill = form.findChild<TDrillMode*>();
+    drill->StartTask(*drill::FindBankTask("lines-strip"));
+    QTRY_VERIFY(!form.Building() && form.PassCount() > 0);
+    auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
+    mode->Action()->trigger();
+    TExamWindow* window = mode->Window();
+    auto* combo = form.findChild<QComboBox*>(QStringLiteral("LanguageCombo"));
+    combo->setCurrentIndex(1);  // Python, with the window open
+    QTRY_VERIFY(!form.Building());
+    const QString python = window->Editor->toPlainText();
+    QVERIFY2(
+        python.startsWith(QStringLiteral("x, y = map(float, input().split())\nif (y <= 1):\n")),
+        qPrintable(python));
+    QCOMPARE(window->FaultLabel->text(), QStringLiteral("Программа компилируется: условий 2."));
+    // The posed table's heading quotes the Python condition; shown, the program's table too.
+    QCOMPARE(window->AnswerView->horizontalHeaderItem(2)->text(),
+             QStringLiteral("Условие 2\n((y >= (-2)))"));
+    window->ShowTableBtn->click();
+    QCOMPARE(window->TableView->horizontalHeaderItem(2)->text(),
+             QStringLiteral("Условие 2\n((y >= (-2)))"));
+    // The map, shown with the table, paints what CPython prints: 'принадлежит' in the strip.
+    const QImage shown = form.PaintBox->grab().toImage();
+    int belongs = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x)
+        belongs += (shown.pixel(x, y) & 0xFFFFFF) == exam::kMapColours[0];
+    }
+    QVERIFY(belongs > 100);
+    // A point run as CPython runs the program: above the strip it prints nothing.
+    window->PointX->setText(QStringLiteral("0"));
+    window->PointY->setText(QStringLiteral("5"));
+    window->PointBtn->click();
+    QVERIFY2(window->PointLabel->text().contains(QStringLiteral(
+                 "верно: программа ничего не выведет, а точка не принадлежит области")),
+             qPrintable(window->PointLabel->text()));
+    // Judged region by region: A, above the strip, gets no answer at all.
+    window->JudgeBtn->click();
+    QCOMPARE(QTextDocumentFragment::fromHtml(window->JudgeLabel->text()).toPlainText(),
+             QStringLiteral("Программа неверна.\n• область A: программа ничего не выводит"));
+    // Faults in Python's terms, at their place.
+    const struct {
+      QString from, to, says;
+    } faults[] = {
+        {QStringLiteral("if (y <= 1):"), QStringLiteral("if (y <= 1)"),
+         QStringLiteral("Строка 2, позиция 12: после условия if ставят двоеточие")},
+        {QStringLiteral("(y <= 1)"), QStringLiteral("(y <= 1 && x > 0)"),
+         QStringLiteral("Строка 2, позиция 13: в Python вместо && пишут and")},
+    };
+    for (const auto& fault : faults) {
+      window->Editor->setPlainText(QString(python).replace(fault.from, fault.to));
+      window->Recompile();
+      QCOMPARE(QTextDocumentFragment::fromHtml(window->FaultLabel->text()).toPlainText(),
+               fault.says);
+    }
+    // C++ with the window open: the task's question again, in C++; Pascal's as before.
+    combo->setCurrentIndex(2);
+    QTRY_VERIFY(!form.Building());
+    QVERIFY2(window->Editor->toPlainText().contains(QStringLiteral("cout <<")),
+             qPrintable(window->Editor->toPlainText()));
+    QCOMPARE(window->FaultLabel->text(), QStringLiteral("Программа компилируется: условий 2."));
+    QVERIFY(window->Posed());
+    combo->setCurrentIndex(0);
+    QTRY_VERIFY(!form.Building());
+    QVERIFY(window->Editor->toPlainText().contains(QStringLiteral("if y>=-2 then")));
   }
 
   // A task without a program of its own opens the exam window with an empty editor and says so,

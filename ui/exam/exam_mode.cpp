@@ -162,14 +162,16 @@ bool TExamMode::MapOnShow() const {
 }
 
 std::optional<std::string> TExamMode::OutcomeAt(double x, double y) const {
-  const exam::Program* program = window_->CurrentProgram();
-  if (program == nullptr || window_->OutputsHidden()) return std::nullopt;
-  return exam::DescribeOutcome(program->Run(x, y));
+  if (window_->OutputsHidden()) return std::nullopt;
+  return window_->OutcomeAt(x, y);
 }
 
 void TExamMode::TaskFromMainWindow() {
   TMainForm* form = extras_->Form();
   const std::vector<std::string> lines = InputsFromFields(form->LastInputs()).funcLines;
+  if (const TStudentLanguage* language = extras_->StudentLanguage()) {
+    window_->SetLanguage(language->Chosen());
+  }
   const double range = -form->State().XMin.Value();
   // With a drill task chosen, the task's answer is the region, and the exam's wrong program
   // of the task (where the bank has one) comes into the editor once, when the task starts.
@@ -203,8 +205,7 @@ void TExamMode::RedrawMap() {
   TPaintBox* box = form->PaintBox;
   const Picture& built = form->State().PicBmp;
   const int size = built.Width();
-  const exam::Program* program = window_->CurrentProgram();
-  if (program == nullptr || size == 0 || built.Height() != size) {
+  if (!window_->Readable() || size == 0 || built.Height() != size) {
     letters_.clear();
     dragged_ = -1;
     box->SetShownPicture(nullptr);
@@ -217,7 +218,7 @@ void TExamMode::RedrawMap() {
   // graphs cut the white square into the lettered regions, and that is all.
   const bool hidden = window_->OutputsHidden();
   const std::vector<exam::OutputClass> classes =
-      hidden ? std::vector<exam::OutputClass>() : exam::MapClasses(*program, size, range);
+      hidden ? std::vector<exam::OutputClass>() : window_->MapClasses(size, range);
   map_ = core::ExamMap(built, classes);
   box->SetShownPicture(&map_);
   const exam::RegionMap* regions = window_->Regions();

@@ -70,7 +70,11 @@ QString OutputWords(const std::string& output) {
 QStringList Headings(const exam::Table& table) {
   QStringList headings{QStringLiteral("Область")};
   for (const std::string& c : table.columns) {
-    headings << Q(c).replace(QStringLiteral(" ("), QStringLiteral("\n("))
+    // the break before the condition's first bracket only: a condition has brackets of its own
+    QString heading = Q(c);
+    const qsizetype open = heading.indexOf(QStringLiteral(" ("));
+    if (open >= 0) heading[open] = QLatin1Char('\n');
+    headings << heading
                     .replace(QStringLiteral("Программа выведет"),
                              QStringLiteral("Программа\nвыведет"))
                     .replace(QStringLiteral("Область обрабатывается верно"),
@@ -338,12 +342,13 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 void TExamWindow::SetSaveTarget(std::optional<drill::Task> task) {
   if (task && task->file.empty()) task.reset();
   saveTarget_ = std::move(task);
-  SaveProgramBtn->setVisible(saveTarget_.has_value());
+  // a task's file holds its program in Pascal: only a Pascal program goes there
+  SaveProgramBtn->setVisible(saveTarget_.has_value() && language_ == core::Language::pascal);
   SaveLabel->clear();
 }
 
 bool TExamWindow::SaveProgram() {
-  if (!saveTarget_) return false;
+  if (!saveTarget_ || language_ != core::Language::pascal) return false;
   const QString name = QString::fromStdString(saveTarget_->file.filename().string());
   if (Editor->toPlainText().trimmed().isEmpty()) {
     SaveLabel->setText(QStringLiteral("Программа пуста: сохранять нечего"));
@@ -379,15 +384,21 @@ void TExamWindow::PoseProgram(const QString& text) {
   PointLabel->clear();
   if (text.isEmpty()) {
     posedProgram_.reset();
+    posedScript_.reset();
+    posedPascal_.clear();
     posedTable_ = {};
     AnswerView->setRowCount(0);
     ShowPosedState();
     emit Changed();
     return;
   }
-  Editor->setPlainText(text);
+  // The task holds its program in Pascal: the editor shows it as the student's language writes it.
+  posedPascal_ = text;
+  posedText_ = Q(core::ExamProgramIn(language_, text.toStdString()).value_or(text.toStdString()));
+  Editor->setPlainText(posedText_);
   Recompile();
   posedProgram_ = program_;
+  posedScript_ = script_;
   tableChecked_ = false;
   ShowTableBtn->setChecked(false);
   AnswerView->setRowCount(0);  // a new question starts with an empty table
@@ -443,7 +454,7 @@ QComboBox* TExamWindow::AnswerCell(int row, int column) const {
 // that starts empty. Choices already made survive a rebuild of the same shape (a new pass of the
 // main window rebuilds it).
 void TExamWindow::RefreshAnswerTable() {
-  if (!posedProgram_ || !regions_) {
+  if (!Posed() || !regions_) {
     posedTable_ = {};
     AnswerView->setRowCount(0);
     AnswerView->setColumnCount(0);
@@ -464,8 +475,10 @@ void TExamWindow::RefreshAnswerTable() {
     kept.push_back(row);
   }
 
-  posedTable_ = exam::MakeTable(*posedProgram_, *regions_, target_.get());
-  const std::size_t nc = posedProgram_->Conditions().size();
+  posedTable_ = posedProgram_ ? exam::MakeTable(*posedProgram_, *regions_, target_.get())
+                              : exam::MakeTable(*posedScript_, *regions_, target_.get());
+  const std::size_t nc =
+      posedProgram_ ? posedProgram_->Conditions().size() : posedScript_->ConditionTexts().size();
   const QStringList headings = Headings(posedTable_);
   // The choices: the exam's four marks, the outputs a program of this form writes, and whatever
   // else this program writes somewhere (an error, other text), so every right answer is offered.
@@ -614,9 +627,21 @@ bool TExamWindow::PlaceLetter(const std::string& letter, double x, double y) {
 
 void TExamWindow::Recompile() {
   typingPause_.stop();
-  const exam::ProgramResult result = exam::CompileProgram(Editor->toPlainText().toStdString());
-  program_ = result.program;
-  fault_ = result.error;
+  const std::string text = Editor->toPlainText().toStdString();
+  program_.reset();
+  script_.reset();
+  fault_.reset();
+  if (language_ == core::Language::pascal) {
+    const exam::ProgramResult result = exam::CompileProgram(text);
+    program_ = result.program;
+    if (result.error) {
+      fault_ = core::StudentError{result.error->line, result.error->column, result.error->message};
+    }
+  } else {
+    core::TableReading reading = core::ReadTableProgram(language_, text);
+    script_ = std::move(reading.program);
+    fault_ = std::move(reading.error);
+  }
   if (noProgram_ && Editor->toPlainText().trimmed().isEmpty()) {
     FaultLabel->setText(QStringLiteral("У этой задачи нет программы: напишите свою"));
     Editor->MarkFault(std::nullopt);
@@ -630,7 +655,8 @@ void TExamWindow::Recompile() {
     Editor->MarkFault(std::pair{fault_->line, fault_->column});
   } else {
     FaultLabel->setText(
-        QStringLiteral("Программа компилируется: условий %1.").arg(program_->Conditions().size()));
+        QStringLiteral("Программа компилируется: условий %1.")
+            .arg(program_ ? program_->Conditions().size() : script_->ConditionTexts().size()));
     Editor->MarkFault(std::nullopt);
   }
   RefreshTable();
@@ -649,6 +675,7 @@ bool TExamWindow::eventFilter(QObject* watched, QEvent* event) {
 void TExamWindow::RefreshTable() {
   table_ = {};
   if (program_ && regions_) table_ = exam::MakeTable(*program_, *regions_, target_.get());
+  if (script_ && regions_) table_ = exam::MakeTable(*script_, *regions_, target_.get());
   QString notes = kLettersHint;
   for (const std::string& note : table_.notes)
     notes += QStringLiteral("<br>Примечание: ") + Q(note).toHtmlEscaped();
@@ -692,7 +719,7 @@ void TExamWindow::CopyTable() const {
 }
 
 void TExamWindow::CheckProposedPoint() {
-  if (!program_) {
+  if (!Readable()) {
     PointLabel->setText(QStringLiteral("Сначала исправьте ошибку в программе."));
     return;
   }
@@ -707,16 +734,19 @@ void TExamWindow::CheckProposedPoint() {
     (x ? PointY : PointX)->setFocus();
     return;
   }
-  const exam::PointCheck check = exam::CheckPoint(*program_, *target_, *x, *y);
+  const exam::PointCheck check =
+      core::CheckPointIn(language_, Editor->toPlainText().toStdString(), *target_, *x, *y);
   // Which program was run: the task's as given, or the student's edit of it.
   const bool edited = Posed() && Editor->toPlainText() != posedText_;
   QString message = (!Posed()  ? QStringLiteral("Программа в редакторе: ")
                      : edited ? QStringLiteral("Ваша исправленная программа: ")
                               : QStringLiteral("Программа задания: ")) +
                     Q(check.message);
-  const exam::Outcome outcome = program_->Run(exact::ToDouble(*x), exact::ToDouble(*y));
-  if (exam::Classify(outcome) == exam::OutputClass::Other) {
-    message += QStringLiteral("; ") + MisspeltOutput(exam::TrimmedText(outcome.text));
+  const core::ProgramRun run = core::RunExamProgram(language_, Editor->toPlainText().toStdString(),
+                                                    exact::ToDouble(*x), exact::ToDouble(*y));
+  const std::string written = exam::TrimmedText(run.output);
+  if (!run.stops && !run.output.empty() && !ExpectedOutput(written)) {
+    message += QStringLiteral("; ") + MisspeltOutput(written);
   }
   PointLabel->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
                           .arg(check.fails ? QStringLiteral("#006000") : QStringLiteral("#c00000"),
@@ -724,12 +754,16 @@ void TExamWindow::CheckProposedPoint() {
 }
 
 void TExamWindow::JudgeWholeProgram() {
-  if (!program_) {
+  if (!Readable()) {
     JudgeLabel->setText(QStringLiteral("Программа не компилируется: ") + FaultLabel->text());
     return;
   }
   if (!target_ || !regions_) {
     JudgeLabel->setText(targetProblem_);
+    return;
+  }
+  if (!program_) {
+    JudgeByTable();
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -758,6 +792,91 @@ void TExamWindow::JudgeWholeProgram() {
     text += QStringLiteral("<br>• ") + Q(line).toHtmlEscaped();
   }
   JudgeLabel->setText(text);
+}
+
+}  // namespace oblast
+
+namespace oblast {
+
+// A program in another language is judged region by region, at the table's points: each region
+// answered as the target answers it, or the regions where it is not.
+void TExamWindow::JudgeByTable() {
+  QStringList wrong;
+  for (const exam::TableRow& row : table_.rows) {
+    if (row.correct && !*row.correct) {
+      const QString does = row.output == "—"
+                               ? QStringLiteral("ничего не выводит")
+                               : QStringLiteral("выводит '%1'").arg(Q(row.output).toHtmlEscaped());
+      wrong << QStringLiteral("область %1: программа %2").arg(Q(row.letter), does);
+    }
+  }
+  const QString language = Q(std::string(core::LanguageTitle(language_)));
+  if (wrong.isEmpty()) {
+    JudgeLabel->setText(
+        QStringLiteral("<b style=\"color:#006000\">В каждой области таблицы программа отвечает "
+                       "верно.</b> Границы областей проверяются во всём квадрате только для "
+                       "программы на Паскале, не на %1.")
+            .arg(language));
+    return;
+  }
+  JudgeLabel->setText(QStringLiteral("<b style=\"color:#c00000\">Программа неверна.</b><br>• ") +
+                      wrong.join(QStringLiteral("<br>• ")));
+}
+
+std::vector<exam::OutputClass> TExamWindow::MapClasses(int size, double range) const {
+  if (program_) return exam::MapClasses(*program_, size, range);
+  std::vector<exam::OutputClass> classes;
+  if (!script_ || size <= 0) return classes;
+  std::vector<double> xs, ys;
+  for (int i = 0; i < size; ++i) {
+    xs.push_back(exam::PixelX(i, size, range));
+    ys.push_back(exam::PixelY(i, size, range));
+  }
+  classes.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  script_->RunGrid(
+      xs, ys,
+      [&](std::size_t i, std::size_t j, const std::string& written, std::span<const exam::Cell>) {
+        exam::OutputClass c = exam::OutputClass::Other;
+        if (written == "принадлежит") {
+          c = exam::OutputClass::Belongs;
+        } else if (written == "не принадлежит") {
+          c = exam::OutputClass::NotBelongs;
+        } else if (written == "—") {
+          c = exam::OutputClass::Nothing;
+        } else if (written.starts_with("ошибка")) {
+          c = exam::OutputClass::Runtime;
+        }
+        classes[i * static_cast<std::size_t>(size) + j] = c;
+      });
+  return classes;
+}
+
+std::optional<std::string> TExamWindow::OutcomeAt(double x, double y) const {
+  if (program_) return exam::DescribeOutcome(program_->Run(x, y));
+  if (!script_) return std::nullopt;
+  const core::ProgramRun run =
+      core::RunExamProgram(language_, Editor->toPlainText().toStdString(), x, y);
+  if (run.stops) return "остановится с ошибкой " + run.code + " (" + run.message + ")";
+  if (run.output.empty()) return std::string("ничего не выведет");
+  return "выведет '" + exam::TrimmedText(run.output) + "'";
+}
+
+void TExamWindow::SetLanguage(core::Language language) {
+  if (language == language_) return;
+  const core::Language old = language_;
+  language_ = language;
+  SaveProgramBtn->setVisible(saveTarget_.has_value() && language_ == core::Language::pascal);
+  if (!posedPascal_.isEmpty()) {
+    // the task's question again, in the new language; the student's table starts anew
+    PoseProgram(QString(posedPascal_));
+    return;
+  }
+  const std::string start(kStartProgram);
+  const QString text = Editor->toPlainText();
+  if (!noProgram_ && text == Q(core::ExamProgramIn(old, start).value_or(start))) {
+    Editor->setPlainText(Q(core::ExamProgramIn(language_, start).value_or(start)));
+  }
+  Recompile();
 }
 
 }  // namespace oblast

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/exam_sheet.h"
+#include "core/language.h"
 
 namespace oblast {
 
@@ -57,7 +58,20 @@ class TExamWindow : public QWidget {
   // changes) where no region is. A new cut of the square (other lines, range or task) forgets it.
   bool PlaceLetter(const std::string& letter, double x, double y);
 
+  // The student's language: the program in the editor is read, run and tabled in it; a task's
+  // program comes translated from its Pascal text. A new language translates the task's program
+  // (or the untouched start program) again, and reads whatever else the editor holds in it.
+  void SetLanguage(core::Language language);
+  core::Language Language() const { return language_; }
+
+  // The Pascal program in the editor (null for another language, or while it does not compile).
   const exam::Program* CurrentProgram() const { return program_.get(); }
+  // Whether the editor's program, in whatever language, compiles.
+  bool Readable() const { return program_ != nullptr || script_ != nullptr; }
+  // What the program writes at each pixel, for the map (see exam::MapClasses).
+  std::vector<exam::OutputClass> MapClasses(int size, double range) const;
+  // What the program does at (x, y), in a sentence ("выведет 'принадлежит'").
+  std::optional<std::string> OutcomeAt(double x, double y) const;
   const exam::RegionMap* Regions() const { return regions_.get(); }
 
   // Poses the exam's question on a program (a task's wrong program): it goes into the editor,
@@ -69,7 +83,7 @@ class TExamWindow : public QWidget {
   // A task that brings no program of its own: the editor empties, and until something is typed
   // there the window says «У этой задачи нет программы: напишите свою».
   void PoseNoProgram();
-  bool Posed() const { return posedProgram_ != nullptr; }
+  bool Posed() const { return posedProgram_ != nullptr || posedScript_ != nullptr; }
   // The task read from a file whose exam program the editor may be saved into (none: the bank's
   // task or the free mode, and the save button hides).
   void SetSaveTarget(std::optional<drill::Task> task);
@@ -126,10 +140,13 @@ class TExamWindow : public QWidget {
   void FillTableView();
   void RefreshAnswerTable();
   void ShowPosedState();
+  void JudgeByTable();
 
   QTimer typingPause_;
+  core::Language language_ = core::Language::pascal;
   std::shared_ptr<const exam::Program> program_;
-  std::optional<pascal::CompileError> fault_;
+  std::shared_ptr<const exam::TableProgram> script_;  // the editor's program in another language
+  std::optional<core::StudentError> fault_;
   std::unique_ptr<exam::RegionMap> regions_;
   std::vector<std::string> funcLines_;
   std::vector<exam::LetterPlace> places_;   // the task's
@@ -139,8 +156,10 @@ class TExamWindow : public QWidget {
   QString targetProblem_;
   exam::Table table_;
   std::shared_ptr<const exam::Program> posedProgram_;
+  std::shared_ptr<const exam::TableProgram> posedScript_;
   exam::Table posedTable_;
-  QString posedText_;  // the posed program as the task gives it
+  QString posedText_;       // the posed program as the task gives it, in the language
+  QString posedPascal_;     // and as the task holds it
   std::optional<drill::Task> saveTarget_;
   bool noProgram_ = false;  // the task under way has no program: the student writes one
   bool tableChecked_ = false;

@@ -212,7 +212,8 @@ describe('the page as a student uses it', () => {
     await page.waitForFunction(() => location.hash.includes('cond=(y%3Ex*x)and(y%3C2)') || location.hash.includes('cond=%28y%3Ex*x%29and%28y%3C2%29'));
     await waitBuilt();
     await assertPictureIs(render({ funcs: ['y=x*x'], cond: '(y>x*x)and(y<2)', size: 200, range: 3 }), 'typed condition');
-    assert.match(await text('#strip'), /^Паскаль: условие компилируется, и Паскаль отвечает так же, как рисунок\.$/);
+    // The strip counts every pixel a click can explain, those under the graph too.
+    assert.match(await text('#strip'), /^Паскаль: условие компилируется, но в 2 точках Паскаль отвечает не так, как рисунок\.$/);
   });
 
   test('a drill task runs to its verdict by taps', async () => {

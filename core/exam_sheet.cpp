@@ -19,14 +19,6 @@ std::optional<std::string> ExamProgramIn(Language language, std::string_view pas
 }
 
 exam::PointCheck CheckPointIn(Language language, std::string_view programText,
-                              const pascal::CompiledExpression& target, const exact::Rational& x,
-                              const exact::Rational& y) {
-  const drill::TConditionMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
-      std::shared_ptr<const pascal::CompiledExpression>{}, &target));
-  return CheckPointIn(language, programText, answer, x, y);
-}
-
-exam::PointCheck CheckPointIn(Language language, std::string_view programText,
                               const drill::TMembership& target, const exact::Rational& x,
                               const exact::Rational& y) {
   if (language == Language::pascal) {
@@ -34,7 +26,8 @@ exam::PointCheck CheckPointIn(Language language, std::string_view programText,
     if (compiled.program) return exam::CheckPoint(*compiled.program, target, x, y);
   }
   const exact::Point p = exact::Point::Of(x, y);
-  const drill::Reply truth = target.Exact(p);
+  const drill::TMembership& answer = target;
+  const drill::Reply truth = answer.Exact(p);
   const ProgramRun run = RunExamProgram(language, programText, p.dx, p.dy);
   const std::string written = exam::TrimmedText(run.output);
   std::string does;
@@ -55,6 +48,14 @@ exam::PointCheck CheckPointIn(Language language, std::string_view programText,
                               : "неверно: программа " + does + ", и " + belongs +
                                     " — здесь программа работает правильно";
   return check;
+}
+
+exam::PointCheck CheckPointIn(Language language, std::string_view programText,
+                              const pascal::CompiledExpression& target, const exact::Rational& x,
+                              const exact::Rational& y) {
+  const drill::TConditionMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
+      std::shared_ptr<const pascal::CompiledExpression>{}, &target));
+  return CheckPointIn(language, programText, answer, x, y);
 }
 
 exam::TaskExam PosedExam(const drill::Task& task) {

@@ -387,6 +387,7 @@ struct Machine {
   bool stopped = false;  // return
   bool trapped = false;  // SIGFPE
   std::span<Program::Checked> checked;  // what each condition answered, where asked
+  std::span<const Answer> answers;      // what each condition answers, where given
 
   void Run(const Statement& s) {
     if (stopped || trapped) return;
@@ -416,9 +417,15 @@ struct Machine {
         }
         return;
       case Statement::Kind::If: {
-        const Tree& tree = *program.trees[s.condition];
-        const Value v = EvaluateNode(tree, tree.root, state);
-        const bool holds = !state.trapped && Truth(tree.nodes[static_cast<std::size_t>(tree.root)], v);
+        bool holds = false;
+        if (s.condition < answers.size()) {
+          state.trapped = answers[s.condition].kind == Answer::Kind::Runtime;
+          holds = answers[s.condition].kind == Answer::Kind::Yes;
+        } else {
+          const Tree& tree = *program.trees[s.condition];
+          const Value v = EvaluateNode(tree, tree.root, state);
+          holds = !state.trapped && Truth(tree.nodes[static_cast<std::size_t>(tree.root)], v);
+        }
         if (s.condition < checked.size()) {
           checked[s.condition] = state.trapped ? Program::Checked::Stopped
                                  : holds       ? Program::Checked::True
@@ -438,12 +445,16 @@ struct Machine {
   }
 };
 
-}  // namespace
+// Whether a statement or any statement inside it reads the input.
+bool Reads(const Statement& s) {
+  return s.kind == Statement::Kind::Read || std::any_of(s.children.begin(), s.children.end(), Reads);
+}
 
-Outcome Program::Run(double x, double y, std::span<Checked> checked) const {
-  for (Checked& c : checked) c = Checked::NotChecked;
-  Machine m{*impl_, {}, {Typed(x) + " " + Typed(y) + "\n"}, {}, false, false, checked};
-  m.Run(impl_->body);
+Outcome RunMachine(const Program::Impl& impl, double x, double y,
+                   std::span<Program::Checked> checked, std::span<const Answer> answers) {
+  for (Program::Checked& c : checked) c = Program::Checked::NotChecked;
+  Machine m{impl, {}, {Typed(x) + " " + Typed(y) + "\n"}, {}, false, false, checked, answers};
+  m.Run(impl.body);
   Outcome o;
   if (m.trapped) {
     o.kind = Outcome::Kind::Runtime;
@@ -451,6 +462,35 @@ Outcome Program::Run(double x, double y, std::span<Checked> checked) const {
   }
   o.text = std::move(m.out);
   return o;
+}
+
+}  // namespace
+
+Outcome Program::Run(double x, double y, std::span<Checked> checked) const {
+  return RunMachine(*impl_, x, y, checked, {});
+}
+
+Outcome Program::RunWithAnswers(double x, double y, std::span<const Answer> answers) const {
+  return RunMachine(*impl_, x, y, {}, answers);
+}
+
+bool Program::DirectInput() const {
+  if (impl_->types[0] != Type::Double || impl_->types[1] != Type::Double) return false;
+  for (const std::shared_ptr<Tree>& tree : impl_->trees) {
+    if (tree->assigns) return false;
+  }
+  // The first statements (declarations aside) read x then y, in one `cin >>` or two; nothing
+  // after them reads.
+  const std::vector<Statement>& body = impl_->body.children;
+  std::vector<std::uint8_t> read;
+  std::size_t k = 0;
+  for (; k < body.size(); ++k) {
+    const bool declaration = body[k].kind == Statement::Kind::Block && body[k].children.empty();
+    if (!declaration && body[k].kind != Statement::Kind::Read) break;
+    read.insert(read.end(), body[k].reads.begin(), body[k].reads.end());
+  }
+  if (read != std::vector<std::uint8_t>{0, 1}) return false;
+  return std::none_of(body.begin() + static_cast<std::ptrdiff_t>(k), body.end(), Reads);
 }
 
 ProgramResult CompileProgram(std::string_view source) {

@@ -13,6 +13,51 @@
 
 namespace oblast::core {
 
+namespace {
+
+// A whole program in Python or C++ as the verdict reads it; null with the fault where the
+// language refuses it, and null for Pascal (exam/'s own program).
+struct StudentProgram {
+  std::unique_ptr<exam::TStudentProgramMembership> membership;
+  std::optional<StudentError> error;
+};
+
+StudentProgram StudentProgramOf(Language language, std::string_view programText) {
+  StudentProgram out;
+  switch (language) {
+    case Language::python: {
+      const python::ScriptResult compiled = python::CompileScript(programText);
+      if (!compiled.script) {
+        out.error = StudentError{compiled.error->line, compiled.error->column, compiled.error->message};
+      } else {
+        out.membership = std::make_unique<exam::TScriptMembership>(compiled.script);
+      }
+      break;
+    }
+    case Language::cpp: {
+      const cpp::ProgramResult compiled = cpp::CompileProgram(programText);
+      if (!compiled.program) {
+        out.error = StudentError{compiled.error->line, compiled.error->column, compiled.error->message};
+      } else {
+        out.membership = std::make_unique<exam::TCppProgramMembership>(compiled.program);
+      }
+      break;
+    }
+    case Language::pascal:
+      break;
+  }
+  return out;
+}
+
+// What the program does, in a sentence: "выведет 'принадлежит'", "ничего не выведет", …
+std::string DoesText(const exam::TStudentProgramMembership::Run& run) {
+  if (run.stops) return "остановится с ошибкой " + run.code + " (" + run.message + ")";
+  if (run.text.empty()) return "ничего не выведет";
+  return "выведет '" + exam::TrimmedText(run.text) + "'";
+}
+
+}  // namespace
+
 std::optional<std::string> ExamProgramIn(Language language, std::string_view pascalText) {
   if (language == Language::pascal) return std::string(pascalText);
   const exam::ProgramResult compiled = exam::CompileProgram(pascalText);
@@ -32,18 +77,24 @@ exam::PointCheck CheckPointIn(Language language, std::string_view programText,
   const drill::TConditionMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
       std::shared_ptr<const pascal::CompiledExpression>{}, &target));
   const drill::Reply truth = answer.Exact(p);
-  const ProgramRun run = RunExamProgram(language, programText, p.dx, p.dy);
-  const std::string written = exam::TrimmedText(run.output);
-  std::string does;
-  if (run.stops) {
-    does = "остановится с ошибкой " + run.code + " (" + run.message + ")";
-  } else if (run.output.empty()) {
-    does = "ничего не выведет";
-  } else {
-    does = "выведет '" + written + "'";
+  // In exact arithmetic at the numbers as typed, as the verdict judges the program; where the
+  // program run at the doubles does otherwise, the sentence says why.
+  const StudentProgram student = StudentProgramOf(language, programText);
+  exam::TStudentProgramMembership::Run run;
+  std::string rounded;
+  if (student.membership) {
+    run = student.membership->ExactRun(p);
+    const exam::TStudentProgramMembership::Run typed = student.membership->RunAt(p.dx, p.dy);
+    if (typed.stops != run.stops || exam::TrimmedText(typed.text) != exam::TrimmedText(run.text)) {
+      rounded = " (программа при вводе " + exact::DecimalText(x) + " " + exact::DecimalText(y) +
+                " " + DoesText(typed) +
+                " — лишь потому, что компьютер хранит эти числа с округлением)";
+    }
   }
+  const std::string written = exam::TrimmedText(run.text);
   const bool inside = truth.kind == drill::Reply::Kind::Yes;
   const std::string belongs = inside ? "точка принадлежит области" : "точка не принадлежит области";
+  const std::string does = DoesText(run) + rounded;
   exam::PointCheck check;
   check.fails =
       run.stops || !((written == "принадлежит" && inside) ||
@@ -163,43 +214,6 @@ ProposedPoint JudgeProposedPoint(Language language, std::string_view programText
   return out;
 }
 
-namespace {
-
-// A whole program in Python or C++ as the verdict reads it; null with the fault where the
-// language refuses it, and null for Pascal (exam/'s own program).
-struct StudentProgram {
-  std::unique_ptr<exam::TStudentProgramMembership> membership;
-  std::optional<StudentError> error;
-};
-
-StudentProgram StudentProgramOf(Language language, std::string_view programText) {
-  StudentProgram out;
-  switch (language) {
-    case Language::python: {
-      const python::ScriptResult compiled = python::CompileScript(programText);
-      if (!compiled.script) {
-        out.error = StudentError{compiled.error->line, compiled.error->column, compiled.error->message};
-      } else {
-        out.membership = std::make_unique<exam::TScriptMembership>(compiled.script);
-      }
-      break;
-    }
-    case Language::cpp: {
-      const cpp::ProgramResult compiled = cpp::CompileProgram(programText);
-      if (!compiled.program) {
-        out.error = StudentError{compiled.error->line, compiled.error->column, compiled.error->message};
-      } else {
-        out.membership = std::make_unique<exam::TCppProgramMembership>(compiled.program);
-      }
-      break;
-    }
-    case Language::pascal:
-      break;
-  }
-  return out;
-}
-
-}  // namespace
 
 drill::Verdict JudgeExamProgram(Language language, std::string_view programText,
                                 const drill::Task& task) {

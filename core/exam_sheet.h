@@ -31,7 +31,9 @@ exam::TaskExam PosedExam(const drill::Task& task);
 std::optional<std::string> ExamProgramIn(Language language, std::string_view pascalText);
 
 // A point the student offers, judged as exam::CheckPoint judges a Pascal program: the program in
-// the language run at the doubles of the typed numbers, against the target in exact arithmetic.
+// the language read at the typed numbers as the verdict reads it (its conditions in exact
+// arithmetic where they see x and y as typed), against the target in exact arithmetic; where the
+// program run at the doubles does otherwise, the sentence says it is only the rounding.
 exam::PointCheck CheckPointIn(Language language, std::string_view programText,
                               const pascal::CompiledExpression& target, const exact::Rational& x,
                               const exact::Rational& y);

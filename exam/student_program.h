@@ -37,9 +37,10 @@ class TStudentProgramMembership : public drill::TMembership {
   virtual Run ExactRun(const exact::Point& p) const = 0;
   // The conditions as written, in program order.
   virtual std::vector<std::string> ConditionTexts() const = 0;
+  // The run as compiled, with x and y typed as these doubles.
+  virtual Run RunAt(double x, double y) const = 0;
 
  protected:
-  virtual Run RunAt(double x, double y) const = 0;
   // One exact reading per condition; empty when the program is run as compiled.
   std::vector<std::unique_ptr<drill::TMembership>> conditions_;
 };
@@ -50,8 +51,6 @@ class TScriptMembership : public TStudentProgramMembership {
   ~TScriptMembership() override;
   Run ExactRun(const exact::Point& p) const override;
   std::vector<std::string> ConditionTexts() const override;
-
- protected:
   Run RunAt(double x, double y) const override;
 
  private:
@@ -65,8 +64,6 @@ class TCppProgramMembership : public TStudentProgramMembership {
   ~TCppProgramMembership() override;
   Run ExactRun(const exact::Point& p) const override;
   std::vector<std::string> ConditionTexts() const override;
-
- protected:
   Run RunAt(double x, double y) const override;
 
  private:

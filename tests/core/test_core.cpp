@@ -380,6 +380,39 @@ TEST(CoreExamTest, AProposedPointIsJudgedAtTheNumbersAsTyped) {
   EXPECT_EQ(JudgeProposedPoint(Language::pascal, program, "x>=", "1", "0").message.rfind("условие не читается как Паскаль: ", 0), 0u);
 }
 
+TEST(CoreExamTest, AProposedPointIsJudgedAlikeInEveryLanguage) {
+  // One program in three languages: 'принадлежит' inside the small circle.
+  const struct {
+    Language language;
+    std::string program;
+  } programs[] = {
+      {Language::pascal,
+       "var x, y: real;\nbegin\n  readln(x, y);\n  if x*x+y*y <= 0.04 then write('принадлежит')\n"
+       "  else write('не принадлежит')\nend."},
+      {Language::python,
+       "x, y = map(float, input().split())\nif x*x + y*y <= 0.04:\n    print('принадлежит')\n"
+       "else:\n    print('не принадлежит')\n"},
+      {Language::cpp,
+       "#include <iostream>\nusing namespace std;\nint main() {\n  double x, y;\n  cin >> x >> y;\n"
+       "  if (x*x + y*y <= 0.04) cout << \"принадлежит\"; else cout << \"не принадлежит\";\n}\n"},
+  };
+  for (const auto& p : programs) {
+    SCOPED_TRACE(std::string(LanguageName(p.language)));
+    // On the circle the program is right in exact arithmetic; the doubles' run is only rounding.
+    const ProposedPoint edge = JudgeProposedPoint(p.language, p.program, "x*x+y*y<=0.04", "0,2", "0");
+    EXPECT_TRUE(edge.judged);
+    EXPECT_FALSE(edge.fails) << edge.message;
+    EXPECT_NE(edge.message.find("лишь потому, что компьютер хранит эти числа с округлением"),
+              std::string::npos)
+        << edge.message;
+    // Against a wider circle it errs there.
+    const ProposedPoint wider = JudgeProposedPoint(p.language, p.program, "x*x+y*y<=1", "0.5", "0");
+    EXPECT_TRUE(wider.fails) << wider.message;
+    EXPECT_EQ(JudgeProposedPoint(p.language, "if", "x>0", "1", "0").message,
+              "Сначала исправьте ошибку в программе.");
+  }
+}
+
 TEST(CoreExamTest, PosedProgramLettersAndTheWholeProgramJudged) {
   const drill::Task* task = drill::FindBankTask("lines-corner");
   ASSERT_NE(task, nullptr);

@@ -155,17 +155,27 @@ class Writer {
     return true;
   }
 
-  // The operation a part stands for, under conversions and folds.
+  // The part under its conversions (written or folded), and the operation it stands for.
+  static const pascal::Node& Bare(const pascal::Tree& t, int index, NodeOp& op) {
+    while (true) {
+      const pascal::Node& n = t.nodes[static_cast<std::size_t>(index)];
+      const bool folded = n.op == NodeOp::Const && n.foldedOp != NodeOp::Const;
+      op = folded ? n.foldedOp : n.op;
+      if (op != NodeOp::Convert) return n;
+      index = folded ? n.foldedLeft : n.left;
+    }
+  }
   static NodeOp OpOf(const pascal::Tree& t, int index) {
-    const pascal::Node& n = Unconverted(t, index);
-    return n.op == NodeOp::Const && n.foldedOp != NodeOp::Const ? n.foldedOp : n.op;
+    NodeOp op = NodeOp::Const;
+    Bare(t, index, op);
+    return op;
   }
 
   // Whether the part is a negative number or a negation: bracketed as the right operand of
   // arithmetic, where `x - -1` would read badly (and `x--1` would not compile in C++).
   static bool Negative(const pascal::Tree& t, int index) {
-    const pascal::Node& n = Unconverted(t, index);
-    const NodeOp op = OpOf(t, index);
+    NodeOp op = NodeOp::Const;
+    const pascal::Node& n = Bare(t, index, op);
     return op == NodeOp::Negate ||
            (op == NodeOp::Const && n.type == ValueType::Integer && n.constant.integer < 0);
   }
@@ -278,18 +288,15 @@ class Writer {
     }
   }
 
-  // An integer constant, under any conversions to real.
-  static const pascal::Node& Unconverted(const pascal::Tree& t, int index) {
-    const pascal::Node* n = &t.nodes[static_cast<std::size_t>(index)];
-    while (n->op == NodeOp::Convert) n = &t.nodes[static_cast<std::size_t>(n->left)];
-    return *n;
-  }
+  // An integer constant, under any conversions to real (written or folded).
   static bool WholeConstant(const pascal::Tree& t, int index) {
-    const pascal::Node& n = Unconverted(t, index);
-    return n.op == NodeOp::Const && n.foldedOp == NodeOp::Const && n.type == ValueType::Integer;
+    NodeOp op = NodeOp::Const;
+    const pascal::Node& n = Bare(t, index, op);
+    return op == NodeOp::Const && n.type == ValueType::Integer;
   }
   static std::int64_t WholeValue(const pascal::Tree& t, int index) {
-    return Unconverted(t, index).constant.integer;
+    NodeOp op = NodeOp::Const;
+    return Bare(t, index, op).constant.integer;
   }
 
   const pascal::Program::Impl& p_;

@@ -27,7 +27,9 @@ inline const std::vector<TranslationCase>& TranslationCases() {
       {"not (x > 0) or (y > 0) and (x < 1)", "not (x > 0) or y > 0 and x < 1",
        "!(x > 0) || (y > 0 && x < 1)"},
       {"(x > 0) = (y > 0)", "(x > 0) == (y > 0)", "(x > 0) == (y > 0)"},
+      // a whole numerator is written as a double in C++, or 1/2 would divide integers
       {"1/(x - 2) < y", "1 / (x - 2) < y", "1.0 / (x - 2) < y"},
+      {"y < 1/2*x", "y < 1 / 2 * x", "y < 1.0 / 2 * x"},
       {"x - (-1) > y", "x - (-1) > y", "x - (-1) > y"},
       {"x * (-y) > 1", "x * (-y) > 1", "x * (-y) > 1"},
       {"(x > 0) and not (y > x)", "x > 0 and not (y > x)", "x > 0 && !(y > x)"},

@@ -138,8 +138,8 @@ void CmdCompare(const Args& args, std::ostream& out) {
                          {"--lang", 1},
                          {"--program", 1}});
   options.ExpectPositional(0,
-                           "compare [--range R] [--func LINE]... [--no-funcs] --target TEXT "
-                           "--cond TEXT|--program FILE");
+                           "compare [--lang L] [--range R] [--func LINE]... [--no-funcs] "
+                           "--target TEXT --cond TEXT|--program FILE");
   const int range = ReadRange(options);
   const std::vector<std::string> funcs = ReadFuncLines(options);
   const std::string target = options.Required("--target", "TEXT");
@@ -202,7 +202,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     out << "done\n";
   } else if (sub == "check") {
     const Options options("task check", rest, {{"--cond", 1}, {"--program", 1}, {"--lang", 1}});
-    const char* form = "task check TASK --cond TEXT|--program FILE";
+    const char* form = "task check TASK [--lang L] --cond TEXT|--program FILE";
     options.ExpectPositional(1, form);
     options.Exclusive("--cond", "--program");
     const std::optional<std::string> condition = options.Last("--cond");

@@ -1,6 +1,7 @@
 #include "cpp/program.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -322,17 +323,23 @@ const std::vector<ProgramCondition>& Program::Conditions() const { return impl_-
 
 namespace {
 
-// What a student types for a number: the shortest decimal that reads back as it.
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// What a student types for a number: the shortest decimal that reads back as it. The search
+// starts at the digits of the shortest form that reads back, which no fewer can.
 std::string Typed(double v) {
+  char shortest[40];
+  const auto end =
+      std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* c = shortest; c < end && *c != 'e'; ++c) digits += Digit(*c) ? 1 : 0;
   char buf[40];
-  for (int digits = 1; digits <= 17; ++digits) {
+  for (digits = std::max(digits, 1); digits <= 17; ++digits) {
     std::snprintf(buf, sizeof buf, "%.*g", digits, v);
     if (std::strtod(buf, nullptr) == v) break;
   }
   return buf;
 }
-
-bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 // cin >> as libstdc++ reads the typed text: a number's longest prefix (an int stops at the
 // decimal point); nothing readable sets the fail state, stores 0, and every later read fails
@@ -370,7 +377,10 @@ struct Input {
     }
     const std::string number = text.substr(begin, at - begin);
     if (type == Type::Double) {
-      into = std::strtod(number.c_str(), nullptr);
+      // from_chars reads as strtod does; strtod takes what it leaves (a '+', an overflow).
+      const char* const last = number.data() + number.size();
+      const auto read = std::from_chars(number.data(), last, into);
+      if (read.ec != std::errc() || read.ptr != last) into = std::strtod(number.c_str(), nullptr);
       return;
     }
     const long long v = std::strtoll(number.c_str(), nullptr, 10);

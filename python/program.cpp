@@ -299,11 +299,13 @@ class ScriptRun {
           Take(st.target, next_ < 2 ? inputs_[next_] : inputs_[1]);
           ++next_;
           break;
-        case Statement::Kind::ReadBoth:
-          Take("x", inputs_[0]);
-          Take("y", inputs_[1]);
+        case Statement::Kind::ReadBoth: {
+          const std::size_t comma = st.target.find(',');
+          Take(st.target.substr(0, comma), inputs_[0]);
+          Take(st.target.substr(comma + 1), inputs_[1]);
           next_ = 2;
           break;
+        }
         case Statement::Kind::Print: {
           const std::string sep = st.sep >= 0 ? Repr(Eval(st.sep)) : " ";
           const std::string end = st.end >= 0 ? Repr(Eval(st.end)) : "\n";
@@ -336,7 +338,7 @@ class ScriptRun {
  private:
   void Take(const std::string& name, double v) {
     if (name == "x") x_ = v;
-    else y_ = v;
+    if (name == "y") y_ = v;
   }
   Value Eval(int node) { return EvaluateValue(s_.tree, node, x_, y_); }
   // A condition's truth, noted among the checked ones (Stopped where it raises).

@@ -13,6 +13,7 @@
 #include "exam/student_program.h"
 #include "pascal/pascal.h"
 #include "tests/support/gpp_oracle.h"
+#include "tests/support/verdict_record.h"
 
 namespace oblast::exam {
 namespace {
@@ -20,19 +21,6 @@ namespace {
 std::string Main(const std::string& declared, const std::string& body) {
   return "#include <iostream>\n#include <cmath>\nusing namespace std;\nint main() {\n  " + declared +
          " x, y;\n  cin >> x >> y;\n" + body + "  return 0;\n}\n";
-}
-
-std::string RecordOf(const drill::Verdict& v) {
-  if (v.kind == drill::Verdict::Kind::Correct) return "correct";
-  if (v.kind == drill::Verdict::Kind::CompileError) return "error";
-  switch (v.examples.front().kind) {
-    case drill::Counterexample::Kind::Missing: return "missing";
-    case drill::Counterexample::Kind::Extra: return "extra";
-    case drill::Counterexample::Kind::Runtime: return "runtime";
-    case drill::Counterexample::Kind::Silent: return "silent";
-    case drill::Counterexample::Kind::Output: return "output";
-  }
-  return "";
 }
 
 TEST(CppProgramVerdict, CounterexamplesAreWhatTheCompiledProgramDoes) {
@@ -76,7 +64,7 @@ TEST(CppProgramVerdict, CounterexamplesAreWhatTheCompiledProgramDoes) {
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     SCOPED_TRACE(cases[k].name);
     const drill::Verdict& v = verdicts[k];
-    EXPECT_EQ(RecordOf(v), cases[k].first);
+    EXPECT_EQ(testing::FirstRecord(v), cases[k].first);
     ASSERT_TRUE(runs[k][0].compiled);
     if (cases[k].name == "rounding") {
       EXPECT_EQ(runs[k][0].out, "не принадлежит");

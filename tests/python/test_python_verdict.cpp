@@ -9,6 +9,7 @@
 #include "drill/python_reading.h"
 #include "exam/output_class.h"
 #include "tests/python/python_oracle.h"
+#include "tests/support/verdict_record.h"
 
 namespace oblast::core {
 namespace {
@@ -18,17 +19,6 @@ struct Case {
   std::string first;  // "correct", or the kind of the first counterexample
   std::string exception = {};
 };
-
-std::string KindOf(const drill::Verdict& v) {
-  if (v.kind == drill::Verdict::Kind::Correct) return "correct";
-  if (v.kind == drill::Verdict::Kind::CompileError) return "error";
-  switch (v.examples.front().kind) {
-    case drill::Counterexample::Kind::Missing: return "missing";
-    case drill::Counterexample::Kind::Extra: return "extra";
-    case drill::Counterexample::Kind::Runtime: return "runtime";
-    default: return "other";
-  }
-}
 
 TEST(PythonVerdict, JudgesAsTheDrillJudgesPascal) {
   const std::vector<Case> cases = {
@@ -50,7 +40,7 @@ TEST(PythonVerdict, JudgesAsTheDrillJudgesPascal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.condition);
     const drill::Verdict v = CompareInLanguage(Language::python, c.target, c.condition, {3, {}, {}});
-    EXPECT_EQ(KindOf(v), c.first);
+    EXPECT_EQ(testing::FirstRecord(v), c.first);
     if (!c.exception.empty() && !v.examples.empty()) {
       const python::Answer a = drill::PythonRuntimeAt(c.condition, v.examples.front());
       EXPECT_EQ(python::ExceptionName(a.exception), c.exception);
@@ -63,15 +53,6 @@ struct ScriptCase {
   std::string first;  // "correct", or the first counterexample's record word
   std::string code = {};
 };
-
-std::string RecordOf(const drill::Verdict& v) {
-  if (v.kind != drill::Verdict::Kind::Wrong) return KindOf(v);
-  switch (v.examples.front().kind) {
-    case drill::Counterexample::Kind::Silent: return "silent";
-    case drill::Counterexample::Kind::Output: return "output";
-    default: return KindOf(v);
-  }
-}
 
 // Every counterexample of a whole script is what CPython does there: it prints the wrong answer,
 // nothing, another text, or stops with the exception the record names.
@@ -127,7 +108,7 @@ TEST(PythonScriptVerdict, CounterexamplesAreWhatCPythonDoes) {
     const ScriptCase& c = cases[k];
     SCOPED_TRACE(c.name);
     const drill::Verdict& v = verdicts[k];
-    EXPECT_EQ(RecordOf(v), c.first);
+    EXPECT_EQ(testing::FirstRecord(v), c.first);
     if (c.name == "rounding" && oracle) {
       EXPECT_EQ(cpython[k].outputs[0], "не принадлежит\n");
     }

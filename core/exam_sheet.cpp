@@ -123,11 +123,11 @@ std::vector<std::string> ExamCounterexampleLines(const exam::Program& program,
   return lines;
 }
 
-ProposedPoint JudgeProposedPoint(std::string_view programText, std::string_view target,
-                                 std::string_view xText, std::string_view yText) {
+ProposedPoint JudgeProposedPoint(Language language, std::string_view programText,
+                                 std::string_view target, std::string_view xText,
+                                 std::string_view yText) {
   ProposedPoint out;
-  const exam::ProgramResult program = exam::CompileProgram(programText);
-  if (!program.program) {
+  if (RunExamProgram(language, programText, 0, 0).error) {
     out.message = "Сначала исправьте ошибку в программе.";
     return out;
   }
@@ -146,13 +146,16 @@ ProposedPoint JudgeProposedPoint(std::string_view programText, std::string_view 
     out.message = "Введите два числа: x и y.";
     return out;
   }
-  const exam::PointCheck check = exam::CheckPoint(*program.program, *compiled.expression, *x, *y);
+  const exam::PointCheck check = CheckPointIn(language, programText, *compiled.expression, *x, *y);
   out.judged = true;
   out.fails = check.fails;
   out.message = check.message;
-  const exam::Outcome outcome = program.program->Run(exact::ToDouble(*x), exact::ToDouble(*y));
-  if (exam::Classify(outcome) == exam::OutputClass::Other) {
-    out.message += "; " + MisspeltOutput(exam::TrimmedText(outcome.text));
+  const ProgramRun run =
+      RunExamProgram(language, programText, exact::ToDouble(*x), exact::ToDouble(*y));
+  const std::string written = exam::TrimmedText(run.output);
+  if (!run.stops && !run.output.empty() && written != "принадлежит" &&
+      written != "не принадлежит") {
+    out.message += "; " + MisspeltOutput(written);
   }
   return out;
 }

@@ -67,17 +67,19 @@ std::vector<std::string> ExamCounterexampleLines(const exam::Program& program,
                                                  const pascal::CompiledExpression& target,
                                                  const exam::Verdict& verdict);
 
-// The point a student proposes where the program errs, judged at the numbers as typed ("1,7",
-// "-0.25") against the target condition (the task's answer, or the condition on the picture):
-// `fails` when the program answers wrongly there; the sentence says so, or why nothing could be
-// judged (the program or the target does not compile, the target is blank, a number is not one).
+// The point a student proposes where the program (in its language) errs, judged at the numbers
+// as typed ("1,7", "-0.25") against the target condition (the task's answer, or the condition on
+// the picture) by CheckPointIn: `fails` when the program answers wrongly there; the sentence says
+// so, with a misspelt output named, or why nothing could be judged (the program or the target
+// does not compile, the target is blank, a number is not one).
 struct ProposedPoint {
   bool judged = false;
   bool fails = false;
   std::string message;
 };
-ProposedPoint JudgeProposedPoint(std::string_view programText, std::string_view target,
-                                 std::string_view xText, std::string_view yText);
+ProposedPoint JudgeProposedPoint(Language language, std::string_view programText,
+                                 std::string_view target, std::string_view xText,
+                                 std::string_view yText);
 
 // The drill's verdict on an exam program (its text) against a task's answer, over the task's
 // square and graphs: the program's compile fault as the verdict's compile error, or right or

@@ -520,18 +520,26 @@ void SetExamTask(const std::string& id) {
   }
 }
 
-// A point the student proposes where the program errs, against the posed task's answer, or the
-// condition on the picture for the student's own program.
-val ExamPoint(const std::string& source, const std::string& xText, const std::string& yText) {
+// A point the student proposes where the program (in `language`: "pascal", "python", "cpp";
+// Pascal for any other name) errs, against the posed task's answer, or the condition on the
+// picture for the student's own program.
+val ExamPointIn(const std::string& source, const std::string& xText, const std::string& yText,
+                const std::string& language) {
   const Session& s = TheSession();
   const drill::Task* task = s.examTask.empty() ? nullptr : FindTask(s.examTask);
   const core::ProposedPoint point = core::JudgeProposedPoint(
-      source, task ? task->answer : s.inputs.texts.condition, xText, yText);
+      core::LanguageNamed(language).value_or(core::Language::pascal), source,
+      task ? task->answer : s.inputs.texts.condition, xText, yText);
   val out = val::object();
   out.set("judged", point.judged);
   out.set("fails", point.fails);
   out.set("message", point.message);
   return out;
+}
+
+// The same for a Pascal program (the call without a language).
+val ExamPoint(const std::string& source, const std::string& xText, const std::string& yText) {
+  return ExamPointIn(source, xText, yText, "pascal");
 }
 
 // ---- The worksheet ----
@@ -604,5 +612,6 @@ EMSCRIPTEN_BINDINGS(oblast) {
   emscripten::function("examPixels", &ExamPixels);
   emscripten::function("setExamTask", &SetExamTask);
   emscripten::function("examPoint", &ExamPoint);
+  emscripten::function("examPoint", &ExamPointIn);  // with the language as a fourth argument
   emscripten::function("worksheetSvg", &WorksheetSvgOf);
 }

@@ -359,10 +359,10 @@ TEST(CoreExamTest, AProposedPointIsJudgedAtTheNumbersAsTyped) {
   const std::string program =
       "var x, y: real;\nbegin\n  readln(x, y);\n  if x > 0 then write('принадлежит')\n"
       "  else write('не принадлежит')\nend.";
-  const ProposedPoint edge = JudgeProposedPoint(program, "x>=0", "0", "1,5");
+  const ProposedPoint edge = JudgeProposedPoint(Language::pascal, program, "x>=0", "0", "1,5");
   EXPECT_TRUE(edge.judged);
   EXPECT_TRUE(edge.fails) << edge.message;
-  const ProposedPoint inside = JudgeProposedPoint(program, "x>=0", " 0.25", "-3");
+  const ProposedPoint inside = JudgeProposedPoint(Language::pascal, program, "x>=0", " 0.25", "-3");
   EXPECT_TRUE(inside.judged);
   EXPECT_FALSE(inside.fails) << inside.message;
   const struct {
@@ -373,11 +373,11 @@ TEST(CoreExamTest, AProposedPointIsJudgedAtTheNumbersAsTyped) {
       {program, "x>=0", "1,2,3", "Введите два числа: x и y."},
   };
   for (const auto& r : refused) {
-    const ProposedPoint point = JudgeProposedPoint(r.program, r.target, r.x, "0");
+    const ProposedPoint point = JudgeProposedPoint(Language::pascal, r.program, r.target, r.x, "0");
     EXPECT_FALSE(point.judged);
     EXPECT_EQ(point.message, r.message);
   }
-  EXPECT_EQ(JudgeProposedPoint(program, "x>=", "1", "0").message.rfind("условие не читается как Паскаль: ", 0), 0u);
+  EXPECT_EQ(JudgeProposedPoint(Language::pascal, program, "x>=", "1", "0").message.rfind("условие не читается как Паскаль: ", 0), 0u);
 }
 
 TEST(CoreExamTest, PosedProgramLettersAndTheWholeProgramJudged) {

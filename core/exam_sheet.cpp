@@ -19,15 +19,14 @@ std::optional<std::string> ExamProgramIn(Language language, std::string_view pas
 }
 
 exam::PointCheck CheckPointIn(Language language, std::string_view programText,
-                              const pascal::CompiledExpression& target, const exact::Rational& x,
+                              const drill::TMembership& target, const exact::Rational& x,
                               const exact::Rational& y) {
   if (language == Language::pascal) {
     const exam::ProgramResult compiled = exam::CompileProgram(programText);
     if (compiled.program) return exam::CheckPoint(*compiled.program, target, x, y);
   }
   const exact::Point p = exact::Point::Of(x, y);
-  const drill::TConditionMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
-      std::shared_ptr<const pascal::CompiledExpression>{}, &target));
+  const drill::TMembership& answer = target;
   const drill::Reply truth = answer.Exact(p);
   const ProgramRun run = RunExamProgram(language, programText, p.dx, p.dy);
   const std::string written = exam::TrimmedText(run.output);
@@ -49,6 +48,14 @@ exam::PointCheck CheckPointIn(Language language, std::string_view programText,
                               : "неверно: программа " + does + ", и " + belongs +
                                     " — здесь программа работает правильно";
   return check;
+}
+
+exam::PointCheck CheckPointIn(Language language, std::string_view programText,
+                              const pascal::CompiledExpression& target, const exact::Rational& x,
+                              const exact::Rational& y) {
+  const drill::TConditionMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
+      std::shared_ptr<const pascal::CompiledExpression>{}, &target));
+  return CheckPointIn(language, programText, answer, x, y);
 }
 
 exam::TaskExam PosedExam(const drill::Task& task) {

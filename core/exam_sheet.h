@@ -35,6 +35,10 @@ std::optional<std::string> ExamProgramIn(Language language, std::string_view pas
 exam::PointCheck CheckPointIn(Language language, std::string_view programText,
                               const pascal::CompiledExpression& target, const exact::Rational& x,
                               const exact::Rational& y);
+// The same against a target in any language, as StudentRegionOf reads it.
+exam::PointCheck CheckPointIn(Language language, std::string_view programText,
+                              const drill::TMembership& target, const exact::Rational& x,
+                              const exact::Rational& y);
 
 // Writes `program` into the task's file as the exam program it poses (the file's other fields and
 // tasks stay; the file is replaced only once the new text is written whole). Throws

@@ -184,31 +184,35 @@ void Prober::ProbeLattice() {
     ClassifyLattice(diff);
     return;
   }
-  // The compiled programs' answers over the lattice first, fast; each stands where it is sure:
-  // neither stops, and no neighbour answers otherwise (rounding can only move a point across a
-  // boundary it lies next to). So a difference over an area is found here, and exact
-  // arithmetic is asked only next to the boundaries.
+  // The compiled programs' answers over the lattice first, fast; each program's answer stands
+  // where it is sure: it does not stop, and no neighbour answers otherwise (rounding can only
+  // move a point across a boundary it lies next to). So a difference over an area is found
+  // here, and exact arithmetic is asked of each side only next to its own boundaries and where
+  // it stops: a student's condition that stops everywhere costs the task's no exact answers
+  // away from the task's boundaries.
   std::vector<std::uint8_t> tc(count), sc(count);
   target_.Grid(lattice_, lattice_, tc);
   student_.Grid(lattice_, lattice_, sc);
   constexpr auto kRuntime = static_cast<std::uint8_t>(Answer::Kind::Runtime);
   auto at = [&](int i, int j) { return static_cast<std::size_t>(i) * n + j; };
+  auto sure = [&](const std::vector<std::uint8_t>& c, int i, int j) {
+    const std::uint8_t own = c[at(i, j)];
+    if (own == kRuntime) return false;
+    for (int a = std::max(0, i - 1); a <= std::min(n - 1, i + 1); ++a) {
+      for (int b = std::max(0, j - 1); b <= std::min(n - 1, j + 1); ++b) {
+        if (c[at(a, b)] != own) return false;
+      }
+    }
+    return true;
+  };
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
       const std::size_t k = at(i, j);
-      bool sure = tc[k] != kRuntime && sc[k] != kRuntime;
-      for (int a = std::max(0, i - 1); sure && a <= std::min(n - 1, i + 1); ++a) {
-        for (int b = std::max(0, j - 1); sure && b <= std::min(n - 1, j + 1); ++b) {
-          if (tc[at(a, b)] != tc[k] || sc[at(a, b)] != sc[k]) sure = false;
-        }
-      }
-      if (sure) {
-        t_[k] = static_cast<Reply::Kind>(tc[k]);
-        s_[k] = static_cast<Reply::Kind>(sc[k]);
-        diff[k] = Classify(t_[k], s_[k]);
-      } else {
-        exactAt(i, j);
-      }
+      t_[k] = sure(tc, i, j) ? static_cast<Reply::Kind>(tc[k])
+                             : target_.Exact(lattice_[j], lattice_[i]).kind;
+      s_[k] = sure(sc, i, j) ? static_cast<Reply::Kind>(sc[k])
+                             : student_.Exact(lattice_[j], lattice_[i]).kind;
+      diff[k] = Classify(t_[k], s_[k]);
     }
   }
   ClassifyLattice(diff);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/core.h"
@@ -511,6 +512,45 @@ val ExamPoint(const std::string& source, const std::string& xText, const std::st
   return out;
 }
 
+// ---- The worksheet ----
+
+namespace {
+
+// The words measured by the page's own font: measure(text, pixels, italic) gives
+// [advance, ascent, descent] in CSS pixels.
+class PageTextMeasure : public TextMeasure {
+ public:
+  explicit PageTextMeasure(val measure) : measure_(std::move(measure)) {}
+  double Ascent(int pixels, bool italic) const override { return Measure("x", pixels, italic, 1); }
+  double Descent(int pixels, bool italic) const override {
+    return Measure("x", pixels, italic, 2);
+  }
+  double Advance(const std::string& text, int pixels, bool italic) const override {
+    return Measure(text, pixels, italic, 0);
+  }
+
+ private:
+  double Measure(const std::string& text, int pixels, bool italic, int which) const {
+    return measure_(text, pixels, italic)[which].as<double>();
+  }
+  val measure_;
+};
+
+}  // namespace
+
+// The vector worksheet of what is shown, as the window saves it: during a task (`taskId`) its
+// graphs and its answer's region hatched, else the last build's graphs and condition's region
+// filled grey; each graph labelled where there is room. Empty before the first build.
+std::string WorksheetSvgOf(const std::string& taskId, val measure) {
+  const Session& s = TheSession();
+  const int size = s.state.PicBmp.Width();
+  if (size <= 0) return {};
+  const drill::Task* task = taskId.empty() ? nullptr : FindTask(taskId);
+  const Worksheet sheet = task != nullptr ? core::WorksheetOf(*task, size) : core::WorksheetOf(s.inputs);
+  const WorksheetStyle style{.hatch = task != nullptr, .labels = true};
+  return core::WorksheetSvgText(sheet, style, PageTextMeasure(std::move(measure)));
+}
+
 val Defaults() {
   val out = val::object();
   std::vector<std::string> funcs(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
@@ -542,4 +582,5 @@ EMSCRIPTEN_BINDINGS(oblast) {
   emscripten::function("examPixels", &ExamPixels);
   emscripten::function("setExamTask", &SetExamTask);
   emscripten::function("examPoint", &ExamPoint);
+  emscripten::function("worksheetSvg", &WorksheetSvgOf);
 }

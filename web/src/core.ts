@@ -113,6 +113,10 @@ export interface Core {
   // posed task's answer (or the picture's condition), or why it could not be.
   examPoint(program: string, x: string, y: string): { judged: boolean; fails: boolean; message: string };
   examPixels(): Uint8Array;
+  // The vector worksheet (an SVG document) of the last build, or during a task (`taskId`) of the
+  // task with its answer hatched; empty before any build. `measure` gives a word's
+  // [advance, ascent, descent] in CSS pixels.
+  worksheetSvg(taskId: string, measure: (text: string, pixels: number, italic: boolean) => number[]): string;
 }
 
 type Factory = (options?: object) => Promise<Core>;

@@ -3,6 +3,7 @@
 // picture of Pascal's answer, the exam's letters) lives in layers above it.
 
 import { BankTask, Core, ExamResult, ExamTask, Explained, Judgement, loadCore } from './core';
+import { wireLive, wireSheet } from './sheet';
 import { Fragment, Language, formatFragment, isLanguage, kRanges, kSizes, nearestRange, packText, parseFragment, unpackText } from './fragment';
 
 const $ = <T extends HTMLElement>(id: string): T => {
@@ -64,6 +65,9 @@ let examChecked = false;
 let explained: [number, number] | null = null;
 // Builds asked for while one runs are folded into one more.
 let building = false;
+// The function lines and the condition of the picture shown.
+let builtTexts = '';
+const fieldTexts = (): string => funcsField.value + '\0' + condField.value;
 let buildAgain = false;
 // Words for the next build's message, beside the build's own boxes.
 let notes: string[] = [];
@@ -350,6 +354,7 @@ async function build(): Promise<void> {
 
 async function runBuild(): Promise<void> {
   let messages: string[];
+  builtTexts = fieldTexts();
   try {
     const result = core.build(funcsField.value, condField.value, sizeItem(), Number(scale.value) - 4, language());
     messages = result.messages;
@@ -923,6 +928,8 @@ function wire(): void {
   $<HTMLButtonElement>('help-open').addEventListener('click', openHelp);
   $<HTMLButtonElement>('help-close').addEventListener('click', () => help.close());
   $<HTMLButtonElement>('print').addEventListener('click', () => window.print());
+  wireSheet(core, () => task?.id ?? '');
+  wireLive([funcsField, condField], () => void build(), () => builtTexts === fieldTexts());
   taskAnswer.addEventListener('click', () => {
     if (judgement?.answer) {
       drillVerdict.textContent = `Ответ: ${judgement.answer}`;
@@ -1007,8 +1014,20 @@ async function start(): Promise<void> {
   }
 }
 
-// The browser round asks the page itself how long a build takes.
-(window as unknown as { oblastMeasure: (count: number) => number }).oblastMeasure = (count) =>
-  core.medianBuildMs(count);
+// The browser round asks the page itself how long a build takes, in milliseconds: the median of
+// `count` builds of the fields as Build runs them through the core, timed here, and of the build
+// pass alone, timed in the core.
+(window as unknown as { oblastMeasure: (count: number) => { page: number; pass: number } }).oblastMeasure = (count) => {
+  const times: number[] = [];
+  for (let i = 0; i < count; ++i) {
+    const start = performance.now();
+    core.build(funcsField.value, condField.value, sizeItem(), Number(scale.value) - 4, language());
+    times.push(performance.now() - start);
+  }
+  times.sort((a, b) => a - b);
+  const n = times.length;
+  const page = n % 2 ? times[(n - 1) / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+  return { page, pass: core.medianBuildMs(count) };
+};
 
 void start();

@@ -339,28 +339,6 @@ describe('the page as a student uses it', () => {
     await assertPictureIs(render({}), 'the worked example');
   });
 
-  test('a worksheet prints the picture and the task, nothing of the page', async () => {
-    await open('');
-    await page.$eval('#drill-panel', (d) => { d.open = true; });
-    await (await page.$('#task-next')).tap();
-    await waitBuilt();
-    const taskText = await text('#task-text');
-    await page.emulateMediaType('print');
-    try {
-      const shown = await page.evaluate(() =>
-        ['picture', 'overlay', 'print-task', 'funcs', 'cond', 'strip', 'build', 'drill-panel', 'explain-panel', 'coords']
-          .filter((id) => {
-            const box = document.getElementById(id).getBoundingClientRect();
-            return box.width > 0 && box.height > 0;
-          }));
-      assert.deepEqual(shown, ['picture', 'overlay', 'print-task']);
-      assert.equal(await text('#print-task'), taskText);
-      assert.ok(await page.$eval('header', (h) => h.getBoundingClientRect().height === 0));
-    } finally {
-      await page.emulateMediaType(null);
-    }
-  });
-
   test('F1 opens the window\'s help, Esc closes it', async () => {
     await open('');
     await page.keyboard.press('F1');
@@ -658,6 +636,106 @@ describe("the condition in the student's language", () => {
   });
 });
 
+describe('the worksheet', () => {
+  // The region's paths of a worksheet SVG: [fill, stroke, stroke-width, d] of each <path>.
+  const paths = (svg) =>
+    [...svg.matchAll(/<g fill="([^"]*)" stroke="([^"]*)"(?: stroke-width="([^"]*)")?[^>]*>\s*<path d="([^"]*)"/g)].map((m) => m.slice(1));
+  const hatchOf = (svg) => paths(svg).find(([, stroke, width]) => stroke === '#303030' && width === '0.6');
+  const greyOf = (svg) => paths(svg).find(([fill]) => fill === '#c8c8c8');
+
+  // What «Лист (SVG)» downloads: the file's name and text.
+  const download = () =>
+    page.evaluate(() => new Promise((resolve) => {
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        HTMLAnchorElement.prototype.click = click;
+        void fetch(this.href).then((r) => r.text()).then((text) => resolve({ name: this.download, text }));
+      };
+      document.getElementById('sheet-svg').click();
+    }));
+
+  async function startFirstTask() {
+    await open('');
+    await page.$eval('#drill-panel', (d) => { d.open = true; });
+    await (await page.$('#task-next')).tap();
+    await waitBuilt();
+    return page.$eval('#task', (s) => s.value);
+  }
+
+  test('«Лист (SVG)» downloads the picture as the command line writes it; a task with its region hatched', async () => {
+    await open('');
+    const free = await download();
+    assert.equal(free.name, 'oblast.svg');
+    assert.match(free.text, /^<\?xml[^>]*>\s*<svg [^>]*viewBox="0 0 200 200"/);
+    assert.equal(hatchOf(free.text), undefined, 'no hatching outside a task');
+    // The region traced by the same core as the command line's, point for point.
+    const file = join(scratch, 'sheet.svg');
+    execFileSync(cli, ['render', '--out', file]);
+    assert.ok(greyOf(free.text), 'the region filled grey');
+    assert.equal(greyOf(free.text)[3], greyOf(readFileSync(file, 'utf8'))[3]);
+    for (const label of ['y=2-x*x', 'y=x', 'x=0.5-y']) assert.ok(free.text.includes(`>${label}</text>`), label);
+
+    const id = await startFirstTask();
+    const sheet = await download();
+    assert.equal(sheet.name, `oblast-${id}.svg`);
+    assert.equal(greyOf(sheet.text), undefined);
+    const hatch = hatchOf(sheet.text);
+    assert.ok(hatch && (hatch[3].match(/M/g) ?? []).length >= 8, 'the answer region hatched');
+  });
+
+  test('print shows the vector sheet and the task, nothing of the interface', async () => {
+    await startFirstTask();
+    const taskText = await text('#task-text');
+    await page.emulateMediaType('print');
+    try {
+      await page.waitForSelector('#print-sheet svg');
+      const shown = await page.evaluate(() =>
+        ['print-sheet', 'print-task', 'picture', 'overlay', 'funcs', 'cond', 'strip', 'build', 'live', 'sheet-svg', 'drill-panel', 'explain-panel', 'coords']
+          .filter((id) => {
+            const box = document.getElementById(id).getBoundingClientRect();
+            return box.width > 0 && box.height > 0;
+          }));
+      assert.deepEqual(shown, ['print-sheet', 'print-task']);
+      assert.equal(await text('#print-task'), taskText);
+      assert.ok(hatchOf(await page.$eval('#print-sheet', (e) => e.innerHTML)), 'the sheet hatched');
+      assert.ok(await page.$eval('header', (h) => h.getBoundingClientRect().height === 0));
+    } finally {
+      await page.emulateMediaType(null);
+    }
+  });
+
+  test('«Живой» builds after a pause in typing, only when on, and is remembered', async () => {
+    const input = { funcs: ['y=x*x'], size: 200, range: 3 };
+    await open(fragmentOf({ ...input, cond: 'y>x*x' }));
+    assert.equal(await page.$eval('#live', (b) => b.checked), false, 'off at first');
+    await page.evaluate(() => {
+      window.builds = 0;
+      new MutationObserver(() => { if (document.body.dataset.state === 'building') ++window.builds; })
+        .observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
+    });
+    const typeCondition = async (cond) => {
+      await page.click('#cond', { clickCount: 3 });
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type(cond);
+      await new Promise((resolve) => setTimeout(resolve, 800));
+    };
+    try {
+      await typeCondition('y<2');
+      assert.equal(await page.evaluate(() => window.builds), 0, 'off: typing builds nothing');
+      await page.click('#live');
+      await typeCondition('(y>x*x)and(y<2)');
+      await waitBuilt();
+      assert.equal(await page.evaluate(() => window.builds), 1, 'on: one build after the pause');
+      await assertPictureIs(render({ ...input, cond: '(y>x*x)and(y<2)' }), 'the live picture');
+      await page.reload({ waitUntil: 'load' });
+      await waitBuilt();
+      assert.equal(await page.$eval('#live', (b) => b.checked), true, 'remembered');
+    } finally {
+      await page.evaluate(() => localStorage.removeItem('oblast.live'));
+    }
+  });
+});
+
 describe('on a phone', () => {
   before(() => page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 2 }));
   after(() => page.setViewport({ width: 1200, height: 900, hasTouch: true }));
@@ -823,7 +901,8 @@ describe('size and speed', () => {
   test('the page measures its build of the worked example at 400', async () => {
     await open(fragmentOf({ size: 400 }));
     const median = await page.evaluate(() => window.oblastMeasure(20));
-    console.log(`browser round: median of 20 builds of the worked example at 400: ${median.toFixed(1)} ms`);
-    assert.ok(Number.isFinite(median) && median > 0);
+    console.log(`browser round: median of 20 builds of the worked example at 400: ${median.page.toFixed(1)} ms ` +
+      `through the core as the page builds (performance.now()), ${median.pass.toFixed(1)} ms the build pass alone`);
+    assert.ok(median.page > 0 && median.pass > 0);
   });
 });

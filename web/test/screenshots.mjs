@@ -1,5 +1,5 @@
-// The README's pictures of the page: the built site in headless Chromium at a desk (1280 × 900)
-// and on a phone (390 × 844, touch, pixel ratio 2).
+// The README's pictures of the page: the built site in headless Chromium at a desk (1280 × 900),
+// on a phone (390 × 844, touch, pixel ratio 2) and as it prints a task (print media, 1280 × 900).
 //
 //   node web/test/screenshots.mjs [SITE] [OUT_FOLDER]
 // with CHROMIUM naming the browser (default /usr/bin/chromium).
@@ -49,6 +49,13 @@ try {
     window.scrollTo(0, 0);
   });
   await page.screenshot({ path: join(out, 'web-phone.png') });
+
+  // Printed: the same task's worksheet and text, nothing of the interface.
+  await page.setViewport({ width: 1280, height: 900 });
+  await built(page);
+  await page.emulateMediaType('print');
+  await page.waitForSelector('#print-sheet svg');
+  await page.screenshot({ path: join(out, 'web-print.png') });
 } finally {
   await browser.close();
   server.close();

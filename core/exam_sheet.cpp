@@ -131,7 +131,7 @@ ProposedPoint JudgeProposedPoint(std::string_view programText, std::string_view 
     out.message = "Сначала исправьте ошибку в программе.";
     return out;
   }
-  if (TrimText(target).empty()) {
+  if (engine::TrimText(target).empty()) {
     out.message = "условие пусто: не с чем сравнивать";
     return out;
   }

@@ -12,11 +12,11 @@ using namespace oblast;
 // The worked example against itself (0), and against a condition that differs from it only on
 // one boundary segment, the part of y = x left of the axis (1).
 void BM_Compare_Default(benchmark::State& state) {
-  const std::string target(kDefaultCondition);
+  const std::string target(plot::kDefaultCondition);
   const std::string student =
       state.range(0) == 0 ? target
                           : "(x<0)and(y<=2-x*x)and(y>x)or(x>=0)and(y>=0)and(y<=2-x*x)and(x<0.5-y)";
-  const drill::TProbeShape shape{5, {kDefaultFuncLines.begin(), kDefaultFuncLines.end()}, {}};
+  const drill::TProbeShape shape{5, {plot::kDefaultFuncLines.begin(), plot::kDefaultFuncLines.end()}, {}};
   const auto expected =
       state.range(0) == 0 ? drill::Verdict::Kind::Correct : drill::Verdict::Kind::Wrong;
   for (auto _ : state) {

@@ -18,10 +18,10 @@ constexpr std::size_t kMegabyte = 1 << 20;
 // Parses text once per iteration; a failure is the expected answer for some of the texts.
 void ParseEach(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
-    TStrArray tree;
+    engine::TStrArray tree;
     try {
-      BuildTree(text, tree, 1);
-    } catch (const EError& e) {
+      engine::BuildTree(text, tree, 1);
+    } catch (const engine::EError& e) {
       benchmark::DoNotOptimize(e.Kind());
     }
     benchmark::DoNotOptimize(tree.MaxIndex);
@@ -35,15 +35,15 @@ void BM_BuildTree_DefaultCondition(benchmark::State& state) {
 BENCHMARK(BM_BuildTree_DefaultCondition);
 
 void BM_EvalTree(benchmark::State& state) {
-  TStrArray tree;
-  BuildTree("2-x*x", tree, 1);
+  engine::TStrArray tree;
+  engine::BuildTree("2-x*x", tree, 1);
   // Abscissas of one pass over a 400-pixel field at five samples a pixel, range -5..5.
-  std::vector<Real6> xs;
-  for (int i = 0; i < 2000; ++i) xs.push_back(Real6::FromExtended(-5.0L + i * 0.005L));
-  const Real6 y;
+  std::vector<engine::Real6> xs;
+  for (int i = 0; i < 2000; ++i) xs.push_back(engine::Real6::FromExtended(-5.0L + i * 0.005L));
+  const engine::Real6 y;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(EvalTree(tree, 1, xs[i], y));
+    benchmark::DoNotOptimize(engine::EvalTree(tree, 1, xs[i], y));
     if (++i == xs.size()) i = 0;
   }
 }
@@ -53,7 +53,7 @@ BENCHMARK(BM_EvalTree);
 void BM_FromExtended(benchmark::State& state) {
   long double v = 0.1L;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Real6::FromExtended(v));
+    benchmark::DoNotOptimize(engine::Real6::FromExtended(v));
     v *= 1.0001L;
     if (v > 1e30L) v = 0.1L;
   }
@@ -61,11 +61,11 @@ void BM_FromExtended(benchmark::State& state) {
 BENCHMARK(BM_FromExtended);
 
 void BM_TreeToPostfix_DefaultCondition(benchmark::State& state) {
-  TStrArray tree;
-  BuildTree(kDefaultCondition, tree, 1);
+  engine::TStrArray tree;
+  engine::BuildTree(kDefaultCondition, tree, 1);
   for (auto _ : state) {
-    PostfixList list;
-    TreeToPostfix(tree, 1, list);
+    engine::PostfixList list;
+    engine::TreeToPostfix(tree, 1, list);
     benchmark::DoNotOptimize(list.data());
   }
 }
@@ -104,10 +104,10 @@ void BM_BuildTree_MegabyteJunk(benchmark::State& state) {
 BENCHMARK(BM_BuildTree_MegabyteJunk)->Unit(benchmark::kMillisecond);
 
 void BM_EvalTree_MegabyteLeaf(benchmark::State& state) {
-  TStrArray tree;
-  BuildTree("0." + std::string(kMegabyte, '3'), tree, 1);
-  const Real6 zero;
-  for (auto _ : state) benchmark::DoNotOptimize(EvalTree(tree, 1, zero, zero));
+  engine::TStrArray tree;
+  engine::BuildTree("0." + std::string(kMegabyte, '3'), tree, 1);
+  const engine::Real6 zero;
+  for (auto _ : state) benchmark::DoNotOptimize(engine::EvalTree(tree, 1, zero, zero));
 }
 BENCHMARK(BM_EvalTree_MegabyteLeaf)->Unit(benchmark::kMillisecond);
 

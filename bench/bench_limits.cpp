@@ -29,32 +29,32 @@ std::string Nested(std::string_view core) {
   return Repeat("(", kMegabyte / 2) + std::string(core) + Repeat(")", kMegabyte / 2);
 }
 
-void RunPass(benchmark::State& st, const BuildInputs& inputs) {
-  PlotState state;
-  ApplyFieldSize(state, kDefaultSizeItem);
-  QuietHost host;
-  for (auto _ : st) benchmark::DoNotOptimize(BuildPicture(state, inputs, host));
+void RunPass(benchmark::State& st, const plot::BuildInputs& inputs) {
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, plot::kDefaultSizeItem);
+  plot::QuietHost host;
+  for (auto _ : st) benchmark::DoNotOptimize(plot::BuildPicture(state, inputs, host));
   st.SetBytesProcessed(
       static_cast<std::int64_t>(st.iterations()) *
       static_cast<std::int64_t>(inputs.condition.size() +
                                 (inputs.funcLines.empty() ? 0 : inputs.funcLines[0].size())));
 }
 
-void Register(const std::string& name, BuildInputs inputs) {
+void Register(const std::string& name, plot::BuildInputs inputs) {
   benchmark::RegisterBenchmark(name.c_str(), [inputs](benchmark::State& st) {
     RunPass(st, inputs);
   })->Unit(benchmark::kMillisecond);
 }
 
-BuildInputs Condition(std::string text) {
+plot::BuildInputs Condition(std::string text) {
   return {{}, std::move(text)};
 }
-BuildInputs Function(std::string line) {
+plot::BuildInputs Function(std::string line) {
   return {{std::move(line)}, std::string()};
 }
 
 const bool kRegistered = [] {
-  const std::string cond(kDefaultCondition);
+  const std::string cond(plot::kDefaultCondition);
   const std::string huge = "/1MB";
   Register("BM_BuildPicture_HugeCondition/nested_pairs" + huge, Condition(Nested(cond)));
   Register("BM_BuildPicture_HugeCondition/blank_lines" + huge,

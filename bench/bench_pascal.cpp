@@ -44,7 +44,7 @@ void PascalFill(benchmark::State& bench, std::string_view condition) {
 }
 
 void BM_PascalFill_Default(benchmark::State& bench) {
-  PascalFill(bench, kDefaultCondition);
+  PascalFill(bench, plot::kDefaultCondition);
 }
 BENCHMARK(BM_PascalFill_Default)->Arg(400)->Unit(benchmark::kMillisecond);
 

@@ -14,28 +14,28 @@
 namespace oblast {
 namespace {
 
-BuildInputs DefaultInputs() {
-  BuildInputs inputs;
-  inputs.funcLines.assign(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
-  inputs.condition = kDefaultCondition;
+plot::BuildInputs DefaultInputs() {
+  plot::BuildInputs inputs;
+  inputs.funcLines.assign(plot::kDefaultFuncLines.begin(), plot::kDefaultFuncLines.end());
+  inputs.condition = plot::kDefaultCondition;
   return inputs;
 }
 
 // The picture as the fill finds it: background, grid, axes, arrows and the default graphs.
-PlotState PictureBeforeFill(int fieldSize) {
-  PlotState state;
-  ApplyFieldSize(state, SizeItemOf(fieldSize).value());
-  QuietHost host;
-  BuildInputs inputs = DefaultInputs();
+plot::PlotState PictureBeforeFill(int fieldSize) {
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, plot::SizeItemOf(fieldSize).value());
+  plot::QuietHost host;
+  plot::BuildInputs inputs = DefaultInputs();
   inputs.condition.clear();
-  BuildPicture(state, inputs, host);
+  plot::BuildPicture(state, inputs, host);
   return state;
 }
 
-int WhitePixels(const Picture& pic) {
+int WhitePixels(const plot::Picture& pic) {
   int count = 0;
   for (int y = 0; y < pic.Height(); ++y) {
-    for (int x = 0; x < pic.Width(); ++x) count += pic.Row(y)[x] == kWhite;
+    for (int x = 0; x < pic.Width(); ++x) count += pic.Row(y)[x] == plot::kWhite;
   }
   return count;
 }
@@ -66,17 +66,17 @@ std::string LargestCondition() {
 
 void RunFill(benchmark::State& bench, const std::string& typedCondition) {
   const int fieldSize = static_cast<int>(bench.range(0));
-  const PlotState base = PictureBeforeFill(fieldSize);
-  const std::string condition = RewriteCondition(typedCondition);
-  PlotState state = base;
-  QuietHost host;
+  const plot::PlotState base = PictureBeforeFill(fieldSize);
+  const std::string condition = plot::RewriteCondition(typedCondition);
+  plot::PlotState state = base;
+  plot::QuietHost host;
   std::uint64_t allocations = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
     state.PicBmp = base.PicBmp;
     const std::uint64_t before = bench::AllocationCount();
     bench.ResumeTiming();
-    FillRegion(state, condition, host);
+    plot::FillRegion(state, condition, host);
     allocations += bench::AllocationCount() - before;
   }
   const double pixels = WhitePixels(base.PicBmp);
@@ -89,7 +89,7 @@ void RunFill(benchmark::State& bench, const std::string& typedCondition) {
 }
 
 void BM_FillRegion_Default(benchmark::State& bench) {
-  RunFill(bench, std::string(kDefaultCondition));
+  RunFill(bench, std::string(plot::kDefaultCondition));
 }
 BENCHMARK(BM_FillRegion_Default)->Arg(400)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -119,28 +119,28 @@ BENCHMARK(BM_FillRegion_ZeroDivideEverywhere)->Arg(400)->Unit(benchmark::kMillis
 
 // The plain evaluation of every pixel, for comparison only.
 void BM_FillRegion_DefaultPlain(benchmark::State& bench) {
-  const PlotState base = PictureBeforeFill(static_cast<int>(bench.range(0)));
-  const std::string condition = RewriteCondition(kDefaultCondition);
-  PlotState state = base;
-  QuietHost host;
+  const plot::PlotState base = PictureBeforeFill(static_cast<int>(bench.range(0)));
+  const std::string condition = plot::RewriteCondition(plot::kDefaultCondition);
+  plot::PlotState state = base;
+  plot::QuietHost host;
   for (auto _ : bench) {
     bench.PauseTiming();
     state.PicBmp = base.PicBmp;
     bench.ResumeTiming();
-    FillRegion(state, condition, host, FillEvaluator::Plain);
+    plot::FillRegion(state, condition, host, plot::FillEvaluator::Plain);
   }
 }
 BENCHMARK(BM_FillRegion_DefaultPlain)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void BM_BuildPicture_Default(benchmark::State& bench) {
-  PlotState state;
-  ApplyFieldSize(state, SizeItemOf(static_cast<int>(bench.range(0))).value());
-  const BuildInputs inputs = DefaultInputs();
-  QuietHost host;
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, plot::SizeItemOf(static_cast<int>(bench.range(0))).value());
+  const plot::BuildInputs inputs = DefaultInputs();
+  plot::QuietHost host;
   std::uint64_t allocations = 0;
   for (auto _ : bench) {
     const std::uint64_t before = bench::AllocationCount();
-    BuildPicture(state, inputs, host);
+    plot::BuildPicture(state, inputs, host);
     allocations += bench::AllocationCount() - before;
   }
   bench.counters["allocs_per_pass"] = static_cast<double>(allocations) / bench.iterations();

@@ -32,7 +32,7 @@ void PythonFill(benchmark::State& bench, std::string_view condition) {
 
 // The worked example reads the same in Python: brackets around each comparison, and/or.
 void BM_PythonFill_Default(benchmark::State& bench) {
-  PythonFill(bench, kDefaultCondition);
+  PythonFill(bench, plot::kDefaultCondition);
 }
 BENCHMARK(BM_PythonFill_Default)->Arg(400)->Unit(benchmark::kMillisecond);
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-using oblast::Extended;
-using oblast::SoftExtended;
+using oblast::engine::Extended;
+using oblast::engine::SoftExtended;
 
 constexpr std::size_t kCount = 1024;
 
@@ -29,7 +29,7 @@ struct Operands {
       const auto se = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (e + 16383));
       const std::uint64_t m = rng() | (std::uint64_t{1} << 63);
       soft[i] = SoftExtended::FromBits(se, m);
-      hard[i] = oblast::ext::FromBits(se, m);
+      hard[i] = oblast::engine::ext::FromBits(se, m);
     }
   }
 };
@@ -79,13 +79,13 @@ void RunSoft(benchmark::State& state, const Operands& o, Op op) {
 OBLAST_BENCH_PAIR(Add, Engine, a + b, a + b);
 OBLAST_BENCH_PAIR(Mul, Engine, a * b, a * b);
 OBLAST_BENCH_PAIR(Div, Engine, a / b, a / b);
-OBLAST_BENCH_PAIR(Sqrt, Positive, ((void)b, oblast::ext::Sqrt(a)), ((void)b, oblast::soft::Sqrt(a)));
-OBLAST_BENCH_PAIR(Sin, Engine, ((void)b, oblast::ext::Sin(a)), ((void)b, oblast::soft::Fsin(a)));
-OBLAST_BENCH_PAIR(Tan, Engine, ((void)b, oblast::ext::Tan(a)), ((void)b, oblast::soft::Fptan(a)));
-OBLAST_BENCH_PAIR(Arctan, Engine, ((void)b, oblast::ext::Arctan(a)),
-                  ((void)b, oblast::soft::Fpatan(a)));
-OBLAST_BENCH_PAIR(Ln, Positive, ((void)b, oblast::ext::Ln(a)), ((void)b, oblast::soft::Ln(a)));
-OBLAST_BENCH_PAIR(Exp, Engine, ((void)b, oblast::ext::Exp(a)), ((void)b, oblast::soft::Exp(a)));
+OBLAST_BENCH_PAIR(Sqrt, Positive, ((void)b, oblast::engine::ext::Sqrt(a)), ((void)b, oblast::engine::soft::Sqrt(a)));
+OBLAST_BENCH_PAIR(Sin, Engine, ((void)b, oblast::engine::ext::Sin(a)), ((void)b, oblast::engine::soft::Fsin(a)));
+OBLAST_BENCH_PAIR(Tan, Engine, ((void)b, oblast::engine::ext::Tan(a)), ((void)b, oblast::engine::soft::Fptan(a)));
+OBLAST_BENCH_PAIR(Arctan, Engine, ((void)b, oblast::engine::ext::Arctan(a)),
+                  ((void)b, oblast::engine::soft::Fpatan(a)));
+OBLAST_BENCH_PAIR(Ln, Positive, ((void)b, oblast::engine::ext::Ln(a)), ((void)b, oblast::engine::soft::Ln(a)));
+OBLAST_BENCH_PAIR(Exp, Engine, ((void)b, oblast::engine::ext::Exp(a)), ((void)b, oblast::engine::soft::Exp(a)));
 
 }  // namespace
 

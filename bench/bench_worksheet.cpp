@@ -10,13 +10,13 @@ namespace {
 
 void BM_WorksheetSvg(benchmark::State& bench) {
   EnsureGuiApplication();
-  PlotState state;
-  ApplyFieldSize(state, static_cast<int>(bench.range(0)));
-  state.XMin = ScaleBoundForPosition(kDefaultScalePosition);
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, static_cast<int>(bench.range(0)));
+  state.XMin = plot::ScaleBoundForPosition(plot::kDefaultScalePosition);
   state.YMin = state.XMin;
-  BuildInputs inputs;
-  inputs.funcLines.assign(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
-  inputs.condition = std::string(kDefaultCondition);
+  plot::BuildInputs inputs;
+  inputs.funcLines.assign(plot::kDefaultFuncLines.begin(), plot::kDefaultFuncLines.end());
+  inputs.condition = std::string(plot::kDefaultCondition);
   const WorksheetStyle style{.hatch = bench.range(1) != 0, .labels = true};
   for (auto _ : bench) {
     const Worksheet sheet = PrepareWorksheet(state, inputs);

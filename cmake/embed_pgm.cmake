@@ -2,7 +2,7 @@
 # program instead of being read from disk at run time.
 # Usage: cmake -DOUT=file.cpp -DNAMES="XArrowGlyph;YArrowGlyph" -DFILES="a.pgm;b.pgm" -P embed_pgm.cmake
 set(source "// Generated from the grey maps in resources/glyphs; edit those, not this file.\n")
-string(APPEND source "#include \"plot/glyph.h\"\n\nnamespace oblast {\n")
+string(APPEND source "#include \"plot/glyph.h\"\n\nnamespace oblast::plot {\n")
 list(LENGTH NAMES count)
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
@@ -33,7 +33,7 @@ foreach(i RANGE ${last})
   string(APPEND source "\nnamespace {\nconst std::uint8_t k${name}Levels[] = {${levels}};\n}  // namespace\n")
   string(APPEND source "\nconst Glyph& ${name}() {\n  static const Glyph glyph{${width}, ${height}, k${name}Levels};\n  return glyph;\n}\n")
 endforeach()
-string(APPEND source "\n}  // namespace oblast\n")
+string(APPEND source "\n}  // namespace oblast::plot\n")
 file(WRITE "${OUT}.tmp" "${source}")
 file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUT}.tmp")

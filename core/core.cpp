@@ -19,7 +19,7 @@ namespace oblast::core {
 namespace {
 
 // Hosts a pass that nobody watches, keeping the boxes' texts.
-class KeepingHost : public QuietHost {
+class KeepingHost : public plot::QuietHost {
  public:
   explicit KeepingHost(std::vector<std::string>& messages) : messages_(messages) {}
   void ErrorBox(const std::string& text) override { messages_.push_back(text); }
@@ -31,20 +31,20 @@ class KeepingHost : public QuietHost {
 }  // namespace
 
 int Inputs::Size() const {
-  return kFieldSizes.at(static_cast<std::size_t>(sizeItem));
+  return plot::kFieldSizes.at(static_cast<std::size_t>(sizeItem));
 }
 
 int Inputs::Range() const {
-  return RangeOfScalePosition(scalePosition);
+  return plot::RangeOfScalePosition(scalePosition);
 }
 
-FieldTexts Inputs::DefaultTexts() {
-  FieldTexts texts;
-  for (std::string_view line : kDefaultFuncLines) {
+plot::FieldTexts Inputs::DefaultTexts() {
+  plot::FieldTexts texts;
+  for (std::string_view line : plot::kDefaultFuncLines) {
     if (!texts.functionList.empty()) texts.functionList += '\n';
     texts.functionList += line;
   }
-  texts.condition = kDefaultCondition;
+  texts.condition = plot::kDefaultCondition;
   return texts;
 }
 
@@ -56,34 +56,34 @@ Inputs TaskInputs(const drill::Task& task) {
     inputs.texts.functionList += line;
   }
   inputs.texts.condition.clear();
-  inputs.sizeItem = SizeItemOf(task.size).value_or(kDefaultSizeItem);
-  inputs.scalePosition = ScalePositionOf(task.range).value_or(kDefaultScalePosition);
+  inputs.sizeItem = plot::SizeItemOf(task.size).value_or(plot::kDefaultSizeItem);
+  inputs.scalePosition = plot::ScalePositionOf(task.range).value_or(plot::kDefaultScalePosition);
   return inputs;
 }
 
-PlotState StateFor(const Inputs& inputs) {
-  PlotState state;
-  ApplyFieldSize(state, inputs.sizeItem);
-  state.XMin = ScaleBoundForPosition(inputs.scalePosition);
+plot::PlotState StateFor(const Inputs& inputs) {
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, inputs.sizeItem);
+  state.XMin = plot::ScaleBoundForPosition(inputs.scalePosition);
   state.YMin = state.XMin;
   return state;
 }
 
-PassEnd Build(const Inputs& inputs, PlotState& state, BuildHost& host) {
-  ApplyFieldSize(state, inputs.sizeItem);
-  state.XMin = ScaleBoundForPosition(inputs.scalePosition);
+plot::PassEnd Build(const Inputs& inputs, plot::PlotState& state, plot::BuildHost& host) {
+  plot::ApplyFieldSize(state, inputs.sizeItem);
+  state.XMin = plot::ScaleBoundForPosition(inputs.scalePosition);
   state.YMin = state.XMin;
-  return BuildPicture(state, InputsFromFields(inputs.texts), host);
+  return plot::BuildPicture(state, plot::InputsFromFields(inputs.texts), host);
 }
 
-PassEnd Build(const Inputs& inputs, PlotState& state, std::vector<std::string>& messages) {
+plot::PassEnd Build(const Inputs& inputs, plot::PlotState& state, std::vector<std::string>& messages) {
   KeepingHost host(messages);
   return Build(inputs, state, host);
 }
 
 Drawn Draw(const Inputs& inputs) {
   Drawn drawn;
-  PlotState state = StateFor(inputs);
+  plot::PlotState state = StateFor(inputs);
   Build(inputs, state, drawn.messages);
   drawn.picture = std::move(state.PicBmp);
   return drawn;
@@ -92,7 +92,7 @@ Drawn Draw(const Inputs& inputs) {
 std::vector<FunctionFault> FunctionFaults(std::string_view functionList) {
   std::vector<FunctionFault> faults;
   int number = 0;
-  for (const std::string& typed : InputsFromFields(functionList, {}).funcLines) {
+  for (const std::string& typed : plot::InputsFromFields(functionList, {}).funcLines) {
     ++number;
     if (auto fault = drill::FaultOfFunctionLine(typed)) {
       faults.push_back({number, std::move(fault->text), fault->column, std::move(fault->message)});
@@ -131,9 +131,9 @@ std::string FunctionFaultSentence(const std::vector<FunctionFault>& faults) {
   return text;
 }
 
-PascalReading ReadInPascal(const FieldTexts& texts) {
+PascalReading ReadInPascal(const plot::FieldTexts& texts) {
   PascalReading reading;
-  reading.conditionBlank = TrimText(texts.condition).empty();
+  reading.conditionBlank = engine::TrimText(texts.condition).empty();
   if (!reading.conditionBlank) reading.condition = CompileCondition(texts.condition);
   reading.functions = FunctionFaults(texts.functionList);
   return reading;
@@ -143,7 +143,7 @@ pascal::CompileResult CompileCondition(std::string_view condition) {
   return pascal::CompileCondition(condition);
 }
 
-PointExplained ExplainPoint(std::string_view condition, Real6 x, Real6 y, double pascalX,
+PointExplained ExplainPoint(std::string_view condition, engine::Real6 x, engine::Real6 y, double pascalX,
                             double pascalY, Language language) {
   PointExplained explained;
   explained.own = ExplainOwn(condition, x, y);
@@ -153,7 +153,7 @@ PointExplained ExplainPoint(std::string_view condition, Real6 x, Real6 y, double
 }
 
 PointExplained ExplainPoint(std::string_view condition, double x, double y) {
-  return ExplainPoint(condition, Real6::FromExtended(x), Real6::FromExtended(y), x, y);
+  return ExplainPoint(condition, engine::Real6::FromExtended(x), engine::Real6::FromExtended(y), x, y);
 }
 
 drill::Verdict JudgeDrill(std::string_view condition, const drill::Task& task) {
@@ -162,21 +162,21 @@ drill::Verdict JudgeDrill(std::string_view condition, const drill::Task& task) {
 }
 
 exam::RegionMap ExamRegions(const Inputs& inputs, const std::vector<exam::LetterPlace>& letters) {
-  return exam::RegionMap(InputsFromFields(inputs.texts).funcLines, inputs.Range(), 1000, letters);
+  return exam::RegionMap(plot::InputsFromFields(inputs.texts).funcLines, inputs.Range(), 1000, letters);
 }
 
-Picture ExamMap(const Picture& built, const std::vector<exam::OutputClass>& classes) {
+plot::Picture ExamMap(const plot::Picture& built, const std::vector<exam::OutputClass>& classes) {
   const auto width = static_cast<std::size_t>(built.Width());
-  Picture map;
+  plot::Picture map;
   RecolourFill(built, map, [&](int i, int j, std::uint32_t) {
-    if (classes.empty()) return kWhite;
+    if (classes.empty()) return plot::kWhite;
     return exam::kMapColours[static_cast<int>(classes.at(i * width + j))];
   });
   return map;
 }
 
 Worksheet WorksheetOf(const Inputs& inputs, const WorksheetDetail& detail) {
-  return PrepareWorksheet(StateFor(inputs), InputsFromFields(inputs.texts), detail);
+  return PrepareWorksheet(StateFor(inputs), plot::InputsFromFields(inputs.texts), detail);
 }
 
 }  // namespace oblast::core

@@ -30,14 +30,14 @@ namespace oblast::core {
 // A session's inputs: the texts of the two fields, the size group's item and the scale bar's
 // position. The defaults are the worked example every run starts from.
 struct Inputs {
-  FieldTexts texts = DefaultTexts();
-  int sizeItem = kDefaultSizeItem;            // 0..3: a side of 100, 200, 300 or 400 pixels
-  int scalePosition = kDefaultScalePosition;  // -4..4: the range 1, 2, 3, 4, 5, 7, 10, 15 or 20
+  plot::FieldTexts texts = DefaultTexts();
+  int sizeItem = plot::kDefaultSizeItem;            // 0..3: a side of 100, 200, 300 or 400 pixels
+  int scalePosition = plot::kDefaultScalePosition;  // -4..4: the range 1, 2, 3, 4, 5, 7, 10, 15 or 20
   Language language = Language::pascal;       // the student's language of the condition
 
   int Size() const;   // the picture's side in pixels
   int Range() const;  // the square -Range()..Range()
-  static FieldTexts DefaultTexts();
+  static plot::FieldTexts DefaultTexts();
   bool operator==(const Inputs&) const = default;
 };
 
@@ -46,18 +46,18 @@ struct Inputs {
 Inputs TaskInputs(const drill::Task& task);
 
 // A picture of the size and range of `inputs`, not yet drawn.
-PlotState StateFor(const Inputs& inputs);
+plot::PlotState StateFor(const Inputs& inputs);
 
 // The Build: the pass over the inputs, hosted by a front end (the window pumps its events,
 // paints and shows boxes; the command line prints the boxes' texts).
-PassEnd Build(const Inputs& inputs, PlotState& state, BuildHost& host);
+plot::PassEnd Build(const Inputs& inputs, plot::PlotState& state, plot::BuildHost& host);
 
 // The Build with nobody to host it, the texts of the boxes it would show kept in `messages`.
-PassEnd Build(const Inputs& inputs, PlotState& state, std::vector<std::string>& messages);
+plot::PassEnd Build(const Inputs& inputs, plot::PlotState& state, std::vector<std::string>& messages);
 
 // The Build with nobody to host it: the picture and the texts of the boxes it would show.
 struct Drawn {
-  Picture picture;
+  plot::Picture picture;
   std::vector<std::string> messages;
 };
 Drawn Draw(const Inputs& inputs);
@@ -86,7 +86,7 @@ struct PascalReading {
   pascal::CompileResult condition;
   std::vector<FunctionFault> functions;
 };
-PascalReading ReadInPascal(const FieldTexts& texts);
+PascalReading ReadInPascal(const plot::FieldTexts& texts);
 // The condition alone, compiled as `if CONDITION then` (a blank one is Pascal's error; ReadInPascal
 // leaves it uncompiled): a session compiles it once and hands the result on (JudgeDrillAt, the
 // picture of Pascal's answer).
@@ -102,7 +102,7 @@ struct PointExplained {
 };
 // The window's picture gives the two readings their own forms of a pixel's point: the 6-byte
 // reals of the fill and the doubles of the language's picture.
-PointExplained ExplainPoint(std::string_view condition, Real6 x, Real6 y, double pascalX,
+PointExplained ExplainPoint(std::string_view condition, engine::Real6 x, engine::Real6 y, double pascalX,
                             double pascalY, Language language = Language::pascal);
 PointExplained ExplainPoint(std::string_view condition, double x, double y);
 
@@ -124,7 +124,7 @@ exam::RegionMap ExamRegions(const Inputs& inputs, const std::vector<exam::Letter
 // colour of what the program writes there, classes[i * size + j] as exam::MapClasses gives them;
 // grid, axes, arrows and graphs stay as built. No classes (the outputs kept hidden): those
 // pixels white, so the graphs alone cut the square.
-Picture ExamMap(const Picture& built, const std::vector<exam::OutputClass>& classes);
+plot::Picture ExamMap(const plot::Picture& built, const std::vector<exam::OutputClass>& classes);
 
 // The worksheet picture's geometry (graphs, the region's outline) at the inputs' size and range.
 Worksheet WorksheetOf(const Inputs& inputs, const WorksheetDetail& detail = {});

@@ -27,7 +27,7 @@ namespace {
 // The student's region as read (null when it does not compile, with its error).
 DrillJudgement JudgeRegionAt(const drill::Task& task, const std::string& condition,
                              Language language, const drill::TMembership* studentRegion,
-                             const std::optional<StudentError>& error, const PlotState& picture) {
+                             const std::optional<StudentError>& error, const plot::PlotState& picture) {
   DrillJudgement judgement;
   const int size = picture.FieldSize;
   const int range = static_cast<int>(std::lround(-picture.XMin.Value()));
@@ -47,7 +47,7 @@ DrillJudgement JudgeRegionAt(const drill::Task& task, const std::string& conditi
     }
   }
 
-  if (TrimText(condition).empty()) {
+  if (engine::TrimText(condition).empty()) {
     judgement.headline = "Запишите условие и нажмите «Построить»";
     return judgement;
   }
@@ -101,7 +101,7 @@ DrillJudgement JudgeRegionAt(const drill::Task& task, const std::string& conditi
 }  // namespace
 
 DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
-                            const pascal::CompileResult& compiled, const PlotState& picture) {
+                            const pascal::CompileResult& compiled, const plot::PlotState& picture) {
   std::optional<StudentError> error;
   if (compiled.error) error = StudentError{compiled.error->line, compiled.error->column,
                                            compiled.error->message};
@@ -111,7 +111,7 @@ DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& conditio
 }
 
 DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
-                            Language language, const PlotState& picture) {
+                            Language language, const plot::PlotState& picture) {
   const StudentRegion read = StudentRegionOf(language, condition);
   return JudgeRegionAt(task, condition, language, read.region.get(), read.error, picture);
 }

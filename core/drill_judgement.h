@@ -55,10 +55,10 @@ struct DrillJudgement {
 // `compiled` is the condition as the session has already compiled it (CompileCondition); it is
 // not compiled again.
 DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
-                            const pascal::CompileResult& compiled, const PlotState& picture);
+                            const pascal::CompileResult& compiled, const plot::PlotState& picture);
 // The same for a condition in the student's language (Python, C++ or Pascal), read here; the
 // error, the counterexample and the run-time words are the language's.
 DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& condition,
-                            Language language, const PlotState& picture);
+                            Language language, const plot::PlotState& picture);
 
 }  // namespace oblast::core

@@ -192,7 +192,7 @@ ProposedPoint JudgeProposedPoint(Language language, std::string_view programText
     out.message = "Сначала исправьте ошибку в программе.";
     return out;
   }
-  if (TrimText(target).empty()) {
+  if (engine::TrimText(target).empty()) {
     out.message = "условие пусто: не с чем сравнивать";
     return out;
   }

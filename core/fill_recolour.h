@@ -11,7 +11,7 @@ namespace oblast::core {
 // built. Pixels are visited in reading order. The pictures that recolour a Build's region
 // (Pascal's answer, the exam's map) are made this way.
 template <typename Colour>
-void RecolourFill(const Picture& built, Picture& out, Colour colour) {
+void RecolourFill(const plot::Picture& built, plot::Picture& out, Colour colour) {
   const int width = built.Width();
   const int height = built.Height();
   out.SetSize(width, height);
@@ -20,7 +20,7 @@ void RecolourFill(const Picture& built, Picture& out, Colour colour) {
     std::uint32_t* to = out.Row(i);
     for (int j = 0; j < width; ++j) {
       const std::uint32_t word = from[j];
-      to[j] = word == kWhite || word == kFillGrey ? colour(i, j, word) : word;
+      to[j] = word == plot::kWhite || word == plot::kFillGrey ? colour(i, j, word) : word;
     }
   }
 }

@@ -14,7 +14,7 @@ namespace oblast::core {
 
 namespace {
 
-double PixelsPerUnit(const PlotState& state) {
+double PixelsPerUnit(const plot::PlotState& state) {
   return static_cast<double>(state.OriginX) / -state.XMin.Value();
 }
 
@@ -30,7 +30,7 @@ std::string KeyHint(const std::string& key, const char* what) {
 
 }  // namespace
 
-std::vector<double> PascalColumns(const PlotState& state) {
+std::vector<double> PascalColumns(const plot::PlotState& state) {
   const double k = PixelsPerUnit(state);
   std::vector<double> xs(static_cast<std::size_t>(std::max(0, state.PicBmp.Width())));
   for (std::size_t j = 0; j < xs.size(); ++j) {
@@ -39,7 +39,7 @@ std::vector<double> PascalColumns(const PlotState& state) {
   return xs;
 }
 
-std::vector<double> PascalRows(const PlotState& state) {
+std::vector<double> PascalRows(const plot::PlotState& state) {
   const double k = PixelsPerUnit(state);
   std::vector<double> ys(static_cast<std::size_t>(std::max(0, state.PicBmp.Height())));
   for (std::size_t i = 0; i < ys.size(); ++i) {
@@ -48,40 +48,40 @@ std::vector<double> PascalRows(const PlotState& state) {
   return ys;
 }
 
-void PaintStudentAnswer(PlotState& state, const StudentCondition& condition) {
+void PaintStudentAnswer(plot::PlotState& state, const StudentCondition& condition) {
   const std::vector<double> xs = PascalColumns(state);
   const std::vector<double> ys = PascalRows(state);
   std::vector<std::uint8_t> answers(xs.size() * ys.size());
   condition.Grid(xs, ys, answers);
-  Picture& picture = state.PicBmp;
+  plot::Picture& picture = state.PicBmp;
   for (int i = 0; i < picture.Height(); ++i) {
     std::uint32_t* row = picture.Row(i);
     for (int j = 0; j < picture.Width(); ++j) {
-      if (row[j] != kWhite) continue;
+      if (row[j] != plot::kWhite) continue;
       const auto kind = static_cast<StudentAnswer::Kind>(
           answers[static_cast<std::size_t>(i) * xs.size() + static_cast<std::size_t>(j)]);
-      if (kind == StudentAnswer::Kind::Yes) row[j] = kFillGrey;
+      if (kind == StudentAnswer::Kind::Yes) row[j] = plot::kFillGrey;
       if (kind == StudentAnswer::Kind::Stops) row[j] = kPascalRuntimeRed;
     }
   }
 }
 
-std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition,
-                                       BuildHost& host, Picture* everywhere) {
+std::optional<plot::Picture> RefillCondition(const plot::PlotState& built, const std::string& condition,
+                                       plot::BuildHost& host, plot::Picture* everywhere) {
   // Filled on a white sheet: the fill reads each white pixel on its own, so the pixels the built
   // picture leaves to the fill come out as the pass fills them, and the others are read too.
-  PlotState own = built;
-  Picture& picture = own.PicBmp;
+  plot::PlotState own = built;
+  plot::Picture& picture = own.PicBmp;
   for (int i = 0; i < picture.Height(); ++i) {
     std::uint32_t* row = picture.Row(i);
-    for (int j = 0; j < picture.Width(); ++j) row[j] = kWhite;
+    for (int j = 0; j < picture.Width(); ++j) row[j] = plot::kWhite;
   }
   try {
     // The text as the pass reads the condition field: lines joined with CR LF.
-    FillCondition(own, ConditionFromField(condition), host);
-  } catch (const EError&) {
+    plot::FillCondition(own, plot::ConditionFromField(condition), host);
+  } catch (const engine::EError&) {
     // A condition the program cannot read fills nothing, as in the pass.
-  } catch (const PassStopped&) {
+  } catch (const plot::PassStopped&) {
     return std::nullopt;
   } catch (const std::exception&) {
     return std::nullopt;
@@ -92,15 +92,15 @@ std::optional<Picture> RefillCondition(const PlotState& built, const std::string
     std::uint32_t* row = picture.Row(i);
     const std::uint32_t* drawn = built.PicBmp.Row(i);
     for (int j = 0; j < picture.Width(); ++j) {
-      if (drawn[j] != kWhite && drawn[j] != kFillGrey) row[j] = drawn[j];
+      if (drawn[j] != plot::kWhite && drawn[j] != plot::kFillGrey) row[j] = drawn[j];
     }
   }
   return picture;
 }
 
-std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition,
-                                       Picture* everywhere) {
-  QuietHost host;
+std::optional<plot::Picture> RefillCondition(const plot::PlotState& built, const std::string& condition,
+                                       plot::Picture* everywhere) {
+  plot::QuietHost host;
   return RefillCondition(built, condition, host, everywhere);
 }
 
@@ -109,15 +109,15 @@ void EvaluatePascal(const pascal::CompiledExpression& compiled, std::span<const 
   pascal::EvaluateGrid(compiled, xs, ys, out);
 }
 
-PascalComparison ComposePascalPicture(const Picture& built, const std::uint8_t* answers,
-                                      Picture& out, const Picture* everywhere) {
+PascalComparison ComposePascalPicture(const plot::Picture& built, const std::uint8_t* answers,
+                                      plot::Picture& out, const plot::Picture* everywhere) {
   using Kind = pascal::Answer::Kind;
   const int width = built.Width();
   PascalComparison comparison;
   RecolourFill(built, out, [&](int i, int j, std::uint32_t word) -> std::uint32_t {
-    if (answers == nullptr) return kWhite;
+    if (answers == nullptr) return plot::kWhite;
     const auto kind = static_cast<Kind>(answers[static_cast<std::size_t>(i) * width + j]);
-    const bool builtYes = word == kFillGrey;
+    const bool builtYes = word == plot::kFillGrey;
     if (kind == Kind::Runtime) {
       if (comparison.runtime++ == 0) {
         comparison.firstRuntimeColumn = j;
@@ -125,7 +125,7 @@ PascalComparison ComposePascalPicture(const Picture& built, const std::uint8_t* 
       }
       return kPascalRuntimeRed;
     }
-    if ((kind == Kind::Yes) == builtYes) return builtYes ? kFillGrey : kWhite;
+    if ((kind == Kind::Yes) == builtYes) return builtYes ? plot::kFillGrey : plot::kWhite;
     if (kind == Kind::Yes) {
       ++comparison.pascalOnly;
       return kPascalOnlyBlue;
@@ -139,9 +139,9 @@ PascalComparison ComposePascalPicture(const Picture& built, const std::uint8_t* 
     const std::uint32_t* drawn = built.Row(i);
     const std::uint32_t* own = everywhere->Row(i);
     for (int j = 0; j < width; ++j) {
-      if (drawn[j] == kWhite || drawn[j] == kFillGrey) continue;
+      if (drawn[j] == plot::kWhite || drawn[j] == plot::kFillGrey) continue;
       const auto kind = static_cast<Kind>(answers[static_cast<std::size_t>(i) * width + j]);
-      if (kind == Kind::Runtime || (kind == Kind::Yes) == (own[j] == kFillGrey)) continue;
+      if (kind == Kind::Runtime || (kind == Kind::Yes) == (own[j] == plot::kFillGrey)) continue;
       if (kind == Kind::Yes) {
         ++comparison.pascalOnly;
         comparison.underLines.push_back({j, i, kPascalOnlyBlue});
@@ -163,7 +163,7 @@ pascal::RuntimeError FirstRuntimeError(const pascal::CompiledExpression& compile
       .error;
 }
 
-std::vector<Ring> PascalRings(const Picture& pascalPicture, const PascalComparison& comparison) {
+std::vector<Ring> PascalRings(const plot::Picture& pascalPicture, const PascalComparison& comparison) {
   std::vector<Ring> rings;
   if (comparison.pascalOnly + comparison.pictureOnly > kMaxRings) return rings;
   for (int i = 0; i < pascalPicture.Height(); ++i) {

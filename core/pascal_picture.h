@@ -17,8 +17,8 @@ namespace oblast::core {
 
 // The points of the picture's pixels as a compiled program sees them: column j is
 // x = (j - O) / k, row i is y = (O - i) / k, in double, with O the origin and k pixels a unit.
-std::vector<double> PascalColumns(const PlotState& state);
-std::vector<double> PascalRows(const PlotState& state);
+std::vector<double> PascalColumns(const plot::PlotState& state);
+std::vector<double> PascalRows(const plot::PlotState& state);
 
 // Pascal's answer at every point of a grid (a part of the picture's PascalColumns and
 // PascalRows): out[i * xs.size() + j] is the Answer::Kind at (xs[j], ys[i]).
@@ -28,7 +28,7 @@ void EvaluatePascal(const pascal::CompiledExpression& compiled, std::span<const 
 // The picture of a build without a condition filled as the student's program answers (in the
 // student's language): every pixel still white becomes grey where it says "принадлежит" and red
 // where it stops.
-void PaintStudentAnswer(PlotState& state, const StudentCondition& condition);
+void PaintStudentAnswer(plot::PlotState& state, const StudentCondition& condition);
 
 // The program's own reading of the condition field's text over a built picture, the fill taken
 // away: the same pixels as the pass fills when the function list is sound, and the fill that the
@@ -36,11 +36,11 @@ void PaintStudentAnswer(PlotState& state, const StudentCondition& condition);
 // in the pass. Null when the host stops it (a pass that takes longer than its front end waits).
 // `everywhere`, when given, gets the same reading at every pixel, those under the axes, grid and
 // graphs too (grey where it says "принадлежит", white elsewhere): what a click there explains.
-std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition,
-                                       BuildHost& host, Picture* everywhere = nullptr);
+std::optional<plot::Picture> RefillCondition(const plot::PlotState& built, const std::string& condition,
+                                       plot::BuildHost& host, plot::Picture* everywhere = nullptr);
 // The same for a front end that waits until it ends (the page): no host, no stop.
-std::optional<Picture> RefillCondition(const PlotState& built, const std::string& condition,
-                                       Picture* everywhere = nullptr);
+std::optional<plot::Picture> RefillCondition(const plot::PlotState& built, const std::string& condition,
+                                       plot::Picture* everywhere = nullptr);
 
 
 // A marked pixel of Pascal's picture.
@@ -72,8 +72,8 @@ struct PascalComparison {
 // answers (a condition that does not compile) leave the picture without a fill or marks.
 // `everywhere` is the program's own reading at every pixel (RefillCondition); without it the
 // pixels under lines are not compared.
-PascalComparison ComposePascalPicture(const Picture& built, const std::uint8_t* answers,
-                                      Picture& out, const Picture* everywhere = nullptr);
+PascalComparison ComposePascalPicture(const plot::Picture& built, const std::uint8_t* answers,
+                                      plot::Picture& out, const plot::Picture* everywhere = nullptr);
 
 // The run-time error the program stops with at the first pixel where it stops (None when it
 // never does), for the strip's words; xs and ys are the picture's PascalColumns and PascalRows.
@@ -84,7 +84,7 @@ pascal::RuntimeError FirstRuntimeError(const pascal::CompiledExpression& compile
 // A few marked pixels alone are easy to miss: each blue or green pixel of Pascal's picture, and
 // each differing pixel under a line, gets a ring while there are at most kMaxRings of them.
 inline constexpr int kMaxRings = 400;
-std::vector<Ring> PascalRings(const Picture& pascalPicture, const PascalComparison& comparison);
+std::vector<Ring> PascalRings(const plot::Picture& pascalPicture, const PascalComparison& comparison);
 
 // What the strip says of Pascal's reading of the condition. A front end with keys for the two
 // actions names them ("F8", "F6"): the sentence then says which key goes to the fault and which

@@ -25,28 +25,28 @@ std::vector<bool> TaskRegionMask(const drill::Task& task, int size) {
   return mask;
 }
 
-PlotState TaskPlotState(const drill::Task& task, int size) {
-  PlotState state;
-  ApplyFieldSize(state, SizeItemOf(size == 0 ? task.size : size).value_or(kDefaultSizeItem));
-  state.XMin = ScaleBoundForPosition(ScalePositionOf(task.range).value_or(kDefaultScalePosition));
+plot::PlotState TaskPlotState(const drill::Task& task, int size) {
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, plot::SizeItemOf(size == 0 ? task.size : size).value_or(plot::kDefaultSizeItem));
+  state.XMin = plot::ScaleBoundForPosition(plot::ScalePositionOf(task.range).value_or(plot::kDefaultScalePosition));
   state.YMin = state.XMin;
   return state;
 }
 
-Picture RenderWorksheet(const drill::Task& task, int size) {
-  PlotState state = TaskPlotState(task, size);
-  BuildInputs inputs;
+plot::Picture RenderWorksheet(const drill::Task& task, int size) {
+  plot::PlotState state = TaskPlotState(task, size);
+  plot::BuildInputs inputs;
   inputs.funcLines = task.funcs;
-  QuietHost host;
-  BuildPicture(state, inputs, host);
+  plot::QuietHost host;
+  plot::BuildPicture(state, inputs, host);
   const int side = state.FieldSize;
   const std::vector<bool> mask = TaskRegionMask(task, side);
   for (int i = 0; i < side; ++i) {
     std::uint32_t* row = state.PicBmp.Row(i);
     for (int j = 0; j < side; ++j) {
-      const bool background = row[j] == kWhite || row[j] == kGridGrey;
+      const bool background = row[j] == plot::kWhite || row[j] == plot::kGridGrey;
       if (background && mask[static_cast<std::size_t>(i) * side + j] && OnHatchLine(i, j)) {
-        row[j] = kBlack;
+        row[j] = plot::kBlack;
       }
     }
   }
@@ -54,7 +54,7 @@ Picture RenderWorksheet(const drill::Task& task, int size) {
 }
 
 Worksheet WorksheetOf(const drill::Task& task, int size) {
-  BuildInputs inputs;
+  plot::BuildInputs inputs;
   inputs.funcLines = task.funcs;
   Worksheet sheet = PrepareWorksheet(TaskPlotState(task, size), inputs);
   const pascal::CompileResult answer = pascal::CompileCondition(task.answer);

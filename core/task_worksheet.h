@@ -24,12 +24,12 @@ inline bool OnHatchLine(int row, int column) {
 }
 
 // The plot state of a task's picture: its range and field size (size 0: the task's own).
-PlotState TaskPlotState(const drill::Task& task, int size = 0);
+plot::PlotState TaskPlotState(const drill::Task& task, int size = 0);
 
 // The worksheet picture of a task: the build pass with the task's function lines and range and
 // no condition (grid, axes, graphs), then the region hatched over the white and the grid, so the
 // axes and the graphs stay on top. size 0 takes the task's own.
-Picture RenderWorksheet(const drill::Task& task, int size = 0);
+plot::Picture RenderWorksheet(const drill::Task& task, int size = 0);
 
 // The tasks as a class's worksheet prints them (ClassWorksheetPdf, worksheet/class_sheet.h), each
 // picture at `size` points: the command line's worksheet and the window's.

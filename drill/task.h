@@ -15,8 +15,8 @@
 namespace oblast::drill {
 
 // The ranges of the scale bar and the sizes of the picture, as the window offers them.
-inline constexpr auto kTaskRanges = kRanges;
-inline constexpr auto kTaskSizes = kFieldSizes;
+inline constexpr auto kTaskRanges = plot::kRanges;
+inline constexpr auto kTaskSizes = plot::kFieldSizes;
 inline constexpr int kTaskFormatVersion = 1;
 
 struct Task {

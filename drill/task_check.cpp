@@ -249,7 +249,7 @@ BoundaryLook LookAtBoundary(const pascal::CompiledExpression& compiled,
 }  // namespace
 
 std::optional<FunctionLineFault> FaultOfFunctionLine(const std::string& typed) {
-  const FunctionLine line = ReadFunctionLine(typed);
+  const plot::FunctionLine line = plot::ReadFunctionLine(typed);
   if (line.empty) return std::nullopt;
   const pascal::CompileResult result =
       pascal::CompileRealExpression(std::string(line.Expression()), line.Variable());

@@ -27,7 +27,7 @@ bool Adjacent(double lo, double hi) { return OrderedBits(hi) - OrderedBits(lo) <
 std::vector<Graph> CompileGraphs(const std::vector<std::string>& funcs) {
   std::vector<Graph> graphs;
   for (const std::string& typed : funcs) {
-    const FunctionLine line = ReadFunctionLine(typed);
+    const plot::FunctionLine line = plot::ReadFunctionLine(typed);
     if (line.empty) continue;
     pascal::CompileResult compiled =
         pascal::CompileRealExpression(std::string(line.Expression()), line.Variable());

@@ -4,7 +4,7 @@
 
 #include "engine/errors.h"
 
-namespace oblast {
+namespace oblast::engine {
 
 namespace {
 
@@ -97,4 +97,4 @@ Real6 ApplyFunction(std::string_view name, Real6 v) {
   throw EInvalidOpError(kInvalidOpText);
 }
 
-}  // namespace oblast
+}  // namespace oblast::engine

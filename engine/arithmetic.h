@@ -4,7 +4,7 @@
 
 #include "engine/real6.h"
 
-namespace oblast {
+namespace oblast::engine {
 
 // The tolerance of "=": |l - r| < 1e-6 (rounded to extended precision).
 inline constexpr Extended kEqualTolerance = ext::FromBits(0x3feb, 0x8637bd05af6c69b6);
@@ -25,4 +25,4 @@ bool IsFunctionName(std::string_view name);
 // or more raises EInvalidOpError, where SIN and COS give 0.
 Real6 ApplyFunction(std::string_view name, Real6 v);
 
-}  // namespace oblast
+}  // namespace oblast::engine

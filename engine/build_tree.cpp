@@ -9,7 +9,7 @@
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
 
-namespace oblast {
+namespace oblast::engine {
 
 namespace {
 
@@ -105,4 +105,4 @@ void BuildTree(std::string_view text, TStrArray& tree, std::int64_t k) {
   BuildTree(t.substr(p), tree, 2 * k + 1);
 }
 
-}  // namespace oblast
+}  // namespace oblast::engine

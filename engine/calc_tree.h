@@ -8,7 +8,7 @@
 
 #include "engine/real6.h"
 
-namespace oblast {
+namespace oblast::engine {
 
 constexpr int kTreeSlots = 1000;
 
@@ -51,4 +51,4 @@ void TreeToPostfix(const TStrArray& tree, std::int64_t k, PostfixList& list);
 // Removes every character with a code of 32 or less from both ends.
 std::string_view TrimText(std::string_view text);
 
-}  // namespace oblast
+}  // namespace oblast::engine

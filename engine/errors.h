@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-namespace oblast {
+namespace oblast::engine {
 
 // Every failure of the engine and of the build pass is one of these. The message is what a box
 // would show; Kind() is the short name the command line prints.
@@ -80,4 +80,4 @@ inline constexpr const char* kTooLongText =
     "его или разбейте длинные цепочки на группы в скобках, например "
     "((A)and(B))and((C)and(D)) вместо (A)and(B)and(C)and(D)";
 
-}  // namespace oblast
+}  // namespace oblast::engine

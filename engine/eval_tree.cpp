@@ -4,7 +4,7 @@
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
 
-namespace oblast {
+namespace oblast::engine {
 
 namespace {
 
@@ -46,4 +46,4 @@ Real6 EvalTree(const TStrArray& tree, std::int64_t k, Real6 x, Real6 y) {
   return Real6();
 }
 
-}  // namespace oblast
+}  // namespace oblast::engine

@@ -22,7 +22,7 @@
 #include <limits>
 #endif
 
-namespace oblast {
+namespace oblast::engine {
 
 #if OBLAST_HARDWARE_EXTENDED
 
@@ -181,4 +181,4 @@ inline constexpr Extended kPi = FromBits(0x4000, 0xc90fdaa22168c235);
 
 }  // namespace ext
 
-}  // namespace oblast
+}  // namespace oblast::engine

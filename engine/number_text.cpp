@@ -10,7 +10,7 @@
 #include "engine/errors.h"
 #include "engine/real6.h"
 
-namespace oblast {
+namespace oblast::engine {
 
 namespace {
 
@@ -181,4 +181,4 @@ std::optional<double> ParsePostfixNumberAsDouble(std::string_view text) {
   return d->negative ? -0.0 : 0.0;
 }
 
-}  // namespace oblast
+}  // namespace oblast::engine

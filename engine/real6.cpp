@@ -5,7 +5,7 @@
 
 #include "engine/errors.h"
 
-namespace oblast {
+namespace oblast::engine {
 
 namespace {
 
@@ -71,4 +71,4 @@ Real6 Pi6() {
   return pi;
 }
 
-}  // namespace oblast
+}  // namespace oblast::engine

@@ -8,7 +8,7 @@
 
 #include "engine/extended.h"
 
-namespace oblast {
+namespace oblast::engine {
 
 // Why a value has no 6-byte real.
 enum class Real6Fault : std::uint8_t { None, Overflow, InvalidOp };
@@ -91,4 +91,4 @@ std::optional<Real6> ParsePostfixNumber(std::string_view text);
 // Y); a value below the smallest double is ±0. EOverflowError when it is beyond the largest.
 std::optional<double> ParsePostfixNumberAsDouble(std::string_view text);
 
-}  // namespace oblast
+}  // namespace oblast::engine

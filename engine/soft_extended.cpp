@@ -5,7 +5,7 @@
 
 #include "engine/soft_extended_internal.h"
 
-namespace oblast {
+namespace oblast::engine {
 
 namespace soft {
 
@@ -485,4 +485,4 @@ SoftExtended Scale(SoftExtended v, int n) {
 
 }  // namespace soft
 
-}  // namespace oblast
+}  // namespace oblast::engine

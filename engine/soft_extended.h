@@ -14,7 +14,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace oblast {
+namespace oblast::engine {
 
 class SoftExtended {
  public:
@@ -161,4 +161,4 @@ bool FromDecimal(std::string_view text, SoftExtended& v);
 
 }  // namespace soft
 
-}  // namespace oblast
+}  // namespace oblast::engine

@@ -8,7 +8,7 @@
 
 #include "engine/soft_extended.h"
 
-namespace oblast::soft::detail {
+namespace oblast::engine::soft::detail {
 
 // 128-bit integers, a compiler extension of GCC and Clang (WebAssembly included).
 __extension__ typedef unsigned __int128 U128;
@@ -38,4 +38,4 @@ std::optional<SoftExtended> NonFiniteAnswer(const Unpacked& u, SoftExtended zero
 bool IsNanKind(Kind k);
 std::uint64_t ToIeeeBits(SoftExtended v, int precision, int minExponent, int maxExponent, int bias);
 
-}  // namespace oblast::soft::detail
+}  // namespace oblast::engine::soft::detail

@@ -9,7 +9,7 @@
 #include "engine/soft_extended.h"
 #include "engine/soft_extended_internal.h"
 
-namespace oblast::soft {
+namespace oblast::engine::soft {
 
 namespace {
 
@@ -240,4 +240,4 @@ bool FromDecimal(std::string_view text, SoftExtended& v) {
   return true;
 }
 
-}  // namespace oblast::soft
+}  // namespace oblast::engine::soft

@@ -11,7 +11,7 @@
 #include "engine/soft_extended.h"
 #include "engine/soft_extended_internal.h"
 
-namespace oblast::soft {
+namespace oblast::engine::soft {
 
 namespace {
 
@@ -395,4 +395,4 @@ SoftExtended Exp(SoftExtended x) {
   return Scale(power, static_cast<int>(static_cast<std::int32_t>(Trunc(i))));
 }
 
-}  // namespace oblast::soft
+}  // namespace oblast::engine::soft

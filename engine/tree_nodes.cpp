@@ -2,7 +2,7 @@
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
 
-namespace oblast {
+namespace oblast::engine {
 
 const std::string& TStrArray::Node(std::int64_t k) const {
   static const std::string kEmpty;
@@ -60,4 +60,4 @@ void PutNode(std::string_view token, TStrArray& tree, std::int64_t k) {
   if (tree.MaxIndex < k) tree.MaxIndex = static_cast<std::int32_t>(k);
 }
 
-}  // namespace oblast
+}  // namespace oblast::engine

@@ -1,6 +1,6 @@
 #include "engine/calc_tree.h"
 
-namespace oblast {
+namespace oblast::engine {
 
 void TreeToPostfix(const TStrArray& tree, std::int64_t k, PostfixList& list) {
   const std::string& text = tree.Node(k);
@@ -11,4 +11,4 @@ void TreeToPostfix(const TStrArray& tree, std::int64_t k, PostfixList& list) {
   list.push_back(text);
 }
 
-}  // namespace oblast
+}  // namespace oblast::engine

@@ -37,11 +37,11 @@ constexpr int kBeyond = -2;  // beyond the square: graphs are drawn there, regio
 // One function line as the picture draws it: v = f(t), y = f(x) or, inverse, x = g(y).
 class Graph {
  public:
-  Graph(const TStrArray& tree, bool inverse) : inverse_(inverse), prepared_(tree) {}
+  Graph(const engine::TStrArray& tree, bool inverse) : inverse_(inverse), prepared_(tree) {}
   bool Inverse() const { return inverse_; }
   double At(double t) {
     const double v = inverse_ ? prepared_.Evaluate(0.0, t) : prepared_.Evaluate(t, 0.0);
-    return IsFaultMark(v) || IsDomainMark(v) || !std::isfinite(v) ? kUndefined : v;
+    return plot::IsFaultMark(v) || plot::IsDomainMark(v) || !std::isfinite(v) ? kUndefined : v;
   }
   // 1 on the upper (y = f(x)) or right (x = g(y)) side, 0 on the other, 2 where undefined.
   std::uint8_t Side(double x, double y) {
@@ -52,19 +52,19 @@ class Graph {
 
  private:
   bool inverse_;
-  PreparedTree prepared_;
+  plot::PreparedTree prepared_;
 };
 
 std::optional<Graph> ReadGraph(const std::string& line) {
-  const FunctionLine read = ReadFunctionLine(line);
-  if (read.empty || InverseMentionsX(read)) return std::nullopt;
+  const plot::FunctionLine read = plot::ReadFunctionLine(line);
+  if (read.empty || plot::InverseMentionsX(read)) return std::nullopt;
   const bool inverse = read.inverse;
-  const std::string text = LowerCaseText(read.Expression());
+  const std::string text = plot::LowerCaseText(read.Expression());
   try {
-    const auto tree = std::make_unique<TStrArray>();
-    BuildTree(text, *tree, 1);
+    const auto tree = std::make_unique<engine::TStrArray>();
+    engine::BuildTree(text, *tree, 1);
     return Graph(*tree, inverse);
-  } catch (const EError&) {
+  } catch (const engine::EError&) {
     return std::nullopt;
   }
 }

@@ -14,8 +14,8 @@ namespace oblast {
 namespace {
 
 // Mirrors EvalTree's own test, so that the walk below reads the tree as the evaluator does.
-bool IsInner(const TStrArray& tree, std::int64_t k) {
-  return k >= 1 && k <= kTreeSlots / 2 && 2 * k <= tree.MaxIndex && !tree.Node(2 * k).empty();
+bool IsInner(const engine::TStrArray& tree, std::int64_t k) {
+  return k >= 1 && k <= engine::kTreeSlots / 2 && 2 * k <= tree.MaxIndex && !tree.Node(2 * k).empty();
 }
 
 bool IsComparison(char c) {
@@ -41,33 +41,33 @@ std::string PascalWord(char c) {
 }
 
 // An operator's binding as the parser splits: the loosest (lowest) is split first.
-int Binding(const TStrArray& tree, std::int64_t k) {
+int Binding(const engine::TStrArray& tree, std::int64_t k) {
   if (!IsInner(tree, k)) return 100;
   const std::string& text = tree.Node(k);
-  if (text.size() == 1 && IsOperatorChar(text.front())) return OpPriority(text.front());
+  if (text.size() == 1 && engine::IsOperatorChar(text.front())) return engine::OpPriority(text.front());
   return 100;  // a function call
 }
 
-bool IsUnary(const TStrArray& tree, std::int64_t k) {
+bool IsUnary(const engine::TStrArray& tree, std::int64_t k) {
   const std::string& text = tree.Node(k);
   return (text == "-" || text == "!") && !IsInner(tree, 2 * k) && tree.Node(2 * k) == "0";
 }
 
-std::string Russian(const EError& e) {
+std::string Russian(const engine::EError& e) {
   if (e.Message().empty()) return "вне области определения";
   return e.Message();
 }
 
 struct Value {
   bool ok = false;
-  Real6 value;
+  engine::Real6 value;
   std::string kind;
   std::string message;
 };
 
 class OwnWalk {
  public:
-  OwnWalk(const TStrArray& tree, Real6 x, Real6 y, std::vector<ExplainStep>& steps)
+  OwnWalk(const engine::TStrArray& tree, engine::Real6 x, engine::Real6 y, std::vector<ExplainStep>& steps)
       : tree_(tree), x_(x), y_(y), steps_(steps) {}
 
   // The value of slot k as EvalTree computes it; every comparison and logical operator on the
@@ -76,7 +76,7 @@ class OwnWalk {
   Value Walk(std::int64_t k, int depth) {
     const std::string& text = tree_.Node(k);
     if (!IsInner(tree_, k)) return Leaf(k);
-    const bool op = text.size() == 1 && IsOperatorChar(text.front());
+    const bool op = text.size() == 1 && engine::IsOperatorChar(text.front());
     const bool step = op && (IsComparison(text.front()) || IsLogical(text.front()));
     const int inner = step ? depth + 1 : depth;
     const Value l = Walk(2 * k, inner);
@@ -87,12 +87,12 @@ class OwnWalk {
     } else {
       try {
         if (op) {
-          v.value = ApplyOperator(text.front(), l.value, r.value);
-        } else if (IsFunctionName(text)) {
-          v.value = ApplyFunction(text, l.value);
+          v.value = engine::ApplyOperator(text.front(), l.value, r.value);
+        } else if (engine::IsFunctionName(text)) {
+          v.value = engine::ApplyFunction(text, l.value);
         }
         v.ok = true;
-      } catch (const EError& e) {
+      } catch (const engine::EError& e) {
         v.kind = e.Kind();
         v.message = Russian(e);
       }
@@ -105,9 +105,9 @@ class OwnWalk {
   Value Leaf(std::int64_t k) {
     Value v;
     try {
-      v.value = EvalTree(tree_, k, x_, y_);
+      v.value = engine::EvalTree(tree_, k, x_, y_);
       v.ok = true;
-    } catch (const EError& e) {
+    } catch (const engine::EError& e) {
       v.kind = e.Kind();
       v.message = Russian(e);
     }
@@ -136,8 +136,8 @@ class OwnWalk {
     steps_.push_back(std::move(s));
   }
 
-  const TStrArray& tree_;
-  Real6 x_, y_;
+  const engine::TStrArray& tree_;
+  engine::Real6 x_, y_;
   std::vector<ExplainStep>& steps_;
 };
 
@@ -156,10 +156,10 @@ std::string ShortPartText(std::string_view text) {
   return std::string(text.substr(0, head)) + "…" + std::string(text.substr(tail));
 }
 
-std::string TreeText(const TStrArray& tree, std::int64_t k) {
+std::string TreeText(const engine::TStrArray& tree, std::int64_t k) {
   const std::string& text = tree.Node(k);
   if (!IsInner(tree, k)) return text;
-  if (!(text.size() == 1 && IsOperatorChar(text.front()))) {
+  if (!(text.size() == 1 && engine::IsOperatorChar(text.front()))) {
     std::string name = text;
     for (char& c : name) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -167,7 +167,7 @@ std::string TreeText(const TStrArray& tree, std::int64_t k) {
     return name + "(" + TreeText(tree, 2 * k) + ")";
   }
   const char op = text.front();
-  const int own = OpPriority(op);
+  const int own = engine::OpPriority(op);
   const bool spaced = IsComparison(op) || IsLogical(op);
   auto operand = [&](std::int64_t child, bool right) {
     const int binding = Binding(tree, child);
@@ -183,25 +183,25 @@ std::string TreeText(const TStrArray& tree, std::int64_t k) {
   return operand(2 * k, false) + (spaced ? " " + word + " " : word) + right;
 }
 
-Reading ExplainOwn(std::string_view condition, Real6 x, Real6 y) {
+Reading ExplainOwn(std::string_view condition, engine::Real6 x, engine::Real6 y) {
   Reading reading;
   try {
-    const std::string rewritten = RewriteCondition(ConditionFromField(condition));
-    if (TrimText(rewritten).empty()) throw ESyntError("неверное выражение");
-    const auto tree = std::make_unique<TStrArray>();
-    BuildTree(rewritten, *tree, 1);
-    PostfixList list;
-    TreeToPostfix(*tree, 1, list);
+    const std::string rewritten = plot::RewriteCondition(plot::ConditionFromField(condition));
+    if (engine::TrimText(rewritten).empty()) throw engine::ESyntError("неверное выражение");
+    const auto tree = std::make_unique<engine::TStrArray>();
+    engine::BuildTree(rewritten, *tree, 1);
+    engine::PostfixList list;
+    engine::TreeToPostfix(*tree, 1, list);
     OwnWalk(*tree, x, y, reading.steps).Walk(1, 0);
     try {
-      reading.belongs = EvalPostfix(list, x, y).Value() == 1.0;
-    } catch (const EOOError&) {
+      reading.belongs = plot::EvalPostfix(list, x, y).Value() == 1.0;
+    } catch (const engine::EOOError&) {
       // outside the domain: the fill leaves such a pixel white
-    } catch (const EError& e) {
+    } catch (const engine::EError& e) {
       reading.answerErrorKind = e.Kind();
       reading.answerError = Russian(e);
     }
-  } catch (const EError& e) {
+  } catch (const engine::EError& e) {
     reading = Reading{};
     reading.faulty = true;
     reading.faultKind = e.Kind();
@@ -270,25 +270,25 @@ std::optional<Difference> FirstDifference(const Reading& own, const Reading& pas
 
 OwnVerdict::OwnVerdict(std::string_view condition) {
   try {
-    const std::string rewritten = RewriteCondition(ConditionFromField(condition));
-    if (TrimText(rewritten).empty()) throw ESyntError("неверное выражение");
-    const auto tree = std::make_unique<TStrArray>();
-    BuildTree(rewritten, *tree, 1);
-    TreeToPostfix(*tree, 1, list_);
+    const std::string rewritten = plot::RewriteCondition(plot::ConditionFromField(condition));
+    if (engine::TrimText(rewritten).empty()) throw engine::ESyntError("неверное выражение");
+    const auto tree = std::make_unique<engine::TStrArray>();
+    engine::BuildTree(rewritten, *tree, 1);
+    engine::TreeToPostfix(*tree, 1, list_);
     valid_ = true;
-  } catch (const EError& e) {
+  } catch (const engine::EError& e) {
     fault_ = Russian(e);
     list_.clear();
   }
 }
 
-OwnVerdict::Answer OwnVerdict::At(Real6 x, Real6 y) const {
+OwnVerdict::Answer OwnVerdict::At(engine::Real6 x, engine::Real6 y) const {
   if (!valid_) return Answer::Error;
   try {
-    return EvalPostfix(list_, x, y).Value() == 1.0 ? Answer::Belongs : Answer::Outside;
-  } catch (const EOOError&) {
+    return plot::EvalPostfix(list_, x, y).Value() == 1.0 ? Answer::Belongs : Answer::Outside;
+  } catch (const engine::EOOError&) {
     return Answer::Outside;
-  } catch (const EError&) {
+  } catch (const engine::EError&) {
     return Answer::Error;
   }
 }

@@ -44,7 +44,7 @@ struct Reading {
 
 // The program's own reading at (x, y), as the region fill reads the typed condition: rewritten,
 // built into the engine's tree; the answer by the fill's own postfix path.
-Reading ExplainOwn(std::string_view condition, Real6 x, Real6 y);
+Reading ExplainOwn(std::string_view condition, engine::Real6 x, engine::Real6 y);
 
 // Pascal's reading at (x, y) of the condition as typed.
 Reading ExplainPascal(std::string_view condition, double x, double y);
@@ -72,12 +72,12 @@ class OwnVerdict {
   // The error's text when the condition did not build.
   const std::string& Fault() const { return fault_; }
   enum class Answer { Belongs, Outside, Error };
-  Answer At(Real6 x, Real6 y) const;
+  Answer At(engine::Real6 x, engine::Real6 y) const;
 
  private:
   bool valid_ = false;
   std::string fault_;
-  PostfixList list_;
+  engine::PostfixList list_;
 };
 
 // A part's text longer than this many bytes is shortened in its middle to "…", so that a long
@@ -86,6 +86,6 @@ constexpr std::size_t kMaxPartText = 400;
 std::string ShortPartText(std::string_view text);
 
 // The subtree at slot k written back as text, with Pascal's words for the logical operators.
-std::string TreeText(const TStrArray& tree, std::int64_t k);
+std::string TreeText(const engine::TStrArray& tree, std::int64_t k);
 
 }  // namespace oblast

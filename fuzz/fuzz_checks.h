@@ -25,7 +25,7 @@ inline constexpr std::string_view kSyntaxPrefix = "неверное выраже
 
 // What every failure that reaches a user must look like: a syntax error names itself, a domain
 // error says nothing.
-inline void CheckErrorShape(const EError& e) {
+inline void CheckErrorShape(const engine::EError& e) {
   const std::string_view kind = e.Kind();
   if (kind == "syntax") {
     Check(e.Message().starts_with(kSyntaxPrefix), "syntax message prefix", e.Message());
@@ -52,7 +52,7 @@ Outcome Capture(F&& evaluate) {
   Outcome outcome;
   try {
     outcome.value = evaluate().Value();
-  } catch (const EError& e) {
+  } catch (const engine::EError& e) {
     CheckErrorShape(e);
     outcome.failed = true;
     outcome.kind = e.Kind();

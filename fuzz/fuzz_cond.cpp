@@ -50,7 +50,7 @@ std::string RefReplaceAll(std::string_view text, std::string_view pattern,
 }
 
 std::string RefRewrite(std::string_view text) {
-  std::string s(TrimText(text));
+  std::string s(engine::TrimText(text));
   s = RefReplaceAll(s, "\r\n", "");
   s = RefReplaceAll(s, "<=", "<");
   s = RefReplaceAll(s, ">=", ">");
@@ -103,35 +103,35 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
-void CompareEvaluators(const PostfixList& list) {
+void CompareEvaluators(const engine::PostfixList& list) {
   // Columns and rows as the fill makes them at a few scales, and points on the boundaries that
   // the default condition draws.
   static const long double kColumns[] = {-5.0L, -0.5L, 0.0L, 0.25L, 0.5L, 1.0L, 7.0L / 3, 1e-6L};
   static const long double kRows[] = {-1.0L, 0.0L, 0.25L, 0.5L, 2.0L, -20.0L};
   std::vector<double> xs;
-  for (long double c : kColumns) xs.push_back(Real6::FromExtended(c).Value());
+  for (long double c : kColumns) xs.push_back(engine::Real6::FromExtended(c).Value());
 
-  PreparedCondition prepared(list);
+  plot::PreparedCondition prepared(list);
   prepared.BeginFill(xs);
   for (long double yc : kRows) {
-    const Real6 y = Real6::FromExtended(yc);
+    const engine::Real6 y = engine::Real6::FromExtended(yc);
     prepared.EvaluateRow(y.Value());
     const double* result = prepared.Result();
     const int stride = prepared.ResultStride();
     for (std::size_t j = 0; j < xs.size(); ++j) {
       const double fast = result[j * stride];
-      const Real6 x = Real6::FromExtended(xs[j]);
-      const auto plain = oblast::fuzz::Capture([&] { return EvalPostfix(list, x, y); });
+      const engine::Real6 x = engine::Real6::FromExtended(xs[j]);
+      const auto plain = oblast::fuzz::Capture([&] { return plot::EvalPostfix(list, x, y); });
       const std::string detail = oblast::fuzz::Describe(plain) + " at (" + std::to_string(xs[j]) +
                                  ", " + std::to_string(y.Value()) + "), prepared " +
                                  std::to_string(fast);
-      if (PreparedCondition::IsDomainMark(fast)) {
+      if (plot::PreparedCondition::IsDomainMark(fast)) {
         Check(plain.failed && plain.kind == "domain", "prepared domain mark, plain not", detail);
-      } else if (PreparedCondition::IsArithmeticMark(fast)) {
+      } else if (plot::PreparedCondition::IsArithmeticMark(fast)) {
         Check(plain.failed && (plain.kind == "zero-divide" || plain.kind == "invalid-op" ||
                                plain.kind == "overflow"),
               "prepared arithmetic mark, plain not", detail);
-      } else if (PreparedCondition::IsFaultMark(fast)) {
+      } else if (plot::PreparedCondition::IsFaultMark(fast)) {
         Check(plain.failed && (plain.kind == "syntax" || plain.kind == "range"),
               "prepared fault mark, plain not", detail);
       } else {
@@ -151,23 +151,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  const std::string rewritten = RewriteCondition(input);
+  const std::string rewritten = plot::RewriteCondition(input);
   if (IsUtf8(input)) {
     Check(rewritten == RefRewrite(input), "RewriteCondition differs from the plain replacements",
           rewritten);
   }
-  if (TrimText(rewritten).empty()) return 0;
+  if (engine::TrimText(rewritten).empty()) return 0;
 
-  PostfixList list;
+  engine::PostfixList list;
   {
-    auto tree = std::make_unique<TStrArray>();
+    auto tree = std::make_unique<engine::TStrArray>();
     try {
-      BuildTree(rewritten, *tree, 1);
-    } catch (const EError& e) {
+      engine::BuildTree(rewritten, *tree, 1);
+    } catch (const engine::EError& e) {
       oblast::fuzz::CheckErrorShape(e);
       return 0;
     }
-    TreeToPostfix(*tree, 1, list);
+    engine::TreeToPostfix(*tree, 1, list);
   }
   CompareEvaluators(list);
   return 0;

@@ -34,7 +34,7 @@ namespace {
 constexpr int kFieldItem = 0;  // 100 x 100
 constexpr int kField = 100;
 
-class RecordingHost : public BuildHost {
+class RecordingHost : public plot::BuildHost {
  public:
   explicit RecordingHost(int stopAt = 0) : stopAt_(stopAt) {}
   bool ProcessEvents() override { return ++pumps != stopAt_; }
@@ -59,16 +59,16 @@ bool AllowedWord(std::uint32_t word) {
   // The grey levels of the two arrow glyphs, which the pass copies pixel for pixel.
   static constexpr std::uint8_t kGlyphLevels[] = {0x84, 0xd2, 0xff, 0x1b, 0x69, 0xb4,
                                                   0xf9, 0x09, 0x4e, 0x99, 0xe4, 0x00};
-  if (word == kWhite || word == kGridGrey || word == kBlack || word == kFillGrey) return true;
+  if (word == plot::kWhite || word == plot::kGridGrey || word == plot::kBlack || word == plot::kFillGrey) return true;
   const std::uint32_t g = word & 0xFF;
   if (word != ((g << 16) | (g << 8) | g)) return false;
   return std::find(std::begin(kGlyphLevels), std::end(kGlyphLevels), g) != std::end(kGlyphLevels);
 }
 
-PlotState FreshState(int scalePosition) {
-  PlotState state;
-  ApplyFieldSize(state, kFieldItem);
-  state.XMin = ScaleBoundForPosition(scalePosition);
+plot::PlotState FreshState(int scalePosition) {
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, kFieldItem);
+  state.XMin = plot::ScaleBoundForPosition(scalePosition);
   state.YMin = state.XMin;
   return state;
 }
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int stopAt = data[1] >= 240 ? data[1] - 239 : 0;
   const std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::size_t nul = rest.find('\0');
-  BuildInputs inputs;
+  plot::BuildInputs inputs;
   const std::string_view funcs = rest.substr(0, nul);
   for (std::size_t start = 0; start <= funcs.size();) {
     const std::size_t end = std::min(funcs.find('\n', start), funcs.size());
@@ -90,11 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (nul != std::string_view::npos) inputs.condition = rest.substr(nul + 1);
 
-  PlotState state = FreshState(scalePosition);
+  plot::PlotState state = FreshState(scalePosition);
   RecordingHost host(stopAt);
-  const PassEnd end = BuildPicture(state, inputs, host);
+  const plot::PassEnd end = plot::BuildPicture(state, inputs, host);
 
-  const Picture& pic = state.PicBmp;
+  const plot::Picture& pic = state.PicBmp;
   Check(pic.Width() == kField && pic.Height() == kField, "the picture changed its size");
   for (int y = 0; y < kField; ++y) {
     for (int x = 0; x < kField; ++x) {
@@ -109,9 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "a message that does not name its place", m);
   }
   Check(!host.progressVisible, "the progress bar stays visible after the pass");
-  Check((end == PassEnd::Stopped) == (stopAt != 0 && host.pumps >= stopAt),
+  Check((end == plot::PassEnd::Stopped) == (stopAt != 0 && host.pumps >= stopAt),
         "the pass stopped without being asked, or went on after being asked");
-  if (end == PassEnd::Stopped) return 0;
+  if (end == plot::PassEnd::Stopped) return 0;
   Check(host.paints >= 1, "a finished pass never copied the picture to the screen");
   // The plain fill costs a full evaluation per pixel; a quarter of the inputs is enough for it,
   // and fuzz_cond compares the two evaluators point by point on every input.
@@ -119,13 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same pass once more the plain way: the background of an empty pass, the graphs through
   // EvalTree at every sample (reference_graph.h), and the fill with EvalPostfix at every pixel.
-  PlotState plain = FreshState(scalePosition);
+  plot::PlotState plain = FreshState(scalePosition);
   RecordingHost plainHost;
-  BuildPicture(plain, {{}, std::string()}, plainHost);
+  plot::BuildPicture(plain, {{}, std::string()}, plainHost);
   try {
     oblast::fuzz::RefPlotFunctions(plain, inputs.funcLines, plainHost);
-    FillCondition(plain, inputs.condition, plainHost, FillEvaluator::Plain);
-  } catch (const EError&) {
+    plot::FillCondition(plain, inputs.condition, plainHost, plot::FillEvaluator::Plain);
+  } catch (const engine::EError&) {
   }
   Check(plainHost.messages == host.messages, "the plain graphs and fill show other messages",
         plainHost.messages.empty() ? "" : plainHost.messages[0]);

@@ -29,69 +29,69 @@ inline std::size_t RefHeader(const std::string& text, char name) {
   return 0;
 }
 
-inline bool RefPlotInverse(PlotState& s, const std::string& text) {
+inline bool RefPlotInverse(plot::PlotState& s, const std::string& text) {
   const std::size_t header = RefHeader(text, 'x');
   if (header == 0) return false;
   const std::string rest = text.substr(header);
-  if (rest.find('x') != std::string::npos) throw ESyntError("неверное выражение.");
-  auto tree = std::make_unique<TStrArray>();
-  BuildTree(rest, *tree, 1);
+  if (rest.find('x') != std::string::npos) throw engine::ESyntError("неверное выражение.");
+  auto tree = std::make_unique<engine::TStrArray>();
+  engine::BuildTree(rest, *tree, 1);
   const long double minusXMin = -s.XMin.Ext();
   const double step = static_cast<double>(0.2L * minusXMin / s.OriginX);
   const double k = static_cast<double>(s.OriginX / minusXMin);
   double y = static_cast<double>(-s.YMin.Ext());
   while (s.YMin.Ext() <= y) {
-    const std::int32_t row = Round(s.OriginY - static_cast<long double>(k) * y);
+    const std::int32_t row = engine::Round(s.OriginY - static_cast<long double>(k) * y);
     try {
-      const Real6 value = EvalTree(*tree, 1, Real6(), Real6::FromExtended(y));
-      s.PicBmp.SetPixel(Round(value.Ext() * k + s.OriginX), row, kBlack);
-    } catch (const EOOError&) {
-    } catch (const EZeroDivideError&) {
-    } catch (const EInvalidOpError&) {
-    } catch (const EOverflowError&) {
+      const engine::Real6 value = engine::EvalTree(*tree, 1, engine::Real6(), engine::Real6::FromExtended(y));
+      s.PicBmp.SetPixel(engine::Round(value.Ext() * k + s.OriginX), row, plot::kBlack);
+    } catch (const engine::EOOError&) {
+    } catch (const engine::EZeroDivideError&) {
+    } catch (const engine::EInvalidOpError&) {
+    } catch (const engine::EOverflowError&) {
     }
     y = static_cast<double>(y - static_cast<long double>(step));
   }
   return true;
 }
 
-inline void RefPlotFunction(PlotState& s, const std::string& line, BuildHost& host) {
+inline void RefPlotFunction(plot::PlotState& s, const std::string& line, plot::BuildHost& host) {
   std::string text;
   try {
-    text = std::string(TrimText(LowerCaseText(line)));
+    text = std::string(engine::TrimText(plot::LowerCaseText(line)));
     if (RefPlotInverse(s, text)) return;
     text.erase(0, RefHeader(text, 'y'));
-    auto tree = std::make_unique<TStrArray>();
-    BuildTree(text, *tree, 1);
+    auto tree = std::make_unique<engine::TStrArray>();
+    engine::BuildTree(text, *tree, 1);
     const long double minusXMin = -s.XMin.Ext();
-    const Real6 step = Real6::FromExtended(0.2L * minusXMin / s.OriginX);
-    const Real6 k = Real6::FromExtended(s.OriginX / minusXMin);
-    Real6 x = s.XMin;
+    const engine::Real6 step = engine::Real6::FromExtended(0.2L * minusXMin / s.OriginX);
+    const engine::Real6 k = engine::Real6::FromExtended(s.OriginX / minusXMin);
+    engine::Real6 x = s.XMin;
     while (x.Ext() <= minusXMin) {
-      const std::int32_t column = Round(k.Ext() * x.Ext() + s.OriginX);
+      const std::int32_t column = engine::Round(k.Ext() * x.Ext() + s.OriginX);
       try {
-        const Real6 value = EvalTree(*tree, 1, x, Real6());
-        s.PicBmp.SetPixel(column, Round(s.OriginY - k.Ext() * value.Ext()), kBlack);
-      } catch (const EOOError&) {
-      } catch (const EZeroDivideError&) {
-      } catch (const EInvalidOpError&) {
-      } catch (const EOverflowError&) {
+        const engine::Real6 value = engine::EvalTree(*tree, 1, x, engine::Real6());
+        s.PicBmp.SetPixel(column, engine::Round(s.OriginY - k.Ext() * value.Ext()), plot::kBlack);
+      } catch (const engine::EOOError&) {
+      } catch (const engine::EZeroDivideError&) {
+      } catch (const engine::EInvalidOpError&) {
+      } catch (const engine::EOverflowError&) {
       }
-      x = Real6::FromExtended(x.Ext() + step.Ext());
+      x = engine::Real6::FromExtended(x.Ext() + step.Ext());
     }
-  } catch (const ESyntError& e) {
+  } catch (const engine::ESyntError& e) {
     host.ErrorBox("Функция '" + text + "': " + e.Message());
     throw;
-  } catch (const ERangeError&) {
-    host.ErrorBox("Функция '" + text + "': " + kTooLongText);
+  } catch (const engine::ERangeError&) {
+    host.ErrorBox("Функция '" + text + "': " + engine::kTooLongText);
     throw;
   }
 }
 
 // Raises the failure that ends the stage, as the real one does.
-inline void RefPlotFunctions(PlotState& s, const std::vector<std::string>& lines, BuildHost& host) {
+inline void RefPlotFunctions(plot::PlotState& s, const std::vector<std::string>& lines, plot::BuildHost& host) {
   for (const std::string& line : lines) {
-    std::string text(TrimText(line));
+    std::string text(engine::TrimText(line));
     for (char& c : text) {
       if (c == ',') c = '.';
     }

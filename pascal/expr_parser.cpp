@@ -300,7 +300,7 @@ class Parser {
     if (t.text == "maxlongint") return b_.Constant(ValueType::Integer, Value::Int(2147483647), t);
     if (t.text == "pi") {
       if (Peek().IsSymbol("(") && Peek(1).IsSymbol(")")) pos_ += 2;
-      return b_.Constant(ValueType::Extended, Value::Real(ext::kPi), t);
+      return b_.Constant(ValueType::Extended, Value::Real(engine::ext::kPi), t);
     }
     const NodeOp function = FindFunction(t.text);
     if (function != NodeOp::Const) return Call(function, t);

@@ -49,10 +49,10 @@ const char* TypeName(ValueType t);  // as the compiler names it: "Boolean", "Rea
 // type), an integer as int64 (Integer covers all the compiler's integer types; arithmetic on
 // them wraps as the unchecked program's does).
 struct Value {
-  Extended real = 0;
+  engine::Extended real = 0;
   std::int64_t integer = 0;
   bool boolean = false;
-  static Value Real(Extended v) { return Value{v, 0, false}; }
+  static Value Real(engine::Extended v) { return Value{v, 0, false}; }
   static Value Int(std::int64_t v) { return Value{0, v, false}; }
   static Value Bool(bool v) { return Value{0, 0, v}; }
 };
@@ -168,6 +168,6 @@ inline EvalOutcome EvaluateTree(const Tree& tree, std::initializer_list<Value> v
 
 // One real operation as the program runs it, with the run-time error it stops with.
 // Exposed for the grid evaluation and the tests.
-RuntimeError RealOp(NodeOp op, ValueType type, Extended a, Extended b, Extended& out);
+RuntimeError RealOp(NodeOp op, ValueType type, engine::Extended a, engine::Extended b, engine::Extended& out);
 
 }  // namespace oblast::pascal

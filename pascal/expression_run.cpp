@@ -10,7 +10,7 @@
 
 namespace oblast::pascal {
 
-RuntimeError RealOp(NodeOp op, ValueType type, Extended a, Extended b, Extended& out) {
+RuntimeError RealOp(NodeOp op, ValueType type, engine::Extended a, engine::Extended b, engine::Extended& out) {
   return RealOpImpl(op, type, a, b, out);
 }
 
@@ -71,7 +71,7 @@ struct Evaluator {
     switch (n.op) {
       case NodeOp::Convert:
         if (t == ValueType::Integer)
-          return Value::Real(RoundTo(Extended(a.integer), n.type, a.integer));
+          return Value::Real(RoundTo(engine::Extended(a.integer), n.type, a.integer));
         return Value::Real(RoundTo(a.real, n.type, 0));
       case NodeOp::Negate:
         if (t == ValueType::Integer) {
@@ -131,7 +131,7 @@ struct Evaluator {
           break;
       }
     }
-    Extended out = 0;
+    engine::Extended out = 0;
     const RuntimeError e = RealOp(n.op, t, a.real, b.real, out);
     if (e != RuntimeError::None) return Fault(e);
     return Value::Real(out);
@@ -145,7 +145,7 @@ struct Evaluator {
     } else if (t == ValueType::Integer) {
       cmp = a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
     } else {
-      if (ext::IsNan(a.real) || ext::IsNan(b.real)) return Fault(RuntimeError::InvalidOp);
+      if (engine::ext::IsNan(a.real) || engine::ext::IsNan(b.real)) return Fault(RuntimeError::InvalidOp);
       cmp = a.real < b.real ? -1 : a.real > b.real ? 1 : 0;
     }
     return Value::Bool(CompareHolds(n.op, cmp));

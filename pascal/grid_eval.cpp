@@ -108,14 +108,14 @@ int LowerExtendedComparison(const Tree& tree, const Node& n, GridProgram& progra
          : op == NodeOp::GreaterEqual ? NodeOp::LessEqual
                                       : op;
   }
-  const Extended c = constant.constant.real;
+  const engine::Extended c = constant.constant.real;
   const double nearest = static_cast<double>(c);
   if (!std::isfinite(nearest)) return -1;
   double bound = nearest;
-  if (Extended(nearest) != c) {
+  if (engine::Extended(nearest) != c) {
     if (op == NodeOp::Equal || op == NodeOp::NotEqual) return -1;
     const bool below = op == NodeOp::Less || op == NodeOp::LessEqual;
-    const bool nearestAbove = Extended(nearest) > c;
+    const bool nearestAbove = engine::Extended(nearest) > c;
     if (below) {
       bound = nearestAbove ? std::nextafter(nearest, -DBL_MAX) : nearest;
       op = NodeOp::LessEqual;

@@ -283,7 +283,7 @@ class Scanner {
     if (isReal) {
       t.kind = TokenKind::Real;
       // The nearest extended real, whatever the process locale's decimal separator.
-      ext::FromDecimal(text_.substr(t.begin, j - t.begin), t.real);
+      engine::ext::FromDecimal(text_.substr(t.begin, j - t.begin), t.real);
     }
     return j;
   }

@@ -53,7 +53,7 @@ struct Token {
   int column = 1;
   std::uint64_t value = 0;                          // Integer
   bool tooBig = false;                              // Integer that does not fit 64 bits
-  Extended real = 0;                                // Real
+  engine::Extended real = 0;                                // Real
   std::string stringValue;                          // String
   std::string message;                              // Illegal: what is wrong, in Russian
   ErrorCode problem = ErrorCode::IllegalCharacter;  // Illegal: its fault's code

@@ -76,7 +76,7 @@ struct Runner {
     } else {
       // A real variable holds a double: the value rounded to it, an integer converted.
       to = Value::Real(static_cast<double>(
-          tree.type() == ValueType::Integer ? Extended(v.value.integer) : v.value.real));
+          tree.type() == ValueType::Integer ? engine::Extended(v.value.integer) : v.value.real));
     }
   }
 

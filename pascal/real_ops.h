@@ -22,18 +22,18 @@ bool CompareHolds(NodeOp op, int cmp);
 // An extended value rounded to float or double as the hardware rounds it, without the undefined
 // behaviour of a C++ conversion of a value beyond the target's range (that becomes infinity).
 template <class F>
-F Narrow(Extended v) {
+F Narrow(engine::Extended v) {
   // The smallest magnitude that rounds to infinity: the largest finite value plus half its ulp,
   // 2^128 - 2^103 and 2^1024 - 2^970.
-  constexpr Extended kLimit = std::is_same_v<F, float> ? ext::FromBits(0x407e, 0xffffff8000000000)
-                                                       : ext::FromBits(0x43fe, 0xfffffffffffffc00);
+  constexpr engine::Extended kLimit = std::is_same_v<F, float> ? engine::ext::FromBits(0x407e, 0xffffff8000000000)
+                                                       : engine::ext::FromBits(0x43fe, 0xfffffffffffffc00);
   if (v >= kLimit) return std::numeric_limits<F>::infinity();
   if (v <= -kLimit) return -std::numeric_limits<F>::infinity();
   return static_cast<F>(v);
 }
 
 // A value rounded to a real type.
-inline Extended RoundTo(Extended v, ValueType type, std::int64_t /*unused*/) {
+inline engine::Extended RoundTo(engine::Extended v, ValueType type, std::int64_t /*unused*/) {
   switch (type) {
     case ValueType::Single:
       return Narrow<float>(v);
@@ -47,11 +47,11 @@ inline Extended RoundTo(Extended v, ValueType type, std::int64_t /*unused*/) {
 namespace detail {
 
 // Float and double take the standard functions (SSE); Extended the seam's.
-using ext::Abs;
-using ext::IsFinite;
-using ext::IsInf;
-using ext::IsNan;
-using ext::Sqrt;
+using engine::ext::Abs;
+using engine::ext::IsFinite;
+using engine::ext::IsInf;
+using engine::ext::IsNan;
+using engine::ext::Sqrt;
 #define OBLAST_STANDARD_FUNCTION(Result, Name, function) \
   template <std::floating_point F>                       \
   Result Name(F v) {                                     \
@@ -120,22 +120,22 @@ RuntimeError Arith(NodeOp op, F a, F b, F& r) {
 // stop (constant folding keeps it).
 // For |v| >= 2^63 fsin and fcos leave their operand as it is, and the program then goes on
 // with that.
-inline RuntimeError RealOpImpl(NodeOp op, ValueType type, Extended a, Extended b, Extended& out) {
+inline RuntimeError RealOpImpl(NodeOp op, ValueType type, engine::Extended a, engine::Extended b, engine::Extended& out) {
   switch (op) {
     case NodeOp::Sin:
     case NodeOp::Cos:
-      if (ext::IsInf(a)) {
+      if (engine::ext::IsInf(a)) {
         out = NAN;
         return RuntimeError::InvalidOp;
       }
-      out = op == NodeOp::Sin ? ext::Sin(a) : ext::Cos(a);
+      out = op == NodeOp::Sin ? engine::ext::Sin(a) : engine::ext::Cos(a);
       return RuntimeError::None;
     case NodeOp::Arctan:
-      out = ext::Arctan(a);
+      out = engine::ext::Arctan(a);
       return RuntimeError::None;
     case NodeOp::Exp:
-      out = ext::Exp(a);
-      if (ext::IsInf(out) && ext::IsFinite(a)) return RuntimeError::FloatOverflow;
+      out = engine::ext::Exp(a);
+      if (engine::ext::IsInf(out) && engine::ext::IsFinite(a)) return RuntimeError::FloatOverflow;
       return RuntimeError::None;
     case NodeOp::Ln:
       if (a == 0) {
@@ -146,14 +146,14 @@ inline RuntimeError RealOpImpl(NodeOp op, ValueType type, Extended a, Extended b
         out = NAN;
         return RuntimeError::InvalidOp;
       }
-      out = ext::Ln(a);
+      out = engine::ext::Ln(a);
       return RuntimeError::None;
     case NodeOp::Int:
-      out = ext::Trunc(a);
+      out = engine::ext::Trunc(a);
       return RuntimeError::None;
     case NodeOp::Frac:
-      out = a - ext::Trunc(a);
-      if (ext::IsInf(a)) {
+      out = a - engine::ext::Trunc(a);
+      if (engine::ext::IsInf(a)) {
         out = NAN;
         return RuntimeError::InvalidOp;
       }
@@ -176,14 +176,14 @@ inline RuntimeError RealOpImpl(NodeOp op, ValueType type, Extended a, Extended b
       break;
     }
     default: {
-      Extended r = 0;
-      e = detail::Arith<Extended>(op, a, b, r);
+      engine::Extended r = 0;
+      e = detail::Arith<engine::Extended>(op, a, b, r);
       out = r;
       break;
     }
   }
   if (e != RuntimeError::None && op == NodeOp::Divide) {
-    out = a == 0 ? NAN : (ext::SignBit(a) != ext::SignBit(b) ? -INFINITY : INFINITY);
+    out = a == 0 ? NAN : (engine::ext::SignBit(a) != engine::ext::SignBit(b) ? -INFINITY : INFINITY);
   } else if (e == RuntimeError::InvalidOp && op == NodeOp::Sqrt) {
     out = NAN;
   }
@@ -191,8 +191,8 @@ inline RuntimeError RealOpImpl(NodeOp op, ValueType type, Extended a, Extended b
 }
 
 // trunc and round to Int64 (round: halves to even), 207 where the result does not fit.
-inline RuntimeError RealToInt(bool round, ValueType /*type*/, Extended a, std::int64_t& out) {
-  const Extended r = round ? ext::NearbyInt(a) : ext::Trunc(a);
+inline RuntimeError RealToInt(bool round, ValueType /*type*/, engine::Extended a, std::int64_t& out) {
+  const engine::Extended r = round ? engine::ext::NearbyInt(a) : engine::ext::Trunc(a);
   if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) {
     out = 0;
     return RuntimeError::InvalidOp;

@@ -42,9 +42,9 @@ Node FoldedNode(const Node& n, ValueType type, Value value) {
 
 }  // namespace
 
-ValueType LiteralType(Extended v) {
-  if (Extended(Narrow<float>(v)) == v) return ValueType::Single;
-  if (Extended(Narrow<double>(v)) == v) return ValueType::Double;
+ValueType LiteralType(engine::Extended v) {
+  if (engine::Extended(Narrow<float>(v)) == v) return ValueType::Single;
+  if (engine::Extended(Narrow<double>(v)) == v) return ValueType::Double;
   return ValueType::Extended;
 }
 
@@ -375,9 +375,9 @@ int TreeBuilder::Call(NodeOp op, const Token& name, const Token& close, int arg)
 // is settled here (folded or refused).
 bool TreeBuilder::FoldInteger(int i) {
   const Node& n = At(i);
-  const Extended a = Extended(At(n.left).constant.integer);
-  const Extended b = n.right >= 0 ? Extended(At(n.right).constant.integer) : Extended(0);
-  const Extended exact = n.op == NodeOp::Add        ? a + b
+  const engine::Extended a = engine::Extended(At(n.left).constant.integer);
+  const engine::Extended b = n.right >= 0 ? engine::Extended(At(n.right).constant.integer) : engine::Extended(0);
+  const engine::Extended exact = n.op == NodeOp::Add        ? a + b
                          : n.op == NodeOp::Subtract ? a - b
                          : n.op == NodeOp::Multiply ? a * b
                          : n.op == NodeOp::Sqr      ? a * a
@@ -395,9 +395,9 @@ bool TreeBuilder::FoldInteger(int i) {
 // A real fault while folding gives the IEEE value silently, as the compiler's folding does.
 Value TreeBuilder::FoldedIeee(int i) const {
   const Node& n = At(i);
-  const Extended a = n.left >= 0 ? At(n.left).constant.real : Extended(0);
-  const Extended b = n.right >= 0 ? At(n.right).constant.real : Extended(0);
-  Extended out = 0;
+  const engine::Extended a = n.left >= 0 ? At(n.left).constant.real : engine::Extended(0);
+  const engine::Extended b = n.right >= 0 ? At(n.right).constant.real : engine::Extended(0);
+  engine::Extended out = 0;
   RealOp(n.op, n.operandType, a, b, out);
   if (!IsReal(n.type)) {
     // A comparison with a NaN folds to false (<> to true).

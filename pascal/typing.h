@@ -72,6 +72,6 @@ class TreeBuilder {
 };
 
 // The type of a real literal: the narrowest that holds it exactly.
-ValueType LiteralType(Extended v);
+ValueType LiteralType(engine::Extended v);
 
 }  // namespace oblast::pascal

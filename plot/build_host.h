@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace oblast {
+namespace oblast::plot {
 
 // What the build pass needs from whoever hosts it: the window, or the command line.
 class BuildHost {
@@ -20,4 +20,4 @@ class BuildHost {
   virtual void ErrorBox(const std::string& text) = 0;
 };
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -6,7 +6,7 @@
 #include "plot/pass_stop.h"
 #include "plot/region_fill.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 BuildInputs InputsFromFields(std::string_view functionList, std::string_view condition) {
   BuildInputs inputs;
@@ -33,19 +33,19 @@ std::string ConditionFromField(std::string_view condition) {
 
 PassEnd BuildPicture(PlotState& state, const BuildInputs& inputs, BuildHost& host) {
   Picture& pic = state.PicBmp;
-  const Real6 k = Real6::FromExtended(state.OriginX / -state.XMin.Ext());
-  const Extended xMin = state.XMin.Ext();
-  const Extended yMin = state.YMin.Ext();
+  const engine::Real6 k = engine::Real6::FromExtended(state.OriginX / -state.XMin.Ext());
+  const engine::Extended xMin = state.XMin.Ext();
+  const engine::Extended yMin = state.YMin.Ext();
 
   pic.FillRect(0, 0, pic.Width(), pic.Height(), kWhite);
 
   // One grid line per unit; the last ones fall just outside the picture.
-  for (std::int32_t i = Round(xMin); i <= -xMin; ++i) {
-    const std::int32_t column = Round(k.Ext() * i + state.OriginX);
+  for (std::int32_t i = engine::Round(xMin); i <= -xMin; ++i) {
+    const std::int32_t column = engine::Round(k.Ext() * i + state.OriginX);
     pic.DrawLine(column, 0, column, pic.Height(), kGridGrey);
   }
-  for (std::int32_t j = -Round(yMin); j >= yMin; --j) {
-    const std::int32_t row = Round(state.OriginY - k.Ext() * j);
+  for (std::int32_t j = -engine::Round(yMin); j >= yMin; --j) {
+    const std::int32_t row = engine::Round(state.OriginY - k.Ext() * j);
     pic.DrawLine(0, row, pic.Width(), row, kGridGrey);
   }
 
@@ -57,7 +57,7 @@ PassEnd BuildPicture(PlotState& state, const BuildInputs& inputs, BuildHost& hos
   try {
     PlotFunctions(state, inputs.funcLines, host);
     FillCondition(state, inputs.condition, host);
-  } catch (const EError&) {
+  } catch (const engine::EError&) {
     // The stages have shown their one message already; the picture so far is still shown.
   } catch (const PassStopped&) {
     return PassEnd::Stopped;
@@ -66,4 +66,4 @@ PassEnd BuildPicture(PlotState& state, const BuildInputs& inputs, BuildHost& hos
   return PassEnd::Finished;
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -7,7 +7,7 @@
 #include "plot/build_host.h"
 #include "plot/plot_state.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 // What the user typed: the lines of the function list and the condition field's whole text
 // (lines joined with CR LF, as a multi-line edit gives them).
@@ -41,4 +41,4 @@ enum class PassEnd {
 // The build pass: background, grid, axes, arrows, graphs, region, then the copy to the screen.
 PassEnd BuildPicture(PlotState& state, const BuildInputs& inputs, BuildHost& host);
 
-}  // namespace oblast
+}  // namespace oblast::plot

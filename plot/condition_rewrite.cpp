@@ -3,11 +3,11 @@
 #include "engine/calc_tree.h"
 #include "plot/replace_text.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 std::string RewriteCondition(std::string_view text) {
   constexpr ReplaceFlags kAll{.ReplaceAll = true, .IgnoreCase = true};
-  std::string s(TrimText(text));
+  std::string s(engine::TrimText(text));
   s = ReplaceText(s, "\r\n", "", kAll);
   s = ReplaceText(s, "<=", "<", kAll);
   s = ReplaceText(s, ">=", ">", kAll);
@@ -20,4 +20,4 @@ std::string RewriteCondition(std::string_view text) {
   return s;
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace oblast {
+namespace oblast::plot {
 
 // The worked example that every run starts from.
 inline constexpr std::array<std::string_view, 3> kDefaultFuncLines = {"y=2-x*x", "y=x", "x=0.5-y"};
@@ -12,4 +12,4 @@ inline constexpr std::string_view kDefaultCondition =
 inline constexpr int kDefaultSizeItem = 1;       // "200x200"
 inline constexpr int kDefaultScalePosition = 0;  // -5 .. 5
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -7,7 +7,7 @@
 #include "plot/function_line.h"
 #include "plot/plot_state.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 // The function stage of the build pass: every line that is not empty, read by ReadFunctionLine,
 // is drawn with PlotFunction. A failure ends the stage.
@@ -24,4 +24,4 @@ void PlotFunction(PlotState& state, const FunctionLine& line, BuildHost& host);
 // ESyntError "неверное выражение.".
 void PlotInverseFunction(PlotState& state, std::string_view rest, BuildHost& host);
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -2,7 +2,7 @@
 
 #include "engine/calc_tree.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 namespace {
 
@@ -14,7 +14,7 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 FunctionLine ReadFunctionLine(std::string_view typed) {
   FunctionLine line;
-  const std::string_view trimmed = TrimText(typed);
+  const std::string_view trimmed = engine::TrimText(typed);
   if (trimmed.empty()) return line;
   line.empty = false;
   line.typedAt = static_cast<std::size_t>(trimmed.data() - typed.data());
@@ -40,4 +40,4 @@ bool InverseMentionsX(const FunctionLine& line) {
   return false;
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

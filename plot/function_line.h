@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace oblast {
+namespace oblast::plot {
 
 // One line of the function list as every reader of it reads it: the graphs of the Build, the
 // worksheet's vector form, the exam's regions, the drill's probes and Pascal's reading of the
@@ -30,4 +30,4 @@ FunctionLine ReadFunctionLine(std::string_view typed);
 // a name such as exp ("неверное выражение."); the readers that draw what the Build draws skip it.
 bool InverseMentionsX(const FunctionLine& line);
 
-}  // namespace oblast
+}  // namespace oblast::plot

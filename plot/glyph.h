@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace oblast {
+namespace oblast::plot {
 
 // A small grey-level bitmap carried inside the program (the arrow heads of the axes).
 struct Glyph {
@@ -24,4 +24,4 @@ struct Glyph {
 const Glyph& XArrowGlyph();
 const Glyph& YArrowGlyph();
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -20,7 +20,7 @@
 #include "engine/real6.h"
 #include "plot/postfix_ops.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 inline const double kDomainMark = std::bit_cast<double>(std::uint64_t{0x7FF8000000000001});
 inline const double kFaultMark = std::bit_cast<double>(std::uint64_t{0x7FF8000000000002});
@@ -37,9 +37,9 @@ inline bool IsArithmeticMark(double v) {
   return std::bit_cast<std::uint64_t>(v) == std::uint64_t{0x7FF8000000000003};
 }
 
-inline double Rounded(Extended v) {
+inline double Rounded(engine::Extended v) {
   double out;
-  return TryRoundReal6(v, out) ? out : kArithmeticMark;
+  return engine::TryRoundReal6(v, out) ? out : kArithmeticMark;
 }
 
 // The 6-byte real of the exact value s + e, where s is the double nearest to it and e the exact
@@ -107,7 +107,7 @@ inline double LaneCompute(double l, double r) {
   } else if constexpr (op == BinaryOp::Other) {
     return 2147483647.0;
   } else if constexpr (op == BinaryOp::Equal) {
-    return ext::Abs(Extended(l) - r) < kEqualTolerance ? 1.0 : 0.0;
+    return engine::ext::Abs(engine::Extended(l) - r) < engine::kEqualTolerance ? 1.0 : 0.0;
   } else if constexpr (op == BinaryOp::Add) {
     return ExactSum(l, r);
   } else if constexpr (op == BinaryOp::Sub) {
@@ -117,7 +117,7 @@ inline double LaneCompute(double l, double r) {
   } else {
     if (std::isnan(l) || std::isnan(r)) return 0.0;
     if (r == 0.0) return kArithmeticMark;
-    return Rounded(Extended(l) / r);
+    return Rounded(engine::Extended(l) / r);
   }
 }
 
@@ -171,16 +171,16 @@ inline double LaneFunction(FunctionOp op, double v) {
       return ExactProduct(v, v);
     case FunctionOp::Sqrt:
       if (v < 0.0) return kDomainMark;
-      return Rounded(ext::Sqrt(Extended(v)));
+      return Rounded(engine::ext::Sqrt(engine::Extended(v)));
     case FunctionOp::Tan:
-      if (ext::Abs(Extended(v)) >= ext::kTrigLimit) return kArithmeticMark;
+      if (engine::ext::Abs(engine::Extended(v)) >= engine::ext::kTrigLimit) return kArithmeticMark;
       break;
     default:
       break;
   }
   // The trigonometric functions are the engine's own (the FPU's values); with the guard above
   // none of them can fail.
-  return ApplyFunction(FunctionName(op), Real6::FromExtended(v)).Value();
+  return engine::ApplyFunction(FunctionName(op), engine::Real6::FromExtended(v)).Value();
 }
 
 inline double LaneFirstFault(double a, double b) {
@@ -196,4 +196,4 @@ inline double LaneArithmeticIfValue(double a) {
   return std::isnan(a) ? a : kArithmeticMark;
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -2,7 +2,7 @@
 
 #include "plot/build_host.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 // Thrown at a pumping point when the host asks the running pass to stop. It is deliberately not
 // an EError: the stages' handlers, which catch EError, must let it through so that the pass
@@ -14,4 +14,4 @@ inline void PumpEvents(BuildHost& host) {
   if (!host.ProcessEvents()) throw PassStopped{};
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace oblast {
+namespace oblast::plot {
 
 void Picture::SetSize(int width, int height) {
   width_ = width;
@@ -58,4 +58,4 @@ void Picture::DrawGlyph(int x, int y, const Glyph& glyph) {
   }
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

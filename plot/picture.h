@@ -5,7 +5,7 @@
 
 #include "plot/glyph.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 // Pixel words are 0x00RRGGBB.
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
@@ -42,4 +42,4 @@ class Picture {
   std::vector<std::uint32_t> pixels_;
 };
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -5,7 +5,7 @@
 #include "engine/errors.h"
 #include "plot/view_choices.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 void ApplyFieldSize(PlotState& state, int selectedItem) {
   state.FieldSize = kFieldSizes.at(static_cast<std::size_t>(selectedItem));
@@ -14,10 +14,10 @@ void ApplyFieldSize(PlotState& state, int selectedItem) {
   state.OriginY = state.FieldSize / 2;
 }
 
-Real6 ScaleBoundForPosition(int position) {
+engine::Real6 ScaleBoundForPosition(int position) {
   if (position < kMinScalePosition || position > kMaxScalePosition)
-    throw ERangeError("scale bar position out of range");
-  return Real6::FromExtended(-RangeOfScalePosition(position));
+    throw engine::ERangeError("scale bar position out of range");
+  return engine::Real6::FromExtended(-RangeOfScalePosition(position));
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

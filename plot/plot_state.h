@@ -5,7 +5,7 @@
 #include "engine/real6.h"
 #include "plot/picture.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 // The plot state: one picture and its coordinate system, kept for the whole run.
 struct PlotState {
@@ -13,8 +13,8 @@ struct PlotState {
   std::int32_t FieldSize = 0;
   std::int32_t OriginX = 0;
   std::int32_t OriginY = 0;
-  Real6 XMin = Real6::FromExtended(-5.0);
-  Real6 YMin = Real6::FromExtended(-5.0);
+  engine::Real6 XMin = engine::Real6::FromExtended(-5.0);
+  engine::Real6 YMin = engine::Real6::FromExtended(-5.0);
 };
 
 // Field size from the selected item of the size group (0..3): picture side and origin.
@@ -23,6 +23,6 @@ void ApplyFieldSize(PlotState& state, int selectedItem);
 
 // Lower bound of the visible range for a scale bar position -4..4 (-1, -2, -3, -4, -5, -7, -10,
 // -15, -20).
-Real6 ScaleBoundForPosition(int position);
+engine::Real6 ScaleBoundForPosition(int position);
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -7,22 +7,22 @@
 #include "plot/postfix_ops.h"
 #include "plot/postfix_token.h"
 
-namespace oblast {
+namespace oblast::plot {
 
-std::array<Real6, kValueStackSize + 1> ValueStack;
+std::array<engine::Real6, kValueStackSize + 1> ValueStack;
 std::int32_t ValueCount = 0;
 
-void PushValue(Real6 v) {
-  if (ValueCount >= kValueStackSize) throw ERangeError(kStackRangeText);
+void PushValue(engine::Real6 v) {
+  if (ValueCount >= kValueStackSize) throw engine::ERangeError(engine::kStackRangeText);
   ValueStack[++ValueCount] = v;
 }
 
-Real6 PopValue() {
-  if (ValueCount <= 0) throw ESyntError("неверное выражение");
+engine::Real6 PopValue() {
+  if (ValueCount <= 0) throw engine::ESyntError("неверное выражение");
   return ValueStack[ValueCount--];
 }
 
-Real6 EvalPostfix(const PostfixList& list, Real6 x, Real6 y) {
+engine::Real6 EvalPostfix(const engine::PostfixList& list, engine::Real6 x, engine::Real6 y) {
   ValueCount = 0;
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -38,27 +38,27 @@ Real6 EvalPostfix(const PostfixList& list, Real6 x, Real6 y) {
         PushValue(y);
         break;
       case PostfixToken::Kind::Pi:
-        PushValue(Pi6());
+        PushValue(engine::Pi6());
         break;
       case PostfixToken::Kind::Binary: {
-        const Real6 r = PopValue();
-        const Real6 l = PopValue();
+        const engine::Real6 r = PopValue();
+        const engine::Real6 l = PopValue();
         // An unknown one-character operator drops its operands and pushes 2147483647.
         const char op = OperatorChar(token.binary);
-        PushValue(op != '\0' ? ApplyOperator(op, l, r) : Real6::FromExtended(2147483647.0));
+        PushValue(op != '\0' ? engine::ApplyOperator(op, l, r) : engine::Real6::FromExtended(2147483647.0));
         break;
       }
       case PostfixToken::Kind::Function: {
-        const Real6 v = PopValue();
-        PushValue(ApplyFunction(FunctionName(token.function), v));
+        const engine::Real6 v = PopValue();
+        PushValue(engine::ApplyFunction(FunctionName(token.function), v));
         break;
       }
       case PostfixToken::Kind::Unknown:
         ThrowUnknownToken(list[i]);
     }
   }
-  if (ValueCount != 1) throw ESyntError("неверное выражение");
+  if (ValueCount != 1) throw engine::ESyntError("неверное выражение");
   return ValueStack[1];
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -1,6 +1,6 @@
 #include "plot/postfix_ops.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 namespace {
 // The operator characters in the order of BinaryOp, one a value.
@@ -31,4 +31,4 @@ std::string_view FunctionName(FunctionOp op) {
   return kFunctionNames[static_cast<int>(op)];
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

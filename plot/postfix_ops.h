@@ -8,7 +8,7 @@
 #include "engine/extended.h"
 #include "engine/real6.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 // The operators and functions of the postfix condition language, as the prepared evaluator of
 // the region fill dispatches them. The arithmetic itself is the engine's (engine/arithmetic.h).
@@ -36,4 +36,4 @@ char OperatorChar(BinaryOp op);  // '\0' for Other
 bool FunctionOpFor(std::string_view upper, FunctionOp& op);
 std::string_view FunctionName(FunctionOp op);
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -6,7 +6,7 @@
 #include "engine/calc_tree.h"
 #include "engine/errors.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 namespace {
 
@@ -34,7 +34,7 @@ bool IsOneCharacter(std::string_view t) {
 
 PostfixToken ClassifyUpper(std::string_view t) {
   PostfixToken token;
-  if (const auto number = ParsePostfixNumber(t)) {
+  if (const auto number = engine::ParsePostfixNumber(t)) {
     token.kind = PostfixToken::Kind::Number;
     token.number = *number;
   } else if (IsOneCharacter(t)) {
@@ -57,7 +57,7 @@ PostfixToken ClassifyUpper(std::string_view t) {
 }  // namespace
 
 PostfixToken ClassifyToken(std::string_view token) {
-  const std::string_view t0 = TrimText(token);
+  const std::string_view t0 = engine::TrimText(token);
   // The evaluator runs once per pixel, so ordinary tokens are upper-cased on the stack.
   std::array<char, 32> buffer;
   if (t0.size() <= buffer.size()) {
@@ -70,7 +70,7 @@ PostfixToken ClassifyToken(std::string_view token) {
 }
 
 void ThrowUnknownToken(std::string_view token) {
-  throw ESyntError("неверное выражение '" + std::string(TrimText(token)) + "'");
+  throw engine::ESyntError("неверное выражение '" + std::string(engine::TrimText(token)) + "'");
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -9,7 +9,7 @@
 #include "plot/postfix_eval.h"
 #include "plot/postfix_token.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 namespace {
 
@@ -73,15 +73,15 @@ void DispatchBinary(BinaryOp op, const double* a, bool av, const double* b, bool
 }  // namespace
 
 bool PreparedCondition::IsDomainMark(double v) {
-  return oblast::IsDomainMark(v);
+  return plot::IsDomainMark(v);
 }
 
 bool PreparedCondition::IsFaultMark(double v) {
-  return oblast::IsFaultMark(v);
+  return plot::IsFaultMark(v);
 }
 
 bool PreparedCondition::IsArithmeticMark(double v) {
-  return oblast::IsArithmeticMark(v);
+  return plot::IsArithmeticMark(v);
 }
 
 int PreparedCondition::NewPlace(Level level) {
@@ -144,7 +144,7 @@ int PreparedCondition::Constant(double value) {
   return place;
 }
 
-PreparedCondition::PreparedCondition(const PostfixList& list) {
+PreparedCondition::PreparedCondition(const engine::PostfixList& list) {
   xPlace_ = NewPlace(Level::Column);
   yPlace_ = NewPlace(Level::Row);
   std::vector<StackEntry> stack;
@@ -158,18 +158,18 @@ PreparedCondition::PreparedCondition(const PostfixList& list) {
 // The tokens as steps over the stack of places. Failures that depend only on the list itself
 // end the list here; the lanes keep what came before them, since an earlier failure at a pixel
 // is met first.
-PreparedCondition::ListEnd PreparedCondition::ReadList(const PostfixList& list,
+PreparedCondition::ListEnd PreparedCondition::ReadList(const engine::PostfixList& list,
                                                        std::vector<StackEntry>& stack) {
   ListEnd end;
   for (const std::string& text : list) {
     PostfixToken token;
     try {
       token = ClassifyToken(text);
-    } catch (const EArithmeticError&) {
+    } catch (const engine::EArithmeticError&) {
       // A number too large for a 6-byte real fails at every pixel as an arithmetic error: the
       // pixel is skipped, unless an earlier failure at it came first.
       return {true, true};
-    } catch (const EError&) {
+    } catch (const engine::EError&) {
       return {true, false};
     }
     using Kind = PostfixToken::Kind;
@@ -185,7 +185,7 @@ PreparedCondition::ListEnd PreparedCondition::ReadList(const PostfixList& list,
         stack.push_back({Constant(token.number.Value()), 0});
         break;
       case Kind::Pi:
-        stack.push_back({Constant(Pi6().Value()), 0});
+        stack.push_back({Constant(engine::Pi6().Value()), 0});
         break;
       case Kind::X:
         stack.push_back({xPlace_, 1});
@@ -310,4 +310,4 @@ void PreparedCondition::Run(const std::vector<Step>& steps, int lanes) {
   }
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -6,7 +6,7 @@
 #include "engine/calc_tree.h"
 #include "plot/postfix_ops.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 // The postfix list of the region condition made ready for the fill, which evaluates it at up to
 // 160,000 pixels. The tokens are classified once; each step of the list is run only as often as
@@ -21,7 +21,7 @@ namespace oblast {
 // then runs EvalPostfix at that pixel, which raises the very same error.
 class PreparedCondition {
  public:
-  explicit PreparedCondition(const PostfixList& list);
+  explicit PreparedCondition(const engine::PostfixList& list);
 
   // The x of every column (6-byte reals); computes everything that depends on x alone.
   void BeginFill(const std::vector<double>& xs);
@@ -73,7 +73,7 @@ class PreparedCondition {
     bool arithmetic = false;
   };
 
-  ListEnd ReadList(const PostfixList& list, std::vector<StackEntry>& stack);
+  ListEnd ReadList(const engine::PostfixList& list, std::vector<StackEntry>& stack);
   void SetResult(const std::vector<StackEntry>& stack, ListEnd end);
   int NewPlace(Level level);
   int PlaceFor(unsigned deps, std::size_t depth);
@@ -98,4 +98,4 @@ class PreparedCondition {
   Ref result_;
 };
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -6,7 +6,7 @@
 #include "engine/errors.h"
 #include "plot/lane_ops.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 namespace {
 
@@ -22,15 +22,15 @@ bool EqualsUpper(std::string_view text, std::string_view upper) {
 
 }  // namespace
 
-PreparedTree::PreparedTree(const TStrArray& tree) {
+PreparedTree::PreparedTree(const engine::TStrArray& tree) {
   Compile(tree, 1, 1);
 }
 
-void PreparedTree::Compile(const TStrArray& tree, std::int64_t k, std::size_t depth) {
+void PreparedTree::Compile(const engine::TStrArray& tree, std::int64_t k, std::size_t depth) {
   if (stack_.size() < depth) stack_.resize(depth);
   const std::string& text = tree.Node(k);
   const bool inner =
-      k >= 1 && k <= kTreeSlots / 2 && 2 * k <= tree.MaxIndex && !tree.Node(2 * k).empty();
+      k >= 1 && k <= engine::kTreeSlots / 2 && 2 * k <= tree.MaxIndex && !tree.Node(2 * k).empty();
   if (!inner) {
     Step leaf{Kind::Value, BinaryOp::Other, FunctionOp::Abs, 0.0};
     if (EqualsUpper(text, "X")) {
@@ -38,15 +38,15 @@ void PreparedTree::Compile(const TStrArray& tree, std::int64_t k, std::size_t de
     } else if (EqualsUpper(text, "Y")) {
       leaf.kind = Kind::Y;
     } else if (EqualsUpper(text, "PI")) {
-      leaf.value = Pi6().Value();
+      leaf.value = engine::Pi6().Value();
     } else if (!text.empty()) {
       // A leaf that is no number (or too large a one) fails whenever it is reached.
       try {
-        const auto number = ParseLeafNumber(text);
+        const auto number = engine::ParseLeafNumber(text);
         leaf.value = number ? number->Value() : kFaultMark;
-      } catch (const EArithmeticError&) {
+      } catch (const engine::EArithmeticError&) {
         leaf.value = kArithmeticMark;
-      } catch (const EError&) {
+      } catch (const engine::EError&) {
         leaf.value = kFaultMark;
       }
     }
@@ -57,7 +57,7 @@ void PreparedTree::Compile(const TStrArray& tree, std::int64_t k, std::size_t de
   Compile(tree, 2 * k + 1, depth + 1);
   Step node{Kind::Zero, BinaryOp::Other, FunctionOp::Abs, 0.0};
   FunctionOp function;
-  if (!text.empty() && IsOperatorChar(text.front())) {
+  if (!text.empty() && engine::IsOperatorChar(text.front())) {
     node.kind = Kind::Binary;
     node.binary = BinaryOpFor(text.front());
   } else if (FunctionOpFor(text, function)) {
@@ -102,4 +102,4 @@ double PreparedTree::Evaluate(double x, double y) {
   return stack[0];
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -5,7 +5,7 @@
 #include "engine/calc_tree.h"
 #include "plot/postfix_ops.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 // An expression tree made ready for the thousands of samples of one function graph: the leaves
 // are read once, and a sample runs a short list of steps instead of walking the strings of the
@@ -18,7 +18,7 @@ namespace oblast {
 // EvalTree itself, which raises the very error.
 class PreparedTree {
  public:
-  explicit PreparedTree(const TStrArray& tree);
+  explicit PreparedTree(const engine::TStrArray& tree);
 
   double Evaluate(double x, double y);
 
@@ -31,10 +31,10 @@ class PreparedTree {
     double value;
   };
 
-  void Compile(const TStrArray& tree, std::int64_t k, std::size_t depth);
+  void Compile(const engine::TStrArray& tree, std::int64_t k, std::size_t depth);
 
   std::vector<Step> steps_;
   std::vector<double> stack_;
 };
 
-}  // namespace oblast
+}  // namespace oblast::plot

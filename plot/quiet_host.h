@@ -4,7 +4,7 @@
 
 #include "plot/build_host.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 // The host of a pass that nobody watches: no events to pump, nothing on screen, no progress bar,
 // and boxes that nobody reads (a host that keeps them overrides ErrorBox).
@@ -17,4 +17,4 @@ class QuietHost : public BuildHost {
   void ErrorBox(const std::string&) override {}
 };
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -15,7 +15,7 @@
 #include "plot/postfix_eval.h"
 #include "plot/prepared_condition.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 namespace {
 
@@ -42,11 +42,11 @@ class ProgressShown {
 // One white pixel, the plain way. A square root of a negative number, a division by zero, an
 // invalid operation or an overflow at this point leaves it as it is: a pole of 1/x in the
 // condition must not end the fill of the whole region.
-void FillPixelPlain(std::uint32_t& word, const PostfixList& list, Real6 x, Real6 y) {
+void FillPixelPlain(std::uint32_t& word, const engine::PostfixList& list, engine::Real6 x, engine::Real6 y) {
   try {
     if (EvalPostfix(list, x, y).Value() == 1.0) word = kFillGrey;
-  } catch (const EOOError&) {
-  } catch (const EArithmeticError&) {
+  } catch (const engine::EOOError&) {
+  } catch (const engine::EArithmeticError&) {
   }
 }
 
@@ -55,7 +55,7 @@ void FillPixelPlain(std::uint32_t& word, const PostfixList& list, Real6 x, Real6
 // white pixel that has it, with every pixel before it filled and none after it; any other row
 // (nearly every row) is laid without a branch per pixel.
 void LayRow(std::uint32_t* row, const double* result, int stride, int width,
-            const PostfixList& list, const std::vector<double>& xs, Real6 y) {
+            const engine::PostfixList& list, const std::vector<double>& xs, engine::Real6 y) {
   const int lanes = stride == 0 ? 1 : width;
   // The bits of every lane or-ed together (in vector lanes): a row without the quiet NaN's bits
   // in them holds no mark; only where they are is the fault mark looked for lane by lane.
@@ -84,13 +84,13 @@ void LayRow(std::uint32_t* row, const double* result, int stride, int width,
       row[j] = kFillGrey;
     } else if (IsFaultMark(v)) {
       // The plain evaluation raises the error itself, with its own class and text.
-      FillPixelPlain(row[j], list, Real6::FromExtended(xs[j]), y);
+      FillPixelPlain(row[j], list, engine::Real6::FromExtended(xs[j]), y);
     }
   }
 }
 
-Real6 ColumnX(const PlotState& state, Real6 k, int j) {
-  return Real6::FromExtended(Extended(j - state.OriginX) / k.Ext());
+engine::Real6 ColumnX(const PlotState& state, engine::Real6 k, int j) {
+  return engine::Real6::FromExtended(engine::Extended(j - state.OriginX) / k.Ext());
 }
 
 }  // namespace
@@ -98,18 +98,18 @@ Real6 ColumnX(const PlotState& state, Real6 k, int j) {
 void FillCondition(PlotState& state, std::string_view conditionText, BuildHost& host,
                    FillEvaluator evaluator) {
   const std::string condition = RewriteCondition(conditionText);
-  if (!TrimText(condition).empty()) FillRegion(state, condition, host, evaluator);
+  if (!engine::TrimText(condition).empty()) FillRegion(state, condition, host, evaluator);
 }
 
 void FillRegion(PlotState& state, std::string_view condition, BuildHost& host,
                 FillEvaluator evaluator) {
   try {
-    const Real6 k = Real6::FromExtended(state.OriginX / -state.XMin.Ext());
-    PostfixList list;
+    const engine::Real6 k = engine::Real6::FromExtended(state.OriginX / -state.XMin.Ext());
+    engine::PostfixList list;
     {
-      const auto tree = std::make_unique<TStrArray>();
-      BuildTree(condition, *tree, 1);
-      TreeToPostfix(*tree, 1, list);
+      const auto tree = std::make_unique<engine::TStrArray>();
+      engine::BuildTree(condition, *tree, 1);
+      engine::TreeToPostfix(*tree, 1, list);
     }
     std::optional<PreparedCondition> prepared;
     if (evaluator == FillEvaluator::Prepared) prepared.emplace(list);
@@ -121,7 +121,7 @@ void FillRegion(PlotState& state, std::string_view condition, BuildHost& host,
       // The picture is not resized during a pass, but a row that is gone is never touched.
       if (i < state.PicBmp.Height()) {
         std::uint32_t* row = state.PicBmp.Row(i);
-        const Real6 y = Real6::FromExtended(Extended(state.OriginY - i) / k.Ext());
+        const engine::Real6 y = engine::Real6::FromExtended(engine::Extended(state.OriginY - i) / k.Ext());
         const int width = state.PicBmp.Width();
         if (prepared) {
           if (static_cast<int>(xs.size()) != width) {
@@ -133,7 +133,7 @@ void FillRegion(PlotState& state, std::string_view condition, BuildHost& host,
           LayRow(row, prepared->Result(), prepared->ResultStride(), width, list, xs, y);
         } else {
           for (int j = 0; j < width; ++j) {
-            const Real6 x = ColumnX(state, k, j);
+            const engine::Real6 x = ColumnX(state, k, j);
             if (row[j] == kWhite) FillPixelPlain(row[j], list, x, y);
           }
         }
@@ -142,14 +142,14 @@ void FillRegion(PlotState& state, std::string_view condition, BuildHost& host,
       PumpEvents(host);
       host.PaintBoxPaint();
     }
-  } catch (const ESyntError& e) {
+  } catch (const engine::ESyntError& e) {
     host.ErrorBox(std::string(kMessagePrefix) + e.Message());
     throw;
-  } catch (const ERangeError&) {
+  } catch (const engine::ERangeError&) {
     // Too deep for the tree's 1000 slots (or the value stack): say so rather than fill nothing.
-    host.ErrorBox(std::string(kMessagePrefix) + kTooLongText);
+    host.ErrorBox(std::string(kMessagePrefix) + engine::kTooLongText);
     throw;
   }
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

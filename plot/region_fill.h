@@ -5,7 +5,7 @@
 #include "plot/build_host.h"
 #include "plot/plot_state.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 // How the fill evaluates the condition at a pixel. Both give the same pixels, messages and
 // errors; the plain way runs EvalPostfix on the list at every white pixel and is kept as the
@@ -24,4 +24,4 @@ void FillCondition(PlotState& state, std::string_view conditionText, BuildHost& 
 void FillRegion(PlotState& state, std::string_view condition, BuildHost& host,
                 FillEvaluator evaluator = FillEvaluator::Prepared);
 
-}  // namespace oblast
+}  // namespace oblast::plot

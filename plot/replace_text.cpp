@@ -2,7 +2,7 @@
 
 #include "plot/text_case.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 std::string ReplaceText(std::string_view text, std::string_view pattern,
                         std::string_view replacement, ReplaceFlags flags) {
@@ -31,4 +31,4 @@ std::string ReplaceText(std::string_view text, std::string_view pattern,
   return result;
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

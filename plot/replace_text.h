@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace oblast {
+namespace oblast::plot {
 
 // The two independent switches of a replacement.
 struct ReplaceFlags {
@@ -16,4 +16,4 @@ struct ReplaceFlags {
 std::string ReplaceText(std::string_view text, std::string_view pattern,
                         std::string_view replacement, ReplaceFlags flags);
 
-}  // namespace oblast
+}  // namespace oblast::plot

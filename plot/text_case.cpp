@@ -1,6 +1,6 @@
 #include "plot/text_case.h"
 
-namespace oblast {
+namespace oblast::plot {
 
 // In UTF-8, А–П are D0 90..9F, Р–Я D0 A0..AF, а–п D0 B0..BF, р–я D1 80..8F. The other letters of
 // the Cyrillic code page (Ё, Ђ, Ѓ, Є, Ѕ, І, Ї, Ј, Љ, Њ, Ћ, Ќ, Ў, Џ) are D0 80..8F with their small
@@ -59,4 +59,4 @@ std::string UpperCaseText(std::string_view text) {
   return out;
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-namespace oblast {
+namespace oblast::plot {
 
 // The picture's sides in pixels, one for each item of the size group ("Размер поля").
 inline constexpr std::array<int, 4> kFieldSizes = {100, 200, 300, 400};
@@ -33,4 +33,4 @@ constexpr int RangeOfScalePosition(int position) {
   return kRanges[static_cast<std::size_t>(position - kMinScalePosition)];
 }
 
-}  // namespace oblast
+}  // namespace oblast::plot

@@ -28,7 +28,7 @@ using emscripten::val;
 namespace {
 
 struct Session {
-  PlotState state;
+  plot::PlotState state;
   core::Inputs inputs;  // the last build's, the fields' texts as typed (lines joined with LF)
   std::vector<std::string> messages;
   std::vector<std::uint8_t> rgba;        // the built picture
@@ -53,7 +53,7 @@ Session& TheSession() {
   return session;
 }
 
-void ToRgba(const Picture& picture, std::vector<std::uint8_t>& out) {
+void ToRgba(const plot::Picture& picture, std::vector<std::uint8_t>& out) {
   out.resize(static_cast<std::size_t>(picture.Width()) * picture.Height() * 4);
   std::size_t k = 0;
   for (int i = 0; i < picture.Height(); ++i) {
@@ -101,10 +101,10 @@ void ReadAsStudent(Session& s) {
   }
   // Compared with the program's own fill, which the pass skips after a faulty function line.
   // Its reading at every pixel is what the comparison counts under the lines too.
-  std::optional<Picture> own;
-  Picture everywhere;
+  std::optional<plot::Picture> own;
+  plot::Picture everywhere;
   if (compiles) own = core::RefillCondition(s.state, s.inputs.texts.condition, &everywhere);
-  Picture picture;
+  plot::Picture picture;
   s.comparison = core::ComposePascalPicture(own ? *own : s.state.PicBmp,
                                             answers.empty() ? nullptr : answers.data(), picture,
                                             own ? &everywhere : nullptr);
@@ -147,7 +147,7 @@ double MedianBuildMs(int count) {
   std::vector<double> times;
   for (int i = 0; i < std::max(1, count); ++i) {
     std::vector<std::string> messages;
-    PlotState state = s.state;
+    plot::PlotState state = s.state;
     const auto start = std::chrono::steady_clock::now();
     core::Build(s.inputs, state, messages);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
@@ -462,7 +462,7 @@ val Exam(const std::string& source, bool outputsShown, const std::string& langua
                          error.message);
     return out;
   }
-  const Picture& built = s.state.PicBmp;
+  const plot::Picture& built = s.state.PicBmp;
   const int size = built.Width();
   const double range = -s.state.XMin.Value();
   std::vector<exam::OutputClass> classes;
@@ -583,11 +583,11 @@ std::string WorksheetSvgOf(const std::string& taskId, val measure) {
 
 val Defaults() {
   val out = val::object();
-  std::vector<std::string> funcs(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
+  std::vector<std::string> funcs(plot::kDefaultFuncLines.begin(), plot::kDefaultFuncLines.end());
   out.set("funcs", Strings(funcs));
-  out.set("condition", std::string(kDefaultCondition));
-  out.set("sizeItem", kDefaultSizeItem);
-  out.set("scalePosition", kDefaultScalePosition);
+  out.set("condition", std::string(plot::kDefaultCondition));
+  out.set("sizeItem", plot::kDefaultSizeItem);
+  out.set("scalePosition", plot::kDefaultScalePosition);
   return out;
 }
 

@@ -24,44 +24,44 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // A coordinate as the engine holds it: rounded to a 6-byte real.
 double AsReal6(double v) {
   double out;
-  return TryRoundReal6(v, out) ? out : kNaN;
+  return engine::TryRoundReal6(v, out) ? out : kNaN;
 }
 
 // The function line as the graphs' stage reads it; nullopt-like empty tree pointer for a line
 // the stage skips. Throws as the stage throws.
 struct ParsedLine {
   bool inverse = false;
-  std::unique_ptr<TStrArray> tree;
+  std::unique_ptr<engine::TStrArray> tree;
 };
 
 // A tree that is malformed (a function without its argument, say) fails at whatever point it is
 // evaluated, and the graphs' stage reports it at its first sample; any other failure belongs to
 // its point.
-void CheckEvaluates(const TStrArray& tree) {
+void CheckEvaluates(const engine::TStrArray& tree) {
   try {
-    EvalTree(tree, 1, Real6(), Real6());
-  } catch (const ESyntError&) {
+    engine::EvalTree(tree, 1, engine::Real6(), engine::Real6());
+  } catch (const engine::ESyntError&) {
     throw;
-  } catch (const EError&) {
+  } catch (const engine::EError&) {
   }
 }
 
 // The line as the graphs' stage reads it; `text` becomes the text its message quotes.
-ParsedLine ParseLine(const FunctionLine& line, std::string& text) {
+ParsedLine ParseLine(const plot::FunctionLine& line, std::string& text) {
   ParsedLine parsed;
-  parsed.tree = std::make_unique<TStrArray>();
+  parsed.tree = std::make_unique<engine::TStrArray>();
   parsed.inverse = line.inverse;
-  text = LowerCaseText(line.inverse ? std::string_view(line.text) : line.Expression());
+  text = plot::LowerCaseText(line.inverse ? std::string_view(line.text) : line.Expression());
   const std::string_view expression = std::string_view(text).substr(line.inverse ? line.expressionAt : 0);
-  if (InverseMentionsX(line)) throw ESyntError("неверное выражение.");
-  BuildTree(expression, *parsed.tree, 1);
+  if (plot::InverseMentionsX(line)) throw engine::ESyntError("неверное выражение.");
+  engine::BuildTree(expression, *parsed.tree, 1);
   CheckEvaluates(*parsed.tree);
   return parsed;
 }
 
 // The graph's label: the line as typed, "y=" put before a bare expression.
-std::string LabelOf(const std::string& typed, const FunctionLine& line) {
-  const std::string label(TrimText(typed));
+std::string LabelOf(const std::string& typed, const plot::FunctionLine& line) {
+  const std::string label(engine::TrimText(typed));
   return line.inverse || line.expressionAt > 0 ? label : "y=" + label;
 }
 
@@ -71,33 +71,33 @@ ConditionMembership MakeConditionMembership(const std::string& conditionAsTyped)
   ConditionMembership m;
   m.rows = [](double, const std::vector<double>&, std::vector<std::uint8_t>&) {};
   m.point = [](double, double) { return false; };
-  const std::string condition = RewriteCondition(conditionAsTyped);
-  if (TrimText(condition).empty()) return m;
+  const std::string condition = plot::RewriteCondition(conditionAsTyped);
+  if (engine::TrimText(condition).empty()) return m;
 
   struct State {
-    PostfixList list;
-    std::unique_ptr<PreparedCondition> prepared;
+    engine::PostfixList list;
+    std::unique_ptr<plot::PreparedCondition> prepared;
     const std::vector<double>* columnsOf = nullptr;
     std::vector<double> columns;
   };
   auto state = std::make_shared<State>();
   try {
-    const auto tree = std::make_unique<TStrArray>();
-    BuildTree(condition, *tree, 1);
-    TreeToPostfix(*tree, 1, state->list);
-    state->prepared = std::make_unique<PreparedCondition>(state->list);
+    const auto tree = std::make_unique<engine::TStrArray>();
+    engine::BuildTree(condition, *tree, 1);
+    engine::TreeToPostfix(*tree, 1, state->list);
+    state->prepared = std::make_unique<plot::PreparedCondition>(state->list);
     // A list that is malformed (say "(x<0") fails at whatever point it is evaluated, and the fill
     // reports it at its first pixel; any other failure belongs to its point.
     try {
-      EvalPostfix(state->list, Real6(), Real6());
-    } catch (const ESyntError&) {
+      plot::EvalPostfix(state->list, engine::Real6(), engine::Real6());
+    } catch (const engine::ESyntError&) {
       throw;
-    } catch (const EError&) {
+    } catch (const engine::EError&) {
     }
-  } catch (const ESyntError& e) {
+  } catch (const engine::ESyntError& e) {
     m.message = "Заливка области: " + e.Message();
     return m;
-  } catch (const EError&) {
+  } catch (const engine::EError&) {
     return m;
   }
   m.valid = true;
@@ -115,9 +115,9 @@ ConditionMembership MakeConditionMembership(const std::string& conditionAsTyped)
   };
   m.point = [state](double x, double y) {
     try {
-      return EvalPostfix(state->list, Real6::FromExtended(x), Real6::FromExtended(y)).Value() ==
+      return plot::EvalPostfix(state->list, engine::Real6::FromExtended(x), engine::Real6::FromExtended(y)).Value() ==
              1.0;
-    } catch (const EError&) {
+    } catch (const engine::EError&) {
       return false;
     }
   };
@@ -134,7 +134,7 @@ double ChordTolerance(const Worksheet& sheet) {
 
 }  // namespace
 
-Worksheet PrepareWorksheet(const PlotState& state, const BuildInputs& inputs,
+Worksheet PrepareWorksheet(const plot::PlotState& state, const plot::BuildInputs& inputs,
                            const WorksheetDetail& detail) {
   Worksheet sheet;
   sheet.size = state.FieldSize;
@@ -145,21 +145,21 @@ Worksheet PrepareWorksheet(const PlotState& state, const BuildInputs& inputs,
   // The graphs' stage: a line that fails to parse ends it, and the Build then fills nothing.
   bool graphsFailed = false;
   for (const std::string& line : inputs.funcLines) {
-    const FunctionLine read = ReadFunctionLine(line);
+    const plot::FunctionLine read = plot::ReadFunctionLine(line);
     if (read.empty) continue;
     std::string text;
     ParsedLine parsed;
     try {
       parsed = ParseLine(read, text);
-    } catch (const ESyntError& e) {
+    } catch (const engine::ESyntError& e) {
       sheet.messages.push_back("Функция '" + text + "': " + e.Message());
       graphsFailed = true;
       break;
-    } catch (const EError&) {
+    } catch (const engine::EError&) {
       graphsFailed = true;
       break;
     }
-    PreparedTree prepared(*parsed.tree);
+    plot::PreparedTree prepared(*parsed.tree);
     const bool inverse = parsed.inverse;
     const Function1 f = [&prepared, inverse](double t) {
       const double t6 = AsReal6(t);

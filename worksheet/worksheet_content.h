@@ -40,7 +40,7 @@ struct WorksheetDetail {
 // A malformed line ends the graphs and leaves out the region, and a malformed condition the
 // region, each with the Build's message. A point where a function or the condition fails
 // (division by zero, a logarithm of a negative number, ...) is outside the graph or the region.
-Worksheet PrepareWorksheet(const PlotState& state, const BuildInputs& inputs,
+Worksheet PrepareWorksheet(const plot::PlotState& state, const plot::BuildInputs& inputs,
                            const WorksheetDetail& detail = {});
 
 // The region's outline traced from a membership of its own, in place of the condition's (a

@@ -49,8 +49,11 @@ void CmdWorksheet(const Args& args, std::ostream& out);
 
 class QByteArray;
 
-namespace oblast {
+namespace oblast::plot {
 class Picture;
+}  // namespace oblast::plot
+
+namespace oblast {
 struct Worksheet;
 struct WorksheetStyle;
 }  // namespace oblast
@@ -59,7 +62,7 @@ namespace oblast::cli {
 
 // Picture files, as render writes them (cli_plot_commands.cpp); UsageError when they cannot be
 // written. A bitmap by its name (PNG or PPM); the vector worksheet (SVG or PDF by its name).
-void WritePictureFile(const Picture& picture, const std::string& file);
+void WritePictureFile(const plot::Picture& picture, const std::string& file);
 // Writes the bytes to the file whole or not at all (a usage fault).
 void WriteFileBytes(const QByteArray& bytes, const std::string& file);
 void WriteWorksheetFile(const Worksheet& sheet, const WorksheetStyle& style,

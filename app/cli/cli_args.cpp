@@ -90,11 +90,11 @@ void ExpectWords(const Args& args, std::size_t count, std::string_view form) {
   if (args.size() != count) throw UsageError("ожидается: " + std::string(form));
 }
 
-Real6 ReadReal6(const std::string& text, std::string_view what) {
-  std::optional<Real6> value;
+engine::Real6 ReadReal6(const std::string& text, std::string_view what) {
+  std::optional<engine::Real6> value;
   try {
-    value = ParsePostfixNumber(text);
-  } catch (const EError&) {
+    value = engine::ParsePostfixNumber(text);
+  } catch (const engine::EError&) {
     throw UsageError(std::string(what) + ": число " + Quoted(text) +
                      " слишком велико для 6-байтового вещественного");
   }
@@ -105,8 +105,8 @@ Real6 ReadReal6(const std::string& text, std::string_view what) {
 double ReadDouble(const std::string& text, std::string_view what) {
   std::optional<double> value;
   try {
-    value = ParsePostfixNumberAsDouble(text);
-  } catch (const EError&) {
+    value = engine::ParsePostfixNumberAsDouble(text);
+  } catch (const engine::EError&) {
     throw UsageError(std::string(what) + ": число " + Quoted(text) + " слишком велико");
   }
   if (!value) throw UsageError(std::string(what) + ": " + Quoted(text) + " — не число");
@@ -125,7 +125,7 @@ std::size_t ReadChoice(const std::string& text, std::string_view option,
 }
 
 std::string ReadCondition(const Options& options) {
-  return options.Last("--cond").value_or(std::string(kDefaultCondition));
+  return options.Last("--cond").value_or(std::string(plot::kDefaultCondition));
 }
 
 pascal::CompileResult CompileTarget(const std::string& command, const std::string& target) {
@@ -148,7 +148,7 @@ int ReadRange(const Options& options) {
 std::vector<std::string> ReadFuncLines(const Options& options) {
   options.Exclusive("--func", "--no-funcs");
   if (options.Has("--no-funcs")) return {};
-  if (!options.Has("--func")) return {kDefaultFuncLines.begin(), kDefaultFuncLines.end()};
+  if (!options.Has("--func")) return {plot::kDefaultFuncLines.begin(), plot::kDefaultFuncLines.end()};
   return options.All("--func");
 }
 

@@ -54,7 +54,7 @@ void ExpectWords(const Args& args, std::size_t count, std::string_view form);
 // optional exponent ("1.", ".5" and "-." included), not trimmed. Anything else, or a number too
 // large, is a usage fault naming `what` (X, Y). As a 6-byte real, as a number literal of an
 // expression is stored; or as the nearest double, as a Pascal program reads it.
-Real6 ReadReal6(const std::string& text, std::string_view what);
+engine::Real6 ReadReal6(const std::string& text, std::string_view what);
 double ReadDouble(const std::string& text, std::string_view what);
 
 // One of the allowed values of an option (--size 200): its index in `choices`, else a usage fault

@@ -15,15 +15,15 @@ void CmdTree(const Args& args, std::ostream& out) {
   ExpectWords(args, 1, "tree EXPR");
   std::string records;
   try {
-    TStrArray tree;
-    BuildTree(args[0], tree, 1);
-    for (int k = 1; k <= kTreeSlots; ++k) {
+    engine::TStrArray tree;
+    engine::BuildTree(args[0], tree, 1);
+    for (int k = 1; k <= engine::kTreeSlots; ++k) {
       if (!tree.Node(k).empty()) {
         records += std::to_string(k) + '\t' + Escape(tree.Node(k)) + '\n';
       }
     }
     records += "MaxIndex\t" + std::to_string(tree.MaxIndex) + '\n';
-  } catch (const EError& e) {
+  } catch (const engine::EError& e) {
     WriteError(out, e);
     return;
   }
@@ -32,25 +32,25 @@ void CmdTree(const Args& args, std::ostream& out) {
 
 void CmdEval(const Args& args, std::ostream& out) {
   ExpectWords(args, 3, "eval EXPR X Y");
-  const Real6 x = ReadReal6(args[1], "X");
-  const Real6 y = ReadReal6(args[2], "Y");
+  const engine::Real6 x = ReadReal6(args[1], "X");
+  const engine::Real6 y = ReadReal6(args[2], "Y");
   try {
-    TStrArray tree;
-    BuildTree(args[0], tree, 1);
-    WriteValue(out, EvalTree(tree, 1, x, y));
-  } catch (const EError& e) {
+    engine::TStrArray tree;
+    engine::BuildTree(args[0], tree, 1);
+    WriteValue(out, engine::EvalTree(tree, 1, x, y));
+  } catch (const engine::EError& e) {
     WriteError(out, e);
   }
 }
 
 void CmdPostfix(const Args& args, std::ostream& out) {
   ExpectWords(args, 1, "postfix EXPR");
-  PostfixList list;
+  engine::PostfixList list;
   try {
-    TStrArray tree;
-    BuildTree(args[0], tree, 1);
-    TreeToPostfix(tree, 1, list);
-  } catch (const EError& e) {
+    engine::TStrArray tree;
+    engine::BuildTree(args[0], tree, 1);
+    engine::TreeToPostfix(tree, 1, list);
+  } catch (const engine::EError& e) {
     WriteError(out, e);
     return;
   }

@@ -62,8 +62,8 @@ void CmdExplain(const Args& args, std::ostream& out) {
   const std::string condition = ReadCondition(options);
   const std::string& xText = options.Positional()[0];
   const std::string& yText = options.Positional()[1];
-  const Real6 x = ReadReal6(xText, "X");
-  const Real6 y = ReadReal6(yText, "Y");
+  const engine::Real6 x = ReadReal6(xText, "X");
+  const engine::Real6 y = ReadReal6(yText, "Y");
   // The student's language reads the numbers as doubles, the nearest to the text (a number that
   // fits a 6-byte real fits a double).
   const core::PointExplained at = core::ExplainPoint(condition, x, y, ReadDouble(xText, "X"),

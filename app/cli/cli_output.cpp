@@ -36,7 +36,7 @@ std::string Escape(std::string_view text) {
   return out;
 }
 
-void WriteValue(std::ostream& out, Real6 v) {
+void WriteValue(std::ostream& out, engine::Real6 v) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
   for (std::uint8_t b : v.Bytes()) {
@@ -50,7 +50,7 @@ void WriteValue(std::ostream& out, Real6 v) {
   out << "value\t" << hex << '\t' << std::string_view(decimal, end.ptr - decimal) << '\n';
 }
 
-void WriteError(std::ostream& out, const EError& e) {
+void WriteError(std::ostream& out, const engine::EError& e) {
   out << "error\t" << e.Kind() << '\t' << Escape(e.Message()) << '\n';
 }
 

@@ -56,7 +56,7 @@ void CmdCheckPascal(const Options& options, std::ostream& out) {
   }
 }
 
-void FillInLanguage(PlotState& state, const std::string& condition, core::Language language,
+void FillInLanguage(plot::PlotState& state, const std::string& condition, core::Language language,
                     std::ostream& records) {
   const core::StudentReading r = core::ReadStudentCondition(language, condition);
   if (r.error) {

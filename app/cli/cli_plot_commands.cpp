@@ -21,14 +21,14 @@
 
 namespace oblast::cli {
 
-void FillInLanguage(PlotState& state, const std::string& condition, core::Language language,
+void FillInLanguage(plot::PlotState& state, const std::string& condition, core::Language language,
                     std::ostream& records);
 
 namespace {
 
 // The build pass's host on the command line: nothing to pump or to paint; every error box
 // becomes a message record.
-class CliHost : public BuildHost {
+class CliHost : public plot::BuildHost {
  public:
   explicit CliHost(std::ostream& out) : out_(out) {}
   bool ProcessEvents() override { return true; }
@@ -41,7 +41,7 @@ class CliHost : public BuildHost {
   std::ostream& out_;
 };
 
-void WritePicture(const Picture& pic, const std::string& file) {
+void WritePicture(const plot::Picture& pic, const std::string& file) {
   const int w = pic.Width();
   const int h = pic.Height();
   if (file.ends_with(".png")) {
@@ -79,7 +79,7 @@ void WritePicture(const Picture& pic, const std::string& file) {
 
 }  // namespace
 
-void WritePictureFile(const Picture& picture, const std::string& file) {
+void WritePictureFile(const plot::Picture& picture, const std::string& file) {
   WritePicture(picture, file);
 }
 
@@ -116,17 +116,17 @@ WorksheetStyle ReadWorksheetStyle(const Options& options, const std::string& fil
 
 void CmdRewrite(const Args& args, std::ostream& out) {
   ExpectWords(args, 1, "rewrite TEXT");
-  out << "text\t" << Escape(RewriteCondition(args[0])) << '\n';
+  out << "text\t" << Escape(plot::RewriteCondition(args[0])) << '\n';
 }
 
 void CmdEvalPostfix(const Args& args, std::ostream& out) {
   if (args.size() < 2) throw UsageError("ожидается: evalpostfix X Y [TOKEN ...]");
-  const Real6 x = ReadReal6(args[0], "X");
-  const Real6 y = ReadReal6(args[1], "Y");
-  const PostfixList list(args.begin() + 2, args.end());
+  const engine::Real6 x = ReadReal6(args[0], "X");
+  const engine::Real6 y = ReadReal6(args[1], "Y");
+  const engine::PostfixList list(args.begin() + 2, args.end());
   try {
-    WriteValue(out, EvalPostfix(list, x, y));
-  } catch (const EError& e) {
+    WriteValue(out, plot::EvalPostfix(list, x, y));
+  } catch (const engine::EError& e) {
     WriteError(out, e);
   }
 }
@@ -141,24 +141,24 @@ void CmdCheck(const Args& args, std::ostream& out) {
   if (options.Has("--pascal")) return CmdCheckPascal(options, out);
   options.ExpectPositional(2, "check [--pascal] [--cond TEXT] X Y");
   const std::string condition = ReadCondition(options);
-  const Real6 x = ReadReal6(options.Positional()[0], "X");
-  const Real6 y = ReadReal6(options.Positional()[1], "Y");
+  const engine::Real6 x = ReadReal6(options.Positional()[0], "X");
+  const engine::Real6 y = ReadReal6(options.Positional()[1], "Y");
   try {
     // The way the region fill takes the condition.
-    const std::string rewritten = RewriteCondition(ConditionFromField(condition));
-    if (TrimText(rewritten).empty()) throw ESyntError("неверное выражение");
-    TStrArray tree;
-    BuildTree(rewritten, tree, 1);
-    PostfixList list;
-    TreeToPostfix(tree, 1, list);
+    const std::string rewritten = plot::RewriteCondition(plot::ConditionFromField(condition));
+    if (engine::TrimText(rewritten).empty()) throw engine::ESyntError("неверное выражение");
+    engine::TStrArray tree;
+    engine::BuildTree(rewritten, tree, 1);
+    engine::PostfixList list;
+    engine::TreeToPostfix(tree, 1, list);
     bool inside = false;
     try {
-      inside = EvalPostfix(list, x, y).Value() == 1.0;
-    } catch (const EOOError&) {
+      inside = plot::EvalPostfix(list, x, y).Value() == 1.0;
+    } catch (const engine::EOOError&) {
       // outside the domain: the fill leaves such a pixel unpainted
     }
     out << (inside ? "принадлежит" : "не принадлежит") << '\n';
-  } catch (const EError& e) {
+  } catch (const engine::EError& e) {
     WriteError(out, e);
   }
 }
@@ -181,7 +181,7 @@ void CmdRender(const Args& args, std::ostream& out) {
   const core::Language language = ReadLanguage(options);
   const auto size = options.Last("--size");
   const int sizeItem =
-      size ? static_cast<int>(ReadChoice(*size, "--size", drill::kTaskSizes)) : kDefaultSizeItem;
+      size ? static_cast<int>(ReadChoice(*size, "--size", drill::kTaskSizes)) : plot::kDefaultSizeItem;
   // The scale bar's positions -4..4 are the ranges in order.
   const int scalePosition = static_cast<int>(ReadChoice(options.Last("--range").value_or("5"),
                                                         "--range", drill::kTaskRanges)) -
@@ -197,11 +197,11 @@ void CmdRender(const Args& args, std::ostream& out) {
   core::Inputs view;
   view.sizeItem = sizeItem;
   view.scalePosition = scalePosition;
-  PlotState state = core::StateFor(view);
-  BuildInputs inputs;
+  plot::PlotState state = core::StateFor(view);
+  plot::BuildInputs inputs;
   inputs.funcLines = funcs;
   // The Pascal reading fills the region itself, after the pass has drawn everything else.
-  inputs.condition = pascal ? std::string() : ConditionFromField(condition);
+  inputs.condition = pascal ? std::string() : plot::ConditionFromField(condition);
 
   // The records wait until the picture is written, so a file that cannot be written is a
   // usage fault with nothing on standard output.
@@ -215,7 +215,7 @@ void CmdRender(const Args& args, std::ostream& out) {
     }
   } else {
     CliHost host(records);
-    BuildPicture(state, inputs, host);
+    plot::BuildPicture(state, inputs, host);
     if (pascal) FillInLanguage(state, condition, language, records);
     WritePicture(state.PicBmp, file);
   }

@@ -24,7 +24,7 @@ class NumberReader : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(NumberReader, HoldsToTheRule) {
   const NumberCase& c = GetParam();
   if (c.real6) {
-    EXPECT_EQ(ReadReal6(c.text, "X"), Real6::FromExtended(c.value)) << c.text;
+    EXPECT_EQ(ReadReal6(c.text, "X"), engine::Real6::FromExtended(c.value)) << c.text;
   } else {
     EXPECT_THROW(ReadReal6(c.text, "X"), UsageError) << c.text;
   }

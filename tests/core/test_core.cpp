@@ -19,15 +19,15 @@ TEST(CoreTest, DrawsTheInputsAtTheirSizeAndRange) {
   const Drawn drawn = Draw(inputs);
   EXPECT_TRUE(drawn.messages.empty());
   EXPECT_EQ(drawn.picture.Width(), 200);
-  EXPECT_EQ(drawn.picture.Pixel(104, 98), kFillGrey);  // (0.2, 0.1)
-  EXPECT_EQ(drawn.picture.Pixel(146, 70), kWhite);     // (2.3, 1.5)
+  EXPECT_EQ(drawn.picture.Pixel(104, 98), plot::kFillGrey);  // (0.2, 0.1)
+  EXPECT_EQ(drawn.picture.Pixel(146, 70), plot::kWhite);     // (2.3, 1.5)
 
   inputs.sizeItem = 0;
   inputs.scalePosition = -4;  // -1..1
   inputs.texts = {"x = 0,5", "(x<0"};
   const Drawn faulty = Draw(inputs);
   EXPECT_EQ(faulty.picture.Width(), 100);
-  EXPECT_EQ(faulty.picture.Pixel(75, 10), kBlack);  // the line x = 0.5
+  EXPECT_EQ(faulty.picture.Pixel(75, 10), plot::kBlack);  // the line x = 0.5
   ASSERT_EQ(faulty.messages.size(), 1u);
   EXPECT_EQ(faulty.messages[0].rfind("Заливка области: ", 0), 0u) << faulty.messages[0];
 }
@@ -53,29 +53,29 @@ TEST(CoreTest, OwnFillDoesTheFillThePassSkipsAfterAFaultyFunctionLine) {
   const Drawn whole = Draw(sound);
   Inputs faulty = sound;
   faulty.texts.functionList = "y=1\ny=2x";
-  PlotState state = StateFor(faulty);
+  plot::PlotState state = StateFor(faulty);
   std::vector<std::string> messages;
   Build(faulty, state, messages);
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(state.PicBmp.Pixel(113, 150), kWhite) << "the pass skipped the fill";
+  EXPECT_EQ(state.PicBmp.Pixel(113, 150), plot::kWhite) << "the pass skipped the fill";
 
-  QuietHost host;
-  const std::optional<Picture> own = RefillCondition(state, faulty.texts.condition, host);
+  plot::QuietHost host;
+  const std::optional<plot::Picture> own = RefillCondition(state, faulty.texts.condition, host);
   ASSERT_TRUE(own.has_value());
   int grey = 0, differ = 0;
   for (int i = 0; i < own->Height(); ++i) {
     for (int j = 0; j < own->Width(); ++j) {
-      grey += own->Pixel(j, i) == kFillGrey;
-      differ += (own->Pixel(j, i) == kFillGrey) != (whole.picture.Pixel(j, i) == kFillGrey);
+      grey += own->Pixel(j, i) == plot::kFillGrey;
+      differ += (own->Pixel(j, i) == plot::kFillGrey) != (whole.picture.Pixel(j, i) == plot::kFillGrey);
     }
   }
   EXPECT_GT(grey, 5000);
   EXPECT_EQ(differ, 0);
 
-  const std::optional<Picture> none = RefillCondition(state, "(y<=", host);
+  const std::optional<plot::Picture> none = RefillCondition(state, "(y<=", host);
   ASSERT_TRUE(none.has_value());
   for (int i = 0; i < none->Height(); ++i) {
-    for (int j = 0; j < none->Width(); ++j) ASSERT_NE(none->Pixel(j, i), kFillGrey);
+    for (int j = 0; j < none->Width(); ++j) ASSERT_NE(none->Pixel(j, i), plot::kFillGrey);
   }
 }
 
@@ -116,23 +116,23 @@ TEST(CoreTest, RegionsAndWorksheetReadTheSameLines) {
 
 TEST(CoreTest, ExamMapColoursOnlyWhatTheFillMayTouch) {
   using exam::OutputClass;
-  Picture built;
+  plot::Picture built;
   built.SetSize(4, 1);  // white, the fill's grey, a graph, the grid
-  built.SetPixel(1, 0, kFillGrey);
-  built.SetPixel(2, 0, kBlack);
-  built.SetPixel(3, 0, kGridGrey);
+  built.SetPixel(1, 0, plot::kFillGrey);
+  built.SetPixel(2, 0, plot::kBlack);
+  built.SetPixel(3, 0, plot::kGridGrey);
   const std::vector<OutputClass> classes = {OutputClass::Runtime, OutputClass::Belongs,
                                             OutputClass::Belongs, OutputClass::Belongs};
-  const Picture map = ExamMap(built, classes);
+  const plot::Picture map = ExamMap(built, classes);
   EXPECT_EQ(map.Pixel(0, 0), 0x00E04040u);  // run-time error: red
   EXPECT_EQ(map.Pixel(1, 0), 0x0090C8F0u);  // 'принадлежит': blue, over the fill's grey
-  EXPECT_EQ(map.Pixel(2, 0), kBlack);
-  EXPECT_EQ(map.Pixel(3, 0), kGridGrey);
+  EXPECT_EQ(map.Pixel(2, 0), plot::kBlack);
+  EXPECT_EQ(map.Pixel(3, 0), plot::kGridGrey);
 
-  const Picture hidden = ExamMap(built, {});  // the outputs kept from the student
-  EXPECT_EQ(hidden.Pixel(0, 0), kWhite);
-  EXPECT_EQ(hidden.Pixel(1, 0), kWhite);
-  EXPECT_EQ(hidden.Pixel(2, 0), kBlack);
+  const plot::Picture hidden = ExamMap(built, {});  // the outputs kept from the student
+  EXPECT_EQ(hidden.Pixel(0, 0), plot::kWhite);
+  EXPECT_EQ(hidden.Pixel(1, 0), plot::kWhite);
+  EXPECT_EQ(hidden.Pixel(2, 0), plot::kBlack);
 }
 
 // The drill after a Build, at the picture's pixels: y >= x over -5..5 on 200 pixels (20 a unit,
@@ -152,7 +152,7 @@ class DrillJudgementTest : public ::testing::Test {
   }
 
   drill::Task task;
-  PlotState picture;
+  plot::PlotState picture;
 };
 
 TEST_F(DrillJudgementTest, WrongAnswerRingsItsPointAndTintsTheDifference) {
@@ -263,7 +263,7 @@ TEST(CoreLanguageTest, LanguagesAgreeOverThePixelsWhereTheyReadAlike) {
   Inputs inputs;
   inputs.texts = {"", "(y>=x) and (y<=2)"};
   inputs.scalePosition = -1;  // range 3
-  PlotState state = StateFor(inputs);
+  plot::PlotState state = StateFor(inputs);
   const std::vector<double> xs = PascalColumns(state), ys = PascalRows(state);
   std::vector<std::uint8_t> pascal(xs.size() * ys.size()), other(pascal.size());
   ReadStudentCondition(Language::pascal, "(y>=x) and (y<=2)").condition->Grid(xs, ys, pascal);
@@ -333,7 +333,7 @@ TEST(CorePascalTest, StripSpeaksOfTheStudentsLanguage) {
 }
 
 TEST(CorePascalTest, FewMarkedPixelsAreRingedManyAreNot) {
-  Picture pascalPicture;
+  plot::Picture pascalPicture;
   pascalPicture.SetSize(3, 2);
   pascalPicture.SetPixel(2, 0, kPascalOnlyBlue);
   pascalPicture.SetPixel(0, 1, kPictureOnlyGreen);

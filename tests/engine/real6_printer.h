@@ -10,7 +10,7 @@ namespace oblast {
 
 // A 6-byte real that differs is shown by its storage bytes and its exact decimal value, so a
 // difference in the last bit can be seen.
-inline std::string Describe(Real6 v) {
+inline std::string Describe(engine::Real6 v) {
   std::string text;
   char buf[8];
   for (std::uint8_t b : v.Bytes()) {
@@ -22,18 +22,18 @@ inline std::string Describe(Real6 v) {
   return text + value;
 }
 
-inline void PrintTo(Real6 v, std::ostream* os) {
+inline void PrintTo(engine::Real6 v, std::ostream* os) {
   *os << Describe(v);
 }
 
-inline Real6 FromHex(const char* hex) {
+inline engine::Real6 FromHex(const char* hex) {
   std::array<std::uint8_t, 6> bytes{};
   for (int i = 0; i < 6; ++i) {
     unsigned b = 0;
     std::sscanf(hex + 2 * i, "%2x", &b);
     bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(b);
   }
-  return Real6::FromBytes(bytes);
+  return engine::Real6::FromBytes(bytes);
 }
 
 }  // namespace oblast

@@ -15,9 +15,9 @@ namespace {
 
 using Slots = std::map<int, std::string>;
 
-Slots Filled(const TStrArray& tree) {
+Slots Filled(const engine::TStrArray& tree) {
   Slots slots;
-  for (int k = 1; k <= kTreeSlots; ++k) {
+  for (int k = 1; k <= engine::kTreeSlots; ++k) {
     if (!tree.Node(k).empty()) slots[k] = tree.Node(k);
   }
   return slots;
@@ -38,8 +38,8 @@ void PrintTo(const TreeCase& c, std::ostream* os) {
 class BuildTreeShape : public ::testing::TestWithParam<TreeCase> {};
 
 TEST_P(BuildTreeShape, FillsTheSlotsInHeapOrder) {
-  TStrArray tree;
-  BuildTree(GetParam().text, tree, 1);
+  engine::TStrArray tree;
+  engine::BuildTree(GetParam().text, tree, 1);
   EXPECT_EQ(Filled(tree), GetParam().slots);
   EXPECT_EQ(tree.MaxIndex, GetParam().maxIndex);
 }
@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildTreeShape, DefaultConditionSplitsAtTheOr) {
-  TStrArray tree;
-  BuildTree("(x<0)&(y<2-x*x)&(y>x)|(x>0)&(y>0)&(y<2-x*x)&(x<0.5-y)", tree, 1);
+  engine::TStrArray tree;
+  engine::BuildTree("(x<0)&(y<2-x*x)&(y>x)|(x>0)&(y>0)&(y<2-x*x)&(x<0.5-y)", tree, 1);
   EXPECT_EQ(tree.Node(1), "|");
   EXPECT_EQ(tree.Node(2), "&");
   EXPECT_EQ(tree.Node(3), "&");
@@ -139,11 +139,11 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 class BuildTreeSyntaxError : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(BuildTreeSyntaxError, SaysOnlyMalformedExpression) {
-  TStrArray tree;
+  engine::TStrArray tree;
   try {
-    BuildTree(GetParam().text, tree, 1);
+    engine::BuildTree(GetParam().text, tree, 1);
     FAIL() << "no error for «" << GetParam().text << "»";
-  } catch (const ESyntError& e) {
+  } catch (const engine::ESyntError& e) {
     EXPECT_EQ(e.Message(), "неверное выражение");
   }
 }
@@ -161,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
 class BuildTreeRangeError : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(BuildTreeRangeError, FailsBeyondSlot1000) {
-  TStrArray tree;
-  EXPECT_THROW(BuildTree(GetParam().text, tree, 1), ERangeError);
+  engine::TStrArray tree;
+  EXPECT_THROW(engine::BuildTree(GetParam().text, tree, 1), engine::ERangeError);
 }
 
 std::string Repeat(const std::string& part, int n) {
@@ -181,40 +181,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PutNode, TrimsAndRaisesMaxIndexOnly) {
-  TStrArray tree;
-  PutNode("  7 ", tree, 9);
-  PutNode("x", tree, 4);
+  engine::TStrArray tree;
+  engine::PutNode("  7 ", tree, 9);
+  engine::PutNode("x", tree, 4);
   EXPECT_EQ(tree.Node(9), "7");
   EXPECT_EQ(tree.MaxIndex, 9);
-  EXPECT_THROW(PutNode("x", tree, 1001), ERangeError);
-  EXPECT_THROW(PutNode("x", tree, 0), ERangeError);
+  EXPECT_THROW(engine::PutNode("x", tree, 1001), engine::ERangeError);
+  EXPECT_THROW(engine::PutNode("x", tree, 0), engine::ERangeError);
   EXPECT_EQ(tree.Node(1001), "");
   EXPECT_EQ(tree.Node(-5), "");
 }
 
 TEST(FindSplit, RightmostLoosestOperatorOutsideParentheses) {
-  EXPECT_EQ(FindSplit("a-b-c"), 4);
-  EXPECT_EQ(FindSplit("a<b+c"), 2);
-  EXPECT_EQ(FindSplit("(a+b)"), 0);
-  EXPECT_EQ(FindSplit("a)+b"), 0);  // the depth is never reset after an unmatched ")"
-  EXPECT_EQ(FindSplit("a)+(b)-c"), 0);
-  EXPECT_EQ(FindSplit("a)+((b)-c"), 8);
-  EXPECT_EQ(FindSplit("a)+(b-c"), 6);
-  EXPECT_EQ(FindSplit("sin(x)"), 0);
+  EXPECT_EQ(engine::FindSplit("a-b-c"), 4);
+  EXPECT_EQ(engine::FindSplit("a<b+c"), 2);
+  EXPECT_EQ(engine::FindSplit("(a+b)"), 0);
+  EXPECT_EQ(engine::FindSplit("a)+b"), 0);  // the depth is never reset after an unmatched ")"
+  EXPECT_EQ(engine::FindSplit("a)+(b)-c"), 0);
+  EXPECT_EQ(engine::FindSplit("a)+((b)-c"), 8);
+  EXPECT_EQ(engine::FindSplit("a)+(b-c"), 6);
+  EXPECT_EQ(engine::FindSplit("sin(x)"), 0);
 }
 
 // The parser written as plainly as the rules read (strip one pair, trim, search again) is shared
 // with the fuzz target; it is quadratic on deep nesting, so it serves only for small texts.
-void PlainBuildTree(std::string text, TStrArray& tree, std::int64_t k) {
+void PlainBuildTree(std::string text, engine::TStrArray& tree, std::int64_t k) {
   reference::RefBuildTree(text, tree, k);
 }
 
 // What a parse leaves behind: the slots and MaxIndex, or the kind and text of its error.
-std::string Outcome(void (*build)(std::string, TStrArray&, std::int64_t), const std::string& t) {
-  TStrArray tree;
+std::string Outcome(void (*build)(std::string, engine::TStrArray&, std::int64_t), const std::string& t) {
+  engine::TStrArray tree;
   try {
     build(t, tree, 1);
-  } catch (const EError& e) {
+  } catch (const engine::EError& e) {
     return std::string(e.Kind()) + ": " + e.Message();
   }
   std::string out;
@@ -222,8 +222,8 @@ std::string Outcome(void (*build)(std::string, TStrArray&, std::int64_t), const 
   return out + "max=" + std::to_string(tree.MaxIndex);
 }
 
-void FastBuildTree(std::string text, TStrArray& tree, std::int64_t k) {
-  BuildTree(text, tree, k);
+void FastBuildTree(std::string text, engine::TStrArray& tree, std::int64_t k) {
+  engine::BuildTree(text, tree, k);
 }
 
 // Texts rich in what the stripping can get wrong: nested and unmatched parentheses, blanks
@@ -268,26 +268,26 @@ TEST(BuildTreeAgainstPlainRules, SameOutcomeOnHandPickedTexts) {
 TEST(BuildTreeHugeText, DeepNestingStripsToTheLeaf) {
   const int pairs = 500000;
   const std::string text = std::string(pairs, '(') + "x" + std::string(pairs, ')');
-  TStrArray tree;
-  BuildTree(text, tree, 1);
+  engine::TStrArray tree;
+  engine::BuildTree(text, tree, 1);
   EXPECT_EQ(Filled(tree), (Slots{{1, "x"}}));
 }
 
 TEST(BuildTreeHugeText, DeepNestingWithOperatorInTheMiddle) {
   const int pairs = 300000;
   const std::string text = std::string(pairs, '(') + " x + ( 1 ) " + std::string(pairs, ')') + "*2";
-  TStrArray tree;
-  BuildTree(text, tree, 1);
+  engine::TStrArray tree;
+  engine::BuildTree(text, tree, 1);
   EXPECT_EQ(Filled(tree), (Slots{{1, "*"}, {2, "+"}, {3, "2"}, {4, "x"}, {5, "1"}}));
 }
 
 TEST(BuildTreeHugeText, UnbalancedAndJunkTextsAnswer) {
-  TStrArray a;
-  BuildTree(std::string(100000, '('), a, 1);  // an unknown call with an empty name
+  engine::TStrArray a;
+  engine::BuildTree(std::string(100000, '('), a, 1);  // an unknown call with an empty name
   EXPECT_EQ(a.MaxIndex, 0);
 
-  TStrArray b;
-  BuildTree(std::string(100000, ')'), b, 1);
+  engine::TStrArray b;
+  engine::BuildTree(std::string(100000, ')'), b, 1);
   EXPECT_EQ(b.Node(1).size(), 100000u);  // one long leaf, judged only when evaluated
 
   // A megabyte of control characters, invalid UTF-8 and letters, without parentheses or
@@ -297,11 +297,11 @@ TEST(BuildTreeHugeText, UnbalancedAndJunkTextsAnswer) {
   std::uniform_int_distribution<int> byte(0, 255);
   while (junk.size() < (1u << 20)) {
     const char ch = static_cast<char>(byte(rng));
-    if (ch != '(' && ch != ')' && OpPriority(ch) == 100) junk += ch;
+    if (ch != '(' && ch != ')' && engine::OpPriority(ch) == 100) junk += ch;
   }
-  TStrArray c;
-  BuildTree(junk, c, 1);
-  EXPECT_EQ(Filled(c), (Slots{{1, std::string(TrimText(junk))}}));
+  engine::TStrArray c;
+  engine::BuildTree(junk, c, 1);
+  EXPECT_EQ(Filled(c), (Slots{{1, std::string(engine::TrimText(junk))}}));
 }
 
 }  // namespace

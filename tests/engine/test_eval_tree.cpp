@@ -13,21 +13,21 @@
 namespace oblast {
 namespace {
 
-Real6 R6(long double v) {
-  return Real6::FromExtended(v);
+engine::Real6 R6(long double v) {
+  return engine::Real6::FromExtended(v);
 }
 
-Real6 Eval(const std::string& text, long double x, long double y) {
-  TStrArray tree;
-  BuildTree(text, tree, 1);
-  return EvalTree(tree, 1, R6(x), R6(y));
+engine::Real6 Eval(const std::string& text, long double x, long double y) {
+  engine::TStrArray tree;
+  engine::BuildTree(text, tree, 1);
+  return engine::EvalTree(tree, 1, R6(x), R6(y));
 }
 
 struct ValueCase {
   const char* name;
   const char* text;
   long double x, y;
-  Real6 expected;
+  engine::Real6 expected;
 };
 
 // Test listings show the row by its name.
@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EvalTreeValue,
     ::testing::Values(
         ValueCase{"X", "x", 0.5L, 0, R6(0.5L)}, ValueCase{"CapitalX", "X", 0.5L, 0, R6(0.5L)},
-        ValueCase{"Y", "y", 0, 0.25L, R6(0.25L)}, ValueCase{"Pi", "pi", 0, 0, Pi6()},
-        ValueCase{"MixedCasePi", "Pi", 0, 0, Pi6()}, ValueCase{"CapitalPi", "PI", 0, 0, Pi6()},
+        ValueCase{"Y", "y", 0, 0.25L, R6(0.25L)}, ValueCase{"Pi", "pi", 0, 0, engine::Pi6()},
+        ValueCase{"MixedCasePi", "Pi", 0, 0, engine::Pi6()}, ValueCase{"CapitalPi", "PI", 0, 0, engine::Pi6()},
         ValueCase{"Parabola", "2-x*x", 0.5L, 0, R6(1.75L)},
         ValueCase{"UnaryMinus", "-x", 0.5L, 0, R6(-0.5L)},
         ValueCase{"Exponent", "1e3", 0, 0, R6(1000)}, ValueCase{"LonePoint", ".", 0, 0, R6(0)},
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"SqrtOfZero", "sqrt(0)", 0, 0, R6(0)},
         ValueCase{"SqrtOfTwo", "sqrt(2)", 0, 0, FromHex("81fa33f30435")},
         ValueCase{"Sqr", "sqr(0-3)", 0, 0, R6(9)}, ValueCase{"Abs", "abs(x)", -2.5L, 0, R6(2.5L)},
-        ValueCase{"Arctan", "4*arctan(1)", 0, 0, Pi6()},
+        ValueCase{"Arctan", "4*arctan(1)", 0, 0, engine::Pi6()},
         ValueCase{"EqualWithinTolerance", "x=y", 1, 1.0000005L, R6(1)},
         ValueCase{"NotEqualBeyondTolerance", "x=y", 1, 1.000002L, R6(0)},
         ValueCase{"LessIsStrict", "x<y", 1, 1, R6(0)},
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EvalTreeValue, TangentNearThePoleIsMerelyLarge) {
-  const Real6 v = Eval("tan(pi/2)", 0, 0);
+  const engine::Real6 v = Eval("tan(pi/2)", 0, 0);
   EXPECT_NEAR(v.Value(), 1.3434e12, 0.0001e12) << Describe(v);
 }
 
@@ -89,19 +89,19 @@ TEST(EvalTreeValue, TrigonometryAgreesWithTheLibraryAwayFromThePoles) {
   // matters (near multiples of pi, large arguments); at ordinary arguments the 6-byte results
   // are the same.
   for (long double a = -7.0L; a <= 7.0L; a += 0.37L) {
-    const Real6 x = R6(a);
-    EXPECT_EQ(ApplyFunction("SIN", x), R6(std::sin(x.Ext()))) << double(a);
-    EXPECT_EQ(ApplyFunction("COS", x), R6(std::cos(x.Ext()))) << double(a);
-    EXPECT_EQ(ApplyFunction("TAN", x), R6(std::tan(x.Ext()))) << double(a);
-    EXPECT_EQ(ApplyFunction("ARCTAN", x), R6(std::atan(x.Ext()))) << double(a);
+    const engine::Real6 x = R6(a);
+    EXPECT_EQ(engine::ApplyFunction("SIN", x), R6(std::sin(x.Ext()))) << double(a);
+    EXPECT_EQ(engine::ApplyFunction("COS", x), R6(std::cos(x.Ext()))) << double(a);
+    EXPECT_EQ(engine::ApplyFunction("TAN", x), R6(std::tan(x.Ext()))) << double(a);
+    EXPECT_EQ(engine::ApplyFunction("ARCTAN", x), R6(std::atan(x.Ext()))) << double(a);
   }
 }
 
 TEST(EvalTreeValue, FunctionNodeInSlot500HasNoRightChildToRead) {
-  TStrArray tree;
-  PutNode("SIN", tree, 500);
-  PutNode("x", tree, 1000);
-  EXPECT_EQ(EvalTree(tree, 500, R6(0.5L), R6(0)), ApplyFunction("SIN", R6(0.5L)));
+  engine::TStrArray tree;
+  engine::PutNode("SIN", tree, 500);
+  engine::PutNode("x", tree, 1000);
+  EXPECT_EQ(engine::EvalTree(tree, 500, R6(0.5L), R6(0)), engine::ApplyFunction("SIN", R6(0.5L)));
 }
 
 struct ErrorCase {
@@ -121,9 +121,9 @@ class EvalTreeError : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(EvalTreeError, RaisesTheErrorOfItsKind) {
   const ErrorCase& c = GetParam();
   try {
-    const Real6 v = Eval(c.text, c.x, c.y);
+    const engine::Real6 v = Eval(c.text, c.x, c.y);
     FAIL() << "«" << c.text << "» gave " << Describe(v);
-  } catch (const EError& e) {
+  } catch (const engine::EError& e) {
     EXPECT_EQ(e.Kind(), c.kind);
     if (c.kind == "syntax" || c.kind == "domain") {
       EXPECT_EQ(e.Message(), c.message);
@@ -153,11 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EvalTreeError, HugeLeafIsQuotedWhole) {
-  const std::string leaf = "1" + std::string(100000, 'x');
+  std::string leaf(100001, 'x');
+  leaf.front() = '1';
   try {
     Eval(leaf, 0, 0);
     FAIL();
-  } catch (const ESyntError& e) {
+  } catch (const engine::ESyntError& e) {
     EXPECT_EQ(e.Message(), "неверное выражение '" + leaf + "'");
   }
 }

@@ -28,18 +28,18 @@ void PrintTo(const NumberCase& c, std::ostream* os) {
 class LeafNumber : public ::testing::TestWithParam<NumberCase> {};
 class PostfixNumber : public ::testing::TestWithParam<NumberCase> {};
 
-void ExpectParsed(std::optional<Real6> got, const NumberCase& c) {
+void ExpectParsed(std::optional<engine::Real6> got, const NumberCase& c) {
   ASSERT_EQ(got.has_value(), c.isNumber) << "text «" << c.text << "»";
   if (c.isNumber) {
-    EXPECT_EQ(*got, Real6::FromExtended(c.value)) << "text «" << c.text << "»";
+    EXPECT_EQ(*got, engine::Real6::FromExtended(c.value)) << "text «" << c.text << "»";
   }
 }
 
 TEST_P(LeafNumber, ReadsTheWholeTextOrNothing) {
-  ExpectParsed(ParseLeafNumber(GetParam().text), GetParam());
+  ExpectParsed(engine::ParseLeafNumber(GetParam().text), GetParam());
 }
 TEST_P(PostfixNumber, ReadsTheWholeTextOrNothing) {
-  ExpectParsed(ParsePostfixNumber(GetParam().text), GetParam());
+  ExpectParsed(engine::ParsePostfixNumber(GetParam().text), GetParam());
 }
 
 auto Name = [](const auto& info) { return std::string(info.param.name); };
@@ -77,15 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
     Name);
 
 TEST(NumberText, TooLargeForTheFormatOverflows) {
-  EXPECT_THROW(ParseLeafNumber("1e39"), EOverflowError);
-  EXPECT_THROW(ParsePostfixNumber("-1.8e38"), EOverflowError);
-  EXPECT_THROW(ParsePostfixNumber("1e99999999999999999999"), EOverflowError);
-  EXPECT_THROW(ParseLeafNumber(std::string(100, '9')), EOverflowError);
+  EXPECT_THROW(engine::ParseLeafNumber("1e39"), engine::EOverflowError);
+  EXPECT_THROW(engine::ParsePostfixNumber("-1.8e38"), engine::EOverflowError);
+  EXPECT_THROW(engine::ParsePostfixNumber("1e99999999999999999999"), engine::EOverflowError);
+  EXPECT_THROW(engine::ParseLeafNumber(std::string(100, '9')), engine::EOverflowError);
 }
 
 TEST(NumberText, ExactTieOfTheFormatGoesAwayFromZero) {
   // 1 + 2^-40 written out exactly: half a step above 1.
-  const auto v = ParsePostfixNumber("-1.0000000000009094947017729282379150390625");
+  const auto v = engine::ParsePostfixNumber("-1.0000000000009094947017729282379150390625");
   ASSERT_TRUE(v);
   EXPECT_EQ(*v, FromHex("810100000080")) << Describe(*v);
 }
@@ -93,11 +93,11 @@ TEST(NumberText, ExactTieOfTheFormatGoesAwayFromZero) {
 TEST(NumberText, LongDigitStringsKeepTheirValue) {
   // Far more digits than any rounding needs, with the deciding digit at the very end.
   const std::string ones = "0.1" + std::string(100000, '0') + "1";
-  EXPECT_EQ(*ParseLeafNumber(ones), Real6::FromExtended(0.1L));
+  EXPECT_EQ(*engine::ParseLeafNumber(ones), engine::Real6::FromExtended(0.1L));
   const std::string big = "1" + std::string(30, '0') + "." + std::string(200000, '0');
-  EXPECT_EQ(*ParseLeafNumber(big), Real6::FromExtended(1e30L));
+  EXPECT_EQ(*engine::ParseLeafNumber(big), engine::Real6::FromExtended(1e30L));
   const std::string small = "." + std::string(30, '0') + "25" + std::string(50000, '0') + "e2";
-  EXPECT_EQ(*ParseLeafNumber(small), Real6::FromExtended(2.5e-29L));
+  EXPECT_EQ(*engine::ParseLeafNumber(small), engine::Real6::FromExtended(2.5e-29L));
 }
 
 TEST(NumberText, ShortAndLongSpellingsOfOneNumberAgree) {
@@ -119,8 +119,8 @@ TEST(NumberText, ShortAndLongSpellingsOfOneNumberAgree) {
     e += std::to_string(exponent(rng) - 30);
     const std::string shortText = whole + "." + fraction + e;
     const std::string longText = whole + "." + fraction + std::string(30, '0') + e;
-    const auto a = ParsePostfixNumber(shortText);
-    const auto b = ParsePostfixNumber(longText);
+    const auto a = engine::ParsePostfixNumber(shortText);
+    const auto b = engine::ParsePostfixNumber(longText);
     ASSERT_TRUE(a && b);
     ASSERT_EQ(*a, *b) << shortText;
   }
@@ -136,11 +136,11 @@ TEST(NumberText, TheLocaleDoesNotChangeThePoint) {
     }
   }
   if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
-  const auto point = ParseLeafNumber("0.5");
-  const auto comma = ParseLeafNumber("0,5");
+  const auto point = engine::ParseLeafNumber("0.5");
+  const auto comma = engine::ParseLeafNumber("0,5");
   std::setlocale(LC_ALL, "C");
   ASSERT_TRUE(point);
-  EXPECT_EQ(*point, Real6::FromExtended(0.5L));
+  EXPECT_EQ(*point, engine::Real6::FromExtended(0.5L));
   EXPECT_FALSE(comma);
 }
 

@@ -25,7 +25,7 @@ class Real6Rounding : public ::testing::TestWithParam<RoundingCase> {};
 
 TEST_P(Real6Rounding, StoresTheNearestValueWithTiesAwayFromZero) {
   const RoundingCase& c = GetParam();
-  EXPECT_EQ(Real6::FromExtended(c.input), FromHex(c.bytes)) << "input " << double(c.input);
+  EXPECT_EQ(engine::Real6::FromExtended(c.input), FromHex(c.bytes)) << "input " << double(c.input);
 }
 
 const long double kTwo40 = std::ldexp(1.0L, -40);  // half a step of the mantissa at 1
@@ -51,24 +51,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Real6Overflow, FromTwoToThe127Up) {
-  EXPECT_THROW(Real6::FromExtended(std::ldexp(1.0L, 127)), EOverflowError);
-  EXPECT_THROW(Real6::FromExtended(-std::ldexp(1.0L, 127)), EOverflowError);
+  EXPECT_THROW(engine::Real6::FromExtended(std::ldexp(1.0L, 127)), engine::EOverflowError);
+  EXPECT_THROW(engine::Real6::FromExtended(-std::ldexp(1.0L, 127)), engine::EOverflowError);
   // Half a step above the largest value rounds away from zero, to 2^127.
-  EXPECT_THROW(Real6::FromExtended(std::ldexp(1.0L, 127) - std::ldexp(1.0L, 86)), EOverflowError);
-  EXPECT_THROW(Real6::FromExtended(1e39L), EOverflowError);
+  EXPECT_THROW(engine::Real6::FromExtended(std::ldexp(1.0L, 127) - std::ldexp(1.0L, 86)), engine::EOverflowError);
+  EXPECT_THROW(engine::Real6::FromExtended(1e39L), engine::EOverflowError);
 }
 
 TEST(Real6Bytes, PiIsStoredAsTheFormatAlwaysStoredIt) {
-  EXPECT_EQ(Pi6().Value(), 3.1415926535883045);
-  EXPECT_EQ(Pi6(), Real6::FromExtended(3.14159265358979323846L)) << Describe(Pi6());
+  EXPECT_EQ(engine::Pi6().Value(), 3.1415926535883045);
+  EXPECT_EQ(engine::Pi6(), engine::Real6::FromExtended(3.14159265358979323846L)) << Describe(engine::Pi6());
   const std::array<std::uint8_t, 6> bytes = {0x82, 0x21, 0xa2, 0xda, 0x0f, 0x49};
-  EXPECT_EQ(Pi6().Bytes(), bytes);
+  EXPECT_EQ(engine::Pi6().Bytes(), bytes);
 }
 
 TEST(Real6Bytes, RoundTripThroughBytes) {
   for (long double v : {1.75L, -0.5L, 1e-38L, -1.7e38L, 0.1L, 123456.789L}) {
-    const Real6 r = Real6::FromExtended(v);
-    EXPECT_EQ(Real6::FromBytes(r.Bytes()), r) << Describe(r);
+    const engine::Real6 r = engine::Real6::FromExtended(v);
+    EXPECT_EQ(engine::Real6::FromBytes(r.Bytes()), r) << Describe(r);
   }
 }
 
@@ -85,7 +85,7 @@ void PrintTo(const RoundCase& c, std::ostream* os) {
 class RoundToInt : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundToInt, HalvesGoToTheEvenNeighbour) {
-  EXPECT_EQ(Round(GetParam().input), GetParam().expected);
+  EXPECT_EQ(engine::Round(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoundToInt, FailsWhenTheResultDoesNotFit) {
-  EXPECT_THROW(Round(2147483647.5L), EOverflowError);  // the even neighbour is 2^31
-  EXPECT_THROW(Round(-2147483649.0L), EOverflowError);
-  EXPECT_THROW(Round(1e30L), EOverflowError);
+  EXPECT_THROW(engine::Round(2147483647.5L), engine::EOverflowError);  // the even neighbour is 2^31
+  EXPECT_THROW(engine::Round(-2147483649.0L), engine::EOverflowError);
+  EXPECT_THROW(engine::Round(1e30L), engine::EOverflowError);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace oblast {
 namespace {
 
-long double Hard(SoftExtended v) {
+long double Hard(engine::SoftExtended v) {
   long double r = 0;
   const std::uint64_t m = v.Mantissa();
   const std::uint16_t se = v.SignExponent();
@@ -28,22 +28,22 @@ long double Hard(SoftExtended v) {
   return r;
 }
 
-SoftExtended Soft(long double v) {
+engine::SoftExtended Soft(long double v) {
   std::uint64_t m = 0;
   std::uint16_t se = 0;
   std::memcpy(&m, &v, 8);
   std::memcpy(&se, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
-  return SoftExtended::FromBits(se, m);
+  return engine::SoftExtended::FromBits(se, m);
 }
 
-std::string Show(SoftExtended v) {
+std::string Show(engine::SoftExtended v) {
   char text[64];
   std::snprintf(text, sizeof text, "%04x:%016llx", v.SignExponent(),
                 static_cast<unsigned long long>(v.Mantissa()));
   return text;
 }
 
-bool Same(SoftExtended a, SoftExtended b) {
+bool Same(engine::SoftExtended a, engine::SoftExtended b) {
   return a.SignExponent() == b.SignExponent() && a.Mantissa() == b.Mantissa();
 }
 
@@ -55,7 +55,7 @@ class Operands {
  public:
   explicit Operands(std::uint64_t seed) : rng_(seed) {}
 
-  SoftExtended Next() {
+  engine::SoftExtended Next() {
     const std::uint64_t kind = rng_() % 12;
     std::uint64_t m = rng_();
     auto se = static_cast<std::uint16_t>(rng_());
@@ -78,7 +78,7 @@ class Operands {
       m = last_.Mantissa() + (kind == 11 ? 0 : (rng_() % 1024) - 512);
       if ((se & 0x7fff) != 0) m |= std::uint64_t{1} << 63;
     }
-    last_ = SoftExtended::FromBits(se, m);
+    last_ = engine::SoftExtended::FromBits(se, m);
     return last_;
   }
 
@@ -86,7 +86,7 @@ class Operands {
 
  private:
   std::mt19937_64 rng_;
-  SoftExtended last_ = SoftExtended(1.0);
+  engine::SoftExtended last_ = engine::SoftExtended(1.0);
 };
 
 constexpr int kOperands = 1'000'000;
@@ -94,7 +94,7 @@ constexpr int kOperands = 1'000'000;
 struct BinaryCase {
   const char* name;
   std::function<long double(long double, long double)> hard;
-  std::function<SoftExtended(SoftExtended, SoftExtended)> soft;
+  std::function<engine::SoftExtended(engine::SoftExtended, engine::SoftExtended)> soft;
 };
 
 long double HardAdd(long double a, long double b) {
@@ -124,19 +124,19 @@ long double HardSqrt(long double v) {
 
 TEST(SoftExtended, ArithmeticMatchesTheX87BitForBit) {
   const BinaryCase cases[] = {
-      {"+", HardAdd, [](SoftExtended a, SoftExtended b) { return a + b; }},
-      {"-", HardSub, [](SoftExtended a, SoftExtended b) { return a - b; }},
-      {"*", HardMul, [](SoftExtended a, SoftExtended b) { return a * b; }},
-      {"/", HardDiv, [](SoftExtended a, SoftExtended b) { return a / b; }},
+      {"+", HardAdd, [](engine::SoftExtended a, engine::SoftExtended b) { return a + b; }},
+      {"-", HardSub, [](engine::SoftExtended a, engine::SoftExtended b) { return a - b; }},
+      {"*", HardMul, [](engine::SoftExtended a, engine::SoftExtended b) { return a * b; }},
+      {"/", HardDiv, [](engine::SoftExtended a, engine::SoftExtended b) { return a / b; }},
   };
   for (const BinaryCase& c : cases) {
     Operands operands(std::hash<std::string>{}(c.name));
     int failures = 0;
     for (int i = 0; i < kOperands && failures < 5; ++i) {
-      const SoftExtended a = operands.Next();
-      const SoftExtended b = operands.Next();
-      const SoftExtended want = Soft(c.hard(Hard(a), Hard(b)));
-      const SoftExtended got = c.soft(a, b);
+      const engine::SoftExtended a = operands.Next();
+      const engine::SoftExtended b = operands.Next();
+      const engine::SoftExtended want = Soft(c.hard(Hard(a), Hard(b)));
+      const engine::SoftExtended got = c.soft(a, b);
       if (!Same(want, got)) {
         ++failures;
         ADD_FAILURE() << Show(a) << ' ' << c.name << ' ' << Show(b) << ": x87 " << Show(want)
@@ -150,20 +150,20 @@ TEST(SoftExtended, SqrtAndRoundingToIntegersMatchTheX87) {
   Operands operands(7);
   int failures = 0;
   for (int i = 0; i < kOperands && failures < 10; ++i) {
-    SoftExtended v = operands.Next();
-    if (i % 2 == 0) v = soft::Abs(v);
+    engine::SoftExtended v = operands.Next();
+    if (i % 2 == 0) v = engine::soft::Abs(v);
     const long double h = Hard(v);
-    const std::pair<SoftExtended, SoftExtended> results[] = {
-        {Soft(HardSqrt(h)), soft::Sqrt(v)},
-        {Soft(std::trunc(h)), soft::Trunc(v)},
-        {Soft(std::floor(h)), soft::Floor(v)},
-        {Soft(std::nearbyint(h)), soft::NearbyInt(v)},
+    const std::pair<engine::SoftExtended, engine::SoftExtended> results[] = {
+        {Soft(HardSqrt(h)), engine::soft::Sqrt(v)},
+        {Soft(std::trunc(h)), engine::soft::Trunc(v)},
+        {Soft(std::floor(h)), engine::soft::Floor(v)},
+        {Soft(std::nearbyint(h)), engine::soft::NearbyInt(v)},
     };
     const char* names[] = {"sqrt", "trunc", "floor", "nearbyint"};
     for (int k = 0; k < 4; ++k) {
       const auto [want, got] = results[k];
       // The C library's own rounding functions may carry any NaN through; a NaN is enough.
-      if (k > 0 && std::isnan(Hard(want)) && soft::IsNan(got)) continue;
+      if (k > 0 && std::isnan(Hard(want)) && engine::soft::IsNan(got)) continue;
       if (!Same(want, got)) {
         ++failures;
         ADD_FAILURE() << names[k] << ' ' << Show(v) << ": x87 " << Show(want) << ", software "
@@ -177,8 +177,8 @@ TEST(SoftExtended, ComparisonsMatchTheX87) {
   Operands operands(11);
   int failures = 0;
   for (int i = 0; i < kOperands && failures < 5; ++i) {
-    const SoftExtended a = operands.Next();
-    const SoftExtended b = i % 5 == 0 ? a : operands.Next();
+    const engine::SoftExtended a = operands.Next();
+    const engine::SoftExtended b = i % 5 == 0 ? a : operands.Next();
     const long double x = Hard(a);
     const long double y = Hard(b);
     const bool want[] = {x<y, x <= y, x> y, x >= y, x == y, x != y};
@@ -190,8 +190,8 @@ TEST(SoftExtended, ComparisonsMatchTheX87) {
         break;
       }
     }
-    if (soft::IsNan(a) != static_cast<bool>(std::isnan(x)) ||
-        soft::IsInf(a) != static_cast<bool>(std::isinf(x))) {
+    if (engine::soft::IsNan(a) != static_cast<bool>(std::isnan(x)) ||
+        engine::soft::IsInf(a) != static_cast<bool>(std::isinf(x))) {
       ++failures;
       ADD_FAILURE() << "class of " << Show(a);
     }
@@ -219,7 +219,7 @@ TEST(SoftExtended, ConversionsMatchTheX87) {
     }
   };
   for (int i = 0; i < kOperands && failures < 10; ++i) {
-    const SoftExtended v = operands.Next();
+    const engine::SoftExtended v = operands.Next();
     const long double h = Hard(v);
     volatile double hd = static_cast<double>(h);
     volatile float hf = static_cast<float>(h);
@@ -236,27 +236,27 @@ TEST(SoftExtended, ConversionsMatchTheX87) {
     std::memcpy(&d, &bits, 8);
     volatile double vd = d;
     const long double fromDouble = vd;
-    check(Same(Soft(fromDouble), SoftExtended(d)), "from double " + std::to_string(bits));
+    check(Same(Soft(fromDouble), engine::SoftExtended(d)), "from double " + std::to_string(bits));
     const auto n = static_cast<std::int64_t>(bits >> (bits % 64));
     volatile std::int64_t vn = i % 2 ? n : -n;
     const long double fromInt = vn;
-    check(Same(Soft(fromInt), SoftExtended(static_cast<std::int64_t>(vn))), "from int64");
+    check(Same(Soft(fromInt), engine::SoftExtended(static_cast<std::int64_t>(vn))), "from int64");
   }
 }
 
 // Named edges: ties at 64 bits, the largest and smallest values, zeros, denormals, the 6-byte
 // real's limits 2^127 and 2^-128, and the integer-indefinite results.
 TEST(SoftExtended, EdgeCases) {
-  const SoftExtended one(1.0);
-  const SoftExtended ulp = SoftExtended::FromBits(0x3fff - 63, std::uint64_t{1} << 63);  // 2^-63
-  const SoftExtended max = SoftExtended::FromBits(0x7ffe, ~std::uint64_t{0});
-  const SoftExtended minNormal = SoftExtended::FromBits(1, std::uint64_t{1} << 63);
-  const SoftExtended minDenormal = SoftExtended::FromBits(0, 1);
-  const SoftExtended two127 = SoftExtended::FromBits(0x3fff + 127, std::uint64_t{1} << 63);
-  const SoftExtended two128m = SoftExtended::FromBits(0x3fff - 128, std::uint64_t{1} << 63);
-  const SoftExtended half = SoftExtended(0.5);
+  const engine::SoftExtended one(1.0);
+  const engine::SoftExtended ulp = engine::SoftExtended::FromBits(0x3fff - 63, std::uint64_t{1} << 63);  // 2^-63
+  const engine::SoftExtended max = engine::SoftExtended::FromBits(0x7ffe, ~std::uint64_t{0});
+  const engine::SoftExtended minNormal = engine::SoftExtended::FromBits(1, std::uint64_t{1} << 63);
+  const engine::SoftExtended minDenormal = engine::SoftExtended::FromBits(0, 1);
+  const engine::SoftExtended two127 = engine::SoftExtended::FromBits(0x3fff + 127, std::uint64_t{1} << 63);
+  const engine::SoftExtended two128m = engine::SoftExtended::FromBits(0x3fff - 128, std::uint64_t{1} << 63);
+  const engine::SoftExtended half = engine::SoftExtended(0.5);
   struct Case {
-    SoftExtended a, b;
+    engine::SoftExtended a, b;
   };
   const Case cases[] = {
       {one, ulp * half},                        // a tie: stays at 1 (even)
@@ -267,12 +267,12 @@ TEST(SoftExtended, EdgeCases) {
       {minNormal, -minDenormal},                // into the denormals
       {minDenormal, minDenormal},               // denormal sums
       {minDenormal, half},                      // the smallest denormal halved: a tie to zero
-      {SoftExtended(0.0), -SoftExtended(0.0)},  // +0 - 0
-      {-SoftExtended(0.0), -SoftExtended(0.0)},
+      {engine::SoftExtended(0.0), -engine::SoftExtended(0.0)},  // +0 - 0
+      {-engine::SoftExtended(0.0), -engine::SoftExtended(0.0)},
       {two127, two128m},
-      {two127, SoftExtended(2.0)},
+      {two127, engine::SoftExtended(2.0)},
       {two128m, two128m},
-      {soft::kIndefinite, one},
+      {engine::soft::kIndefinite, one},
   };
   for (const Case& c : cases) {
     const long double a = Hard(c.a);
@@ -281,11 +281,11 @@ TEST(SoftExtended, EdgeCases) {
     EXPECT_TRUE(Same(Soft(HardSub(a, b)), c.a - c.b)) << Show(c.a) << " - " << Show(c.b);
     EXPECT_TRUE(Same(Soft(HardMul(a, b)), c.a * c.b)) << Show(c.a) << " * " << Show(c.b);
     EXPECT_TRUE(Same(Soft(HardDiv(a, b)), c.a / c.b)) << Show(c.a) << " / " << Show(c.b);
-    EXPECT_TRUE(Same(Soft(HardSqrt(a)), soft::Sqrt(c.a))) << "sqrt " << Show(c.a);
+    EXPECT_TRUE(Same(Soft(HardSqrt(a)), engine::soft::Sqrt(c.a))) << "sqrt " << Show(c.a);
   }
-  EXPECT_EQ(static_cast<std::int64_t>(SoftExtended(9.3e18)), INT64_MIN);
-  EXPECT_EQ(static_cast<std::int32_t>(SoftExtended(-2147483648.9)), INT32_MIN);
-  EXPECT_EQ(static_cast<std::int32_t>(SoftExtended(2147483647.9)), 2147483647);
+  EXPECT_EQ(static_cast<std::int64_t>(engine::SoftExtended(9.3e18)), INT64_MIN);
+  EXPECT_EQ(static_cast<std::int32_t>(engine::SoftExtended(-2147483648.9)), INT32_MIN);
+  EXPECT_EQ(static_cast<std::int32_t>(engine::SoftExtended(2147483647.9)), 2147483647);
   EXPECT_EQ(static_cast<double>(max), HUGE_VAL);
   EXPECT_EQ(static_cast<double>(minNormal), 0.0);
 }

@@ -25,19 +25,19 @@
 namespace oblast {
 namespace {
 
-long double Hard(SoftExtended v) {
-  return ext::FromBits(v.SignExponent(), v.Mantissa());
+long double Hard(engine::SoftExtended v) {
+  return engine::ext::FromBits(v.SignExponent(), v.Mantissa());
 }
 
-SoftExtended Soft(long double v) {
-  return SoftExtended::FromBits(ext::SignExponent(v), ext::Mantissa(v));
+engine::SoftExtended Soft(long double v) {
+  return engine::SoftExtended::FromBits(engine::ext::SignExponent(v), engine::ext::Mantissa(v));
 }
 
-bool Same(SoftExtended a, SoftExtended b) {
+bool Same(engine::SoftExtended a, engine::SoftExtended b) {
   return a.SignExponent() == b.SignExponent() && a.Mantissa() == b.Mantissa();
 }
 
-std::string Show(SoftExtended v) {
+std::string Show(engine::SoftExtended v) {
   char text[64];
   std::snprintf(text, sizeof text, "%04x:%016llx", v.SignExponent(),
                 static_cast<unsigned long long>(v.Mantissa()));
@@ -51,9 +51,9 @@ long double HardF2xm1(long double v) {
 }
 
 // The 6-byte real of a value, or a marker for the error the rounding raises.
-std::string Six(SoftExtended v) {
+std::string Six(engine::SoftExtended v) {
   try {
-    return Show(SoftExtended(Real6::FromExtended(Hard(v)).Value()));
+    return Show(engine::SoftExtended(engine::Real6::FromExtended(Hard(v)).Value()));
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -62,7 +62,7 @@ std::string Six(SoftExtended v) {
 struct Instruction {
   const char* name;
   long double (*hard)(long double);
-  SoftExtended (*soft)(SoftExtended);
+  engine::SoftExtended (*soft)(engine::SoftExtended);
   int minExponent, maxExponent;  // the operands' binary exponents
   bool positive;
   double allowedRate;  // of last-bit differences
@@ -70,7 +70,7 @@ struct Instruction {
 
 // Specials (NaN, infinities, zeros, refused operands) must agree exactly; a finite result may be
 // one unit in the last place away (*lastBit set), and must then be the same 6-byte real.
-bool Agree(SoftExtended want, SoftExtended got, bool* lastBit) {
+bool Agree(engine::SoftExtended want, engine::SoftExtended got, bool* lastBit) {
   *lastBit = false;
   if (Same(want, got)) return true;
   const bool finite =
@@ -88,35 +88,35 @@ bool Agree(SoftExtended want, SoftExtended got, bool* lastBit) {
 
 // fptan's wrapper pops the result under the 1.0 that fptan pushes; from 2^63 on, where fptan
 // pushes nothing, it is undefined, and the engine never calls it there.
-bool Defined(const Instruction& in, SoftExtended a) {
+bool Defined(const Instruction& in, engine::SoftExtended a) {
   return std::string(in.name) != "fptan" || !(std::fabs(Hard(a)) >= 0x1p63L);
 }
 
 // One operand in four is a random bit pattern (specials, denormals, unnormals); the rest are
 // finite values in the instruction's range.
-SoftExtended Operand(std::mt19937_64& rng, const Instruction& in) {
+engine::SoftExtended Operand(std::mt19937_64& rng, const Instruction& in) {
   std::uint64_t m = rng();
   if (rng() % 4 == 0) {
     auto se = static_cast<std::uint16_t>(rng());
     if (rng() % 2 != 0) se = static_cast<std::uint16_t>((se & 0x8000) | (rng() % 2 ? 0x7fff : 0));
-    return SoftExtended::FromBits(se, m);
+    return engine::SoftExtended::FromBits(se, m);
   }
   const int exponent =
       in.minExponent + static_cast<int>(rng() % (in.maxExponent - in.minExponent + 1));
   const bool negative = !in.positive && (rng() & 1) != 0;
-  return SoftExtended::FromBits(
+  return engine::SoftExtended::FromBits(
       static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + 16383)),
       m | (std::uint64_t{1} << 63));
 }
 
 const Instruction kInstructions[] = {
-    {"fsin", ext::Sin, soft::Fsin, -40, 40, false, 0.014},
-    {"fcos", ext::Cos, soft::Fcos, -40, 40, false, 0.014},
-    {"fptan", ext::Tan, soft::Fptan, -40, 40, false, 0.06},
-    {"fpatan", ext::Arctan, soft::Fpatan, -100, 100, false, 0.002},
-    {"ln", ext::Ln, soft::Ln, -200, 200, true, 0.05},
-    {"exp", ext::Exp, soft::Exp, -12, 8, false, 0.01},
-    {"f2xm1", HardF2xm1, soft::F2xm1, -30, -1, false, 0.06},
+    {"fsin", engine::ext::Sin, engine::soft::Fsin, -40, 40, false, 0.014},
+    {"fcos", engine::ext::Cos, engine::soft::Fcos, -40, 40, false, 0.014},
+    {"fptan", engine::ext::Tan, engine::soft::Fptan, -40, 40, false, 0.06},
+    {"fpatan", engine::ext::Arctan, engine::soft::Fpatan, -100, 100, false, 0.002},
+    {"ln", engine::ext::Ln, engine::soft::Ln, -200, 200, true, 0.05},
+    {"exp", engine::ext::Exp, engine::soft::Exp, -12, 8, false, 0.01},
+    {"f2xm1", HardF2xm1, engine::soft::F2xm1, -30, -1, false, 0.06},
 };
 
 constexpr int kOperands = 1'000'000;
@@ -127,10 +127,10 @@ TEST(SoftX87, TranscendentalInstructionsDifferOnlyInTheLastBitAndRarely) {
     int differences = 0;
     int failures = 0;
     for (int i = 0; i < kOperands && failures < 5; ++i) {
-      const SoftExtended a = Operand(rng, in);
+      const engine::SoftExtended a = Operand(rng, in);
       if (!Defined(in, a)) continue;
-      const SoftExtended want = Soft(in.hard(Hard(a)));
-      const SoftExtended got = in.soft(a);
+      const engine::SoftExtended want = Soft(in.hard(Hard(a)));
+      const engine::SoftExtended got = in.soft(a);
       bool lastBit = false;
       if (Agree(want, got, &lastBit)) {
         differences += lastBit ? 1 : 0;
@@ -150,7 +150,7 @@ TEST(SoftX87, TranscendentalInstructionsDifferOnlyInTheLastBitAndRarely) {
 // Where the engine and the Pascal reading look closely: the 66-bit pi near the zeros of sine and
 // cosine, the edge of the trigonometric range, the specials, and exp's limits.
 TEST(SoftX87, EdgeCasesMatchTheHardware) {
-  const long double pi = ext::kPi;
+  const long double pi = engine::ext::kPi;
   const long double cases[] = {
       0.0L,
       -0.0L,
@@ -184,8 +184,8 @@ TEST(SoftX87, EdgeCasesMatchTheHardware) {
     for (long double c : cases) {
       if (in.positive && c < 0) continue;
       if (!Defined(in, Soft(c))) continue;
-      const SoftExtended want = Soft(in.hard(c));
-      const SoftExtended got = in.soft(Soft(c));
+      const engine::SoftExtended want = Soft(in.hard(c));
+      const engine::SoftExtended got = in.soft(Soft(c));
       bool lastBit = false;
       EXPECT_TRUE(Agree(want, got, &lastBit))
           << in.name << '(' << static_cast<double>(c) << "): x87 " << Show(want) << ", software "
@@ -193,8 +193,8 @@ TEST(SoftX87, EdgeCasesMatchTheHardware) {
     }
   }
   // fsin of pi rounded to 64 bits is the difference to the x87's 66-bit pi, not to pi.
-  EXPECT_EQ(Hard(soft::Fsin(Soft(pi))), ext::Sin(pi));
-  EXPECT_NEAR(static_cast<double>(ext::Sin(pi)), -5.421e-20, 1e-23);
+  EXPECT_EQ(Hard(engine::soft::Fsin(Soft(pi))), engine::ext::Sin(pi));
+  EXPECT_NEAR(static_cast<double>(engine::ext::Sin(pi)), -5.421e-20, 1e-23);
 }
 
 TEST(SoftX87, ConstantsAreTheHardwareOnes) {
@@ -204,15 +204,15 @@ TEST(SoftX87, ConstantsAreTheHardwareOnes) {
   asm("fldpi" : "=t"(pi));
   asm("fldln2" : "=t"(ln2));
   asm("fldl2e" : "=t"(log2e));
-  EXPECT_TRUE(Same(soft::Pi(), Soft(pi)));
-  EXPECT_TRUE(Same(soft::Ln2(), Soft(ln2)));
-  EXPECT_TRUE(Same(soft::Log2E(), Soft(log2e)));
+  EXPECT_TRUE(Same(engine::soft::Pi(), Soft(pi)));
+  EXPECT_TRUE(Same(engine::soft::Ln2(), Soft(ln2)));
+  EXPECT_TRUE(Same(engine::soft::Log2E(), Soft(log2e)));
   // The engine's constants written by their bits are the literals they stand for.
-  EXPECT_EQ(kEqualTolerance, 1e-6L);
-  EXPECT_EQ(ext::kTrigLimit, 0x1p63L);
-  EXPECT_EQ(ext::kPi, 3.14159265358979323846264338327950288L);
-  EXPECT_EQ(ext::kPi, pi);
-  EXPECT_EQ(ext::FromBits(0x3ffc, 0xcccccccccccccccd), 0.2L);
+  EXPECT_EQ(engine::kEqualTolerance, 1e-6L);
+  EXPECT_EQ(engine::ext::kTrigLimit, 0x1p63L);
+  EXPECT_EQ(engine::ext::kPi, 3.14159265358979323846264338327950288L);
+  EXPECT_EQ(engine::ext::kPi, pi);
+  EXPECT_EQ(engine::ext::FromBits(0x3ffc, 0xcccccccccccccccd), 0.2L);
 }
 
 // The exact decimal text of (2m + 1) * 2^(e - 1), the point halfway between m * 2^e and the
@@ -301,18 +301,18 @@ TEST(SoftX87, DecimalTextsRoundAsTheCLibraryDoes) {
   for (const std::string& t : texts) {
     const long double want = std::strtold(t.c_str(), nullptr);  // the C locale here
     long double hard = 0;
-    SoftExtended soft;
-    ASSERT_TRUE(ext::FromDecimal(t, hard)) << t;
-    ASSERT_TRUE(soft::FromDecimal(t, soft)) << t;
+    engine::SoftExtended soft;
+    ASSERT_TRUE(engine::ext::FromDecimal(t, hard)) << t;
+    ASSERT_TRUE(engine::soft::FromDecimal(t, soft)) << t;
     EXPECT_TRUE(Same(Soft(want), Soft(hard))) << t.substr(0, 60);
     EXPECT_TRUE(Same(Soft(want), soft))
         << t.substr(0, 60) << ": " << Show(Soft(want)) << " " << Show(soft);
   }
   for (const char* bad : {"", "-", ".", "e5", "1e", "1e+", "1.5x", "inf", "nan", "0x10"}) {
     long double hard = 0;
-    SoftExtended soft;
-    EXPECT_FALSE(ext::FromDecimal(bad, hard)) << bad;
-    EXPECT_FALSE(soft::FromDecimal(bad, soft)) << bad;
+    engine::SoftExtended soft;
+    EXPECT_FALSE(engine::ext::FromDecimal(bad, hard)) << bad;
+    EXPECT_FALSE(engine::soft::FromDecimal(bad, soft)) << bad;
   }
 }
 

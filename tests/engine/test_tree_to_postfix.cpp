@@ -12,7 +12,7 @@ namespace {
 struct PostfixCase {
   const char* name;
   const char* text;
-  PostfixList expected;
+  engine::PostfixList expected;
 };
 
 // Test listings show the row by its name.
@@ -23,10 +23,10 @@ void PrintTo(const PostfixCase& c, std::ostream* os) {
 class TreeToPostfixListing : public ::testing::TestWithParam<PostfixCase> {};
 
 TEST_P(TreeToPostfixListing, OperandsComeBeforeTheirNode) {
-  TStrArray tree;
-  BuildTree(GetParam().text, tree, 1);
-  PostfixList list;
-  TreeToPostfix(tree, 1, list);
+  engine::TStrArray tree;
+  engine::BuildTree(GetParam().text, tree, 1);
+  engine::PostfixList list;
+  engine::TreeToPostfix(tree, 1, list);
   EXPECT_EQ(list, GetParam().expected);
 }
 
@@ -52,11 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TreeToPostfixListing, AppendsToWhatTheListHolds) {
-  TStrArray tree;
-  BuildTree("-x", tree, 1);
-  PostfixList list = {"kept"};
-  TreeToPostfix(tree, 1, list);
-  EXPECT_EQ(list, (PostfixList{"kept", "0", "x", "-"}));
+  engine::TStrArray tree;
+  engine::BuildTree("-x", tree, 1);
+  engine::PostfixList list = {"kept"};
+  engine::TreeToPostfix(tree, 1, list);
+  EXPECT_EQ(list, (engine::PostfixList{"kept", "0", "x", "-"}));
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         PointCase{"round(x)=0", -0.5, 0, kYes, kNone}));
 
 TEST(PascalReading, DefaultConditionCompilesWithNotesOnEachBoundary) {
-  const CompileResult r = CompileCondition(kDefaultCondition);
+  const CompileResult r = CompileCondition(plot::kDefaultCondition);
   ASSERT_NE(r.expression, nullptr);
   // One note for each of its five <= and >=.
   ASSERT_EQ(r.notes.size(), 5u);
@@ -199,7 +199,7 @@ TEST(PascalReading, GridAgreesWithEvaluateAtEveryPoint) {
   for (int i = 20; i >= -20; --i) ys.push_back(i / 10.0);
   xs.push_back(1e200);  // faults in a lane of its own
   testing::ConditionGenerator gen(testing::PascalConditions(), 5);
-  std::vector<std::string> conditions = {std::string(kDefaultCondition),
+  std::vector<std::string> conditions = {std::string(plot::kDefaultCondition),
                                          "x/y>1",
                                          "(x<>0) and (y/x>1)",
                                          "sqrt(x)<=y",

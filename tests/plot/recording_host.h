@@ -11,7 +11,7 @@ namespace oblast::testing {
 
 // Records what the pass asks of its host, in order, and can ask the pass to stop at a given
 // pumping point, as the window does when a newer Build request arrives.
-class RecordingHost : public BuildHost {
+class RecordingHost : public plot::BuildHost {
  public:
   bool ProcessEvents() override {
     ++pumps;
@@ -46,18 +46,18 @@ class RecordingHost : public BuildHost {
 
 // The plot state as the window has it after choosing a field size item (0..3) and a scale bar
 // position (-4..4).
-inline PlotState MakeState(int sizeItem, int scalePosition) {
-  PlotState state;
-  ApplyFieldSize(state, sizeItem);
-  state.XMin = ScaleBoundForPosition(scalePosition);
+inline plot::PlotState MakeState(int sizeItem, int scalePosition) {
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, sizeItem);
+  state.XMin = plot::ScaleBoundForPosition(scalePosition);
   state.YMin = state.XMin;
   return state;
 }
 
-inline PassEnd Build(PlotState& state, std::vector<std::string> funcs, std::string condition,
+inline plot::PassEnd Build(plot::PlotState& state, std::vector<std::string> funcs, std::string condition,
                      RecordingHost& host) {
-  BuildInputs inputs{std::move(funcs), std::move(condition)};
-  return BuildPicture(state, inputs, host);
+  plot::BuildInputs inputs{std::move(funcs), std::move(condition)};
+  return plot::BuildPicture(state, inputs, host);
 }
 
 }  // namespace oblast::testing

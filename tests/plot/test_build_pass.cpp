@@ -24,26 +24,26 @@ class GridTest : public ::testing::TestWithParam<GridCase> {};
 // Every grey pixel of a row that crosses the vertical grid lines, and nothing else grey there.
 TEST_P(GridTest, VerticalLinesFallOnRoundedColumns) {
   const GridCase& c = GetParam();
-  PlotState state = MakeState(c.sizeItem, c.scalePosition);
+  plot::PlotState state = MakeState(c.sizeItem, c.scalePosition);
   RecordingHost host;
-  ASSERT_EQ(Build(state, {}, "", host), PassEnd::Finished);
+  ASSERT_EQ(Build(state, {}, "", host), plot::PassEnd::Finished);
   std::set<int> grey;
   for (int x = 0; x < state.FieldSize; ++x) {
-    if (state.PicBmp.Pixel(x, c.probeRow) == kGridGrey) grey.insert(x);
+    if (state.PicBmp.Pixel(x, c.probeRow) == plot::kGridGrey) grey.insert(x);
   }
   EXPECT_EQ(grey, c.gridColumns);
-  EXPECT_EQ(state.PicBmp.Pixel(state.OriginX, c.probeRow), kBlack);
+  EXPECT_EQ(state.PicBmp.Pixel(state.OriginX, c.probeRow), plot::kBlack);
 }
 
 // The horizontal lines follow the same rounding from the top.
 TEST_P(GridTest, HorizontalLinesFallOnRoundedRows) {
   const GridCase& c = GetParam();
-  PlotState state = MakeState(c.sizeItem, c.scalePosition);
+  plot::PlotState state = MakeState(c.sizeItem, c.scalePosition);
   RecordingHost host;
   Build(state, {}, "", host);
   std::set<int> grey;
   for (int y = 0; y < state.FieldSize; ++y) {
-    if (state.PicBmp.Pixel(c.probeRow, y) == kGridGrey) grey.insert(y);
+    if (state.PicBmp.Pixel(c.probeRow, y) == plot::kGridGrey) grey.insert(y);
   }
   EXPECT_EQ(grey, c.gridColumns);
 }
@@ -60,15 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildPassTest, AxesAndArrowHeadsAtTheirPlaces) {
-  PlotState state = MakeState(1, 0);
+  plot::PlotState state = MakeState(1, 0);
   RecordingHost host;
   Build(state, {}, "", host);
-  const Picture& pic = state.PicBmp;
-  EXPECT_EQ(pic.Pixel(100, 150), kBlack);
-  EXPECT_EQ(pic.Pixel(30, 100), kBlack);
+  const plot::Picture& pic = state.PicBmp;
+  EXPECT_EQ(pic.Pixel(100, 150), plot::kBlack);
+  EXPECT_EQ(pic.Pixel(30, 100), plot::kBlack);
   // Up arrow at (97, 1): its top row is white except the axis, its row 2 has the tip's greys.
-  EXPECT_EQ(pic.Pixel(100, 0), kBlack);
-  EXPECT_EQ(pic.Pixel(97, 1), kWhite);
+  EXPECT_EQ(pic.Pixel(100, 0), plot::kBlack);
+  EXPECT_EQ(pic.Pixel(97, 1), plot::kWhite);
   EXPECT_EQ(pic.Pixel(99, 3), 0x00e4e4e4u);
   EXPECT_EQ(pic.Pixel(98, 11), 0x00000000u);
   EXPECT_EQ(pic.Pixel(97, 11), 0x00848484u);
@@ -76,28 +76,28 @@ TEST(BuildPassTest, AxesAndArrowHeadsAtTheirPlaces) {
   EXPECT_EQ(pic.Pixel(191, 97), 0x00848484u);
   EXPECT_EQ(pic.Pixel(192, 97), 0x00d2d2d2u);
   EXPECT_EQ(pic.Pixel(199, 99), 0x00e4e4e4u);
-  EXPECT_EQ(pic.Pixel(199, 100), kBlack);
+  EXPECT_EQ(pic.Pixel(199, 100), plot::kBlack);
 }
 
 TEST(BuildPassTest, ArrowHeadsWhiteReplacesTheGrid) {
-  PlotState state = MakeState(0, 4);  // grid lines every two or three pixels
+  plot::PlotState state = MakeState(0, 4);  // grid lines every two or three pixels
   RecordingHost host;
   Build(state, {}, "", host);
-  EXPECT_EQ(state.PicBmp.Pixel(48, 5), kWhite);  // grid column 48 and row 5 under the up arrow
-  EXPECT_EQ(state.PicBmp.Pixel(48, 13), kGridGrey);
+  EXPECT_EQ(state.PicBmp.Pixel(48, 5), plot::kWhite);  // grid column 48 and row 5 under the up arrow
+  EXPECT_EQ(state.PicBmp.Pixel(48, 13), plot::kGridGrey);
 }
 
 TEST(BuildPassTest, EmptyInputsGiveBackgroundGridAxesAndArrowsOnly) {
-  PlotState state = MakeState(1, 0);
-  state.PicBmp.FillRect(0, 0, 200, 200, kFillGrey);  // leftovers of an earlier pass
+  plot::PlotState state = MakeState(1, 0);
+  state.PicBmp.FillRect(0, 0, 200, 200, plot::kFillGrey);  // leftovers of an earlier pass
   RecordingHost host;
-  EXPECT_EQ(Build(state, {"", "   ", "\t"}, " \r\n  \r\n", host), PassEnd::Finished);
+  EXPECT_EQ(Build(state, {"", "   ", "\t"}, " \r\n  \r\n", host), plot::PassEnd::Finished);
   int counts[2] = {0, 0};
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 200; ++x) {
       const std::uint32_t w = state.PicBmp.Pixel(x, y);
-      if (w == kFillGrey) ++counts[0];
-      if (w == kWhite) ++counts[1];
+      if (w == plot::kFillGrey) ++counts[0];
+      if (w == plot::kWhite) ++counts[1];
     }
   }
   EXPECT_EQ(counts[0], 0);
@@ -107,27 +107,27 @@ TEST(BuildPassTest, EmptyInputsGiveBackgroundGridAxesAndArrowsOnly) {
 }
 
 TEST(BuildPassTest, FailingFunctionLineStopsThePassButShowsThePicture) {
-  PlotState state = MakeState(1, 0);
+  plot::PlotState state = MakeState(1, 0);
   RecordingHost host;
-  EXPECT_EQ(Build(state, {"y=1", "x=x+1", "y=-1"}, "x=x", host), PassEnd::Finished);
+  EXPECT_EQ(Build(state, {"y=1", "x=x+1", "y=-1"}, "x=x", host), plot::PassEnd::Finished);
   EXPECT_EQ(host.boxes, std::vector<std::string>{"Функция 'x=x+1': неверное выражение."});
-  EXPECT_EQ(state.PicBmp.Pixel(110, 80), kBlack);      // y=1, drawn before the failure
-  EXPECT_EQ(state.PicBmp.Pixel(110, 120), kGridGrey);  // y=-1 not drawn
-  EXPECT_EQ(state.PicBmp.Pixel(110, 130), kWhite);     // region not filled
+  EXPECT_EQ(state.PicBmp.Pixel(110, 80), plot::kBlack);      // y=1, drawn before the failure
+  EXPECT_EQ(state.PicBmp.Pixel(110, 120), plot::kGridGrey);  // y=-1 not drawn
+  EXPECT_EQ(state.PicBmp.Pixel(110, 130), plot::kWhite);     // region not filled
   EXPECT_EQ(host.events.back(), "paint");
 }
 
 TEST(BuildPassTest, PixelsThatDivideByZeroStayWhiteAndTheFillGoesOn) {
-  PlotState state = MakeState(1, 0);
+  plot::PlotState state = MakeState(1, 0);
   RecordingHost host;
   // Divides by zero all along row 95 (y = 0.25): that row stays white, the rest is filled.
-  EXPECT_EQ(Build(state, {}, "(1/(y-0.25)>0)or(y<0)", host), PassEnd::Finished);
+  EXPECT_EQ(Build(state, {}, "(1/(y-0.25)>0)or(y<0)", host), plot::PassEnd::Finished);
   EXPECT_TRUE(host.boxes.empty());
-  EXPECT_EQ(state.PicBmp.Pixel(110, 50), kFillGrey);
-  EXPECT_EQ(state.PicBmp.Pixel(110, 94), kFillGrey);
-  EXPECT_EQ(state.PicBmp.Pixel(110, 95), kWhite);
-  EXPECT_EQ(state.PicBmp.Pixel(110, 96), kWhite);
-  EXPECT_EQ(state.PicBmp.Pixel(110, 150), kFillGrey);
+  EXPECT_EQ(state.PicBmp.Pixel(110, 50), plot::kFillGrey);
+  EXPECT_EQ(state.PicBmp.Pixel(110, 94), plot::kFillGrey);
+  EXPECT_EQ(state.PicBmp.Pixel(110, 95), plot::kWhite);
+  EXPECT_EQ(state.PicBmp.Pixel(110, 96), plot::kWhite);
+  EXPECT_EQ(state.PicBmp.Pixel(110, 150), plot::kFillGrey);
   EXPECT_FALSE(host.progressVisible);
 }
 

@@ -16,7 +16,7 @@ struct RewriteCase {
 class RewriteTest : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(RewriteTest, GivesOperatorCharacters) {
-  EXPECT_EQ(RewriteCondition(GetParam().typed), GetParam().rewritten);
+  EXPECT_EQ(plot::RewriteCondition(GetParam().typed), GetParam().rewritten);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +43,7 @@ struct ReplaceCase {
   const char* text;
   const char* pattern;
   const char* replacement;
-  ReplaceFlags flags;
+  plot::ReplaceFlags flags;
   const char* result;
 };
 
@@ -51,7 +51,7 @@ class ReplaceTextTest : public ::testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(ReplaceTextTest, ReplacesLeftToRight) {
   const ReplaceCase& c = GetParam();
-  EXPECT_EQ(ReplaceText(c.text, c.pattern, c.replacement, c.flags), c.result);
+  EXPECT_EQ(plot::ReplaceText(c.text, c.pattern, c.replacement, c.flags), c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,27 +68,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextCaseTest, RussianAlphabetAndLatinLetters) {
-  EXPECT_EQ(LowerCaseText("АБВЯЁ XYZ абв ё"), "абвяё xyz абв ё");
-  EXPECT_EQ(UpperCaseText("абвпрсяё xyz"), "АБВПРСЯЁ XYZ");
-  EXPECT_EQ(LowerCaseText("Ω№"), "Ω№");  // other letters and signs are left alone
+  EXPECT_EQ(plot::LowerCaseText("АБВЯЁ XYZ абв ё"), "абвяё xyz абв ё");
+  EXPECT_EQ(plot::UpperCaseText("абвпрсяё xyz"), "АБВПРСЯЁ XYZ");
+  EXPECT_EQ(plot::LowerCaseText("Ω№"), "Ω№");  // other letters and signs are left alone
 }
 
 // The Windows code page of the Cyrillic script also holds the Ukrainian, Belarusian, Serbian and
 // Macedonian letters, and its case mapping changes them as well.
 TEST(TextCaseTest, EveryCyrillicLetterOfTheCodePage) {
-  EXPECT_EQ(LowerCaseText("ЂЃЄЅІЇЈЉЊЋЌЎЏҐ"), "ђѓєѕіїјљњћќўџґ");
-  EXPECT_EQ(UpperCaseText("ђѓєѕіїјљњћќўџґ"), "ЂЃЄЅІЇЈЉЊЋЌЎЏҐ");
+  EXPECT_EQ(plot::LowerCaseText("ЂЃЄЅІЇЈЉЊЋЌЎЏҐ"), "ђѓєѕіїјљњћќўџґ");
+  EXPECT_EQ(plot::UpperCaseText("ђѓєѕіїјљњћќўџґ"), "ЂЃЄЅІЇЈЉЊЋЌЎЏҐ");
 }
 
 // A stray lead byte (malformed text pasted or passed on the command line) must not swallow the
 // letter after it.
 TEST(TextCaseTest, StrayLeadByteLeavesTheNextLetterItsOwn) {
-  EXPECT_EQ(LowerCaseText("\xD0XY"), "\xD0xy");
-  EXPECT_EQ(UpperCaseText("\xD1xy\xD2"
+  EXPECT_EQ(plot::LowerCaseText("\xD0XY"), "\xD0xy");
+  EXPECT_EQ(plot::UpperCaseText("\xD1xy\xD2"
                           "a"),
             "\xD1XY\xD2"
             "A");
-  EXPECT_EQ(RewriteCondition("(x<0)\xD0"
+  EXPECT_EQ(plot::RewriteCondition("(x<0)\xD0"
                              "and(y<0)"),
             "(x<0)\xD0&(y<0)");
 }

@@ -21,45 +21,45 @@ namespace {
 using testing::MakeState;
 using testing::RecordingHost;
 
-Real6 R(long double v) {
-  return Real6::FromExtended(v);
+engine::Real6 R(long double v) {
+  return engine::Real6::FromExtended(v);
 }
 
 // What the plain evaluation gives at one point, in the prepared form's terms.
-std::string PlainOutcome(const PostfixList& list, Real6 x, Real6 y) {
+std::string PlainOutcome(const engine::PostfixList& list, engine::Real6 x, engine::Real6 y) {
   try {
-    return "value " + std::to_string(EvalPostfix(list, x, y).Value());
-  } catch (const EOOError&) {
+    return "value " + std::to_string(plot::EvalPostfix(list, x, y).Value());
+  } catch (const engine::EOOError&) {
     return "domain";
-  } catch (const EArithmeticError&) {
+  } catch (const engine::EArithmeticError&) {
     return "arithmetic";
-  } catch (const EError&) {
+  } catch (const engine::EError&) {
     return "fault";
   }
 }
 
 std::string PreparedOutcome(double v) {
-  if (PreparedCondition::IsDomainMark(v)) return "domain";
-  if (PreparedCondition::IsFaultMark(v)) return "fault";
-  if (PreparedCondition::IsArithmeticMark(v)) return "arithmetic";
+  if (plot::PreparedCondition::IsDomainMark(v)) return "domain";
+  if (plot::PreparedCondition::IsFaultMark(v)) return "fault";
+  if (plot::PreparedCondition::IsArithmeticMark(v)) return "arithmetic";
   if (std::isnan(v)) return "stray NaN";
   return "value " + std::to_string(v);
 }
 
-std::string Joined(const PostfixList& list) {
+std::string Joined(const engine::PostfixList& list) {
   std::string s;
   for (const std::string& t : list) s += "[" + t + "]";
   return s;
 }
 
 // Checks every point of a small grid, values compared exactly.
-void ExpectAgreement(const PostfixList& list) {
+void ExpectAgreement(const engine::PostfixList& list) {
   std::vector<double> xs;
   for (int j = 0; j < 23; ++j) xs.push_back(R((j - 11) / 2.5L).Value());
-  PreparedCondition prepared(list);
+  plot::PreparedCondition prepared(list);
   prepared.BeginFill(xs);
   for (int i = 0; i < 23; ++i) {
-    const Real6 y = R((11 - i) / 2.5L);
+    const engine::Real6 y = R((11 - i) / 2.5L);
     prepared.EvaluateRow(y.Value());
     for (int j = 0; j < 23; ++j) {
       const double lane = prepared.Result()[j * prepared.ResultStride()];
@@ -67,7 +67,7 @@ void ExpectAgreement(const PostfixList& list) {
       ASSERT_EQ(PreparedOutcome(lane), plain)
           << Joined(list) << " at " << xs[j] << "," << y.Value();
       if (plain.starts_with("value")) {
-        ASSERT_EQ(lane, EvalPostfix(list, R(xs[j]), y).Value()) << Joined(list);
+        ASSERT_EQ(lane, plot::EvalPostfix(list, R(xs[j]), y).Value()) << Joined(list);
       }
     }
   }
@@ -80,13 +80,13 @@ const std::vector<std::string> kFunctions = {"SQRT", "sqrt",   "SIN", "COS",
                                              "TAN",  "ARCTAN", "ABS", "SQR"};
 const std::vector<std::string> kOddities = {"a", "ab", "", "E", "1e39", "foo", "-", "1.2.3"};
 
-PostfixList RandomList(std::mt19937& rng) {
+engine::PostfixList RandomList(std::mt19937& rng) {
   auto pick = [&](const std::vector<std::string>& from) {
     return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
   };
   std::uniform_int_distribution<int> percent(0, 99);
   const int length = std::uniform_int_distribution<int>(1, 25)(rng);
-  PostfixList list;
+  engine::PostfixList list;
   int depth = 0;
   for (int i = 0; i < length; ++i) {
     const int p = percent(rng);
@@ -122,7 +122,7 @@ TEST(PreparedConditionTest, AgreesWithPlainEvaluationOnGeneratedLists) {
 
 struct ListCase {
   const char* name;
-  PostfixList list;
+  engine::PostfixList list;
 };
 
 class PreparedListTest : public ::testing::TestWithParam<ListCase> {};
@@ -131,9 +131,9 @@ TEST_P(PreparedListTest, AgreesWithPlainEvaluation) {
   ExpectAgreement(GetParam().list);
 }
 
-PostfixList Repeated(std::size_t count, const std::string& token, std::size_t ops = 0,
+engine::PostfixList Repeated(std::size_t count, const std::string& token, std::size_t ops = 0,
                      const std::string& op = "+") {
-  PostfixList list(count, token);
+  engine::PostfixList list(count, token);
   list.insert(list.end(), ops, op);
   return list;
 }
@@ -154,25 +154,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{"StackOverflow", Repeated(1001, "x", 1000)},
                       ListCase{"StackOverflowAfterDomain",
                                [] {
-                                 PostfixList l = {"y", "SQRT"};
+                                 engine::PostfixList l = {"y", "SQRT"};
                                  l.insert(l.end(), 1000, "x");
                                  return l;
                                }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FillOutcome {
-  Picture picture;
+  plot::Picture picture;
   std::vector<std::string> events;
   std::string error;
 };
 
-FillOutcome RunFill(const PlotState& start, const std::string& condition, FillEvaluator how) {
-  PlotState state = start;
+FillOutcome RunFill(const plot::PlotState& start, const std::string& condition, plot::FillEvaluator how) {
+  plot::PlotState state = start;
   RecordingHost host;
   FillOutcome outcome;
   try {
-    FillCondition(state, condition, host, how);
-  } catch (const EError& e) {
+    plot::FillCondition(state, condition, host, how);
+  } catch (const engine::EError& e) {
     outcome.error = std::string(e.Kind()) + ": " + e.Message();
   }
   outcome.picture = state.PicBmp;
@@ -182,22 +182,22 @@ FillOutcome RunFill(const PlotState& start, const std::string& condition, FillEv
 
 TEST(FillAgreementTest, PreparedFillGivesThePlainFillsPixelsMessagesAndErrors) {
   testing::ConditionGenerator generator(testing::PlotConditions(), 1217);
-  PlotState start = MakeState(0, 0);  // 100 x 100, range -5..5
+  plot::PlotState start = MakeState(0, 0);  // 100 x 100, range -5..5
   RecordingHost quiet;
   testing::Build(start, {"y=x*x-3"}, "", quiet);  // grid, axes, arrows and a graph to skip
   int errors = 0;
   int filled = 0;
   for (int n = 0; n < 150; ++n) {
     const std::string condition = generator.Condition(3);
-    const FillOutcome plain = RunFill(start, condition, FillEvaluator::Plain);
-    const FillOutcome fast = RunFill(start, condition, FillEvaluator::Prepared);
+    const FillOutcome plain = RunFill(start, condition, plot::FillEvaluator::Plain);
+    const FillOutcome fast = RunFill(start, condition, plot::FillEvaluator::Prepared);
     ASSERT_EQ(fast.error, plain.error) << condition;
     ASSERT_EQ(fast.events, plain.events) << condition;
     for (int y = 0; y < 100; ++y) {
       for (int x = 0; x < 100; ++x) {
         ASSERT_EQ(fast.picture.Pixel(x, y), plain.picture.Pixel(x, y))
             << condition << " at " << x << "," << y;
-        filled += plain.picture.Pixel(x, y) == kFillGrey;
+        filled += plain.picture.Pixel(x, y) == plot::kFillGrey;
       }
     }
     errors += !plain.error.empty();
@@ -211,22 +211,22 @@ TEST(FillAgreementTest, PreparedFillGivesThePlainFillsPixelsMessagesAndErrors) {
 // division by zero at a column, values other than 0 and 1, a row decided by y alone):
 // the prepared fill lays each row as the plain one fills it.
 TEST(FillAgreementTest, RowsWithMarksBesideFilledPixels) {
-  PlotState start = MakeState(0, 0);
+  plot::PlotState start = MakeState(0, 0);
   RecordingHost quiet;
   testing::Build(start, {"y=x*x-3"}, "", quiet);
   for (const char* condition :
        {"sqrt(x)<1", "1/(x-1)>0", "sqrt(y)+x>0", "(x<0)or(sqrt(x)>y)", "x*y", "(y>0)=(1/x>0)",
         "sqrt(y)<1"}) {
     SCOPED_TRACE(condition);
-    const FillOutcome plain = RunFill(start, condition, FillEvaluator::Plain);
-    const FillOutcome fast = RunFill(start, condition, FillEvaluator::Prepared);
+    const FillOutcome plain = RunFill(start, condition, plot::FillEvaluator::Plain);
+    const FillOutcome fast = RunFill(start, condition, plot::FillEvaluator::Prepared);
     EXPECT_EQ(fast.error, plain.error);
     EXPECT_EQ(fast.events, plain.events);
     int filled = 0;
     for (int y = 0; y < 100; ++y) {
       for (int x = 0; x < 100; ++x) {
         ASSERT_EQ(fast.picture.Pixel(x, y), plain.picture.Pixel(x, y)) << "at " << x << "," << y;
-        filled += plain.picture.Pixel(x, y) == kFillGrey;
+        filled += plain.picture.Pixel(x, y) == plot::kFillGrey;
       }
     }
     EXPECT_GT(filled, 0);
@@ -248,13 +248,13 @@ TEST(RoundReal6Test, NonThrowingRoundingMatchesTheEngine) {
   }
   for (long double v : values) {
     double fast = 0;
-    const bool ok = TryRoundReal6(v, fast);
+    const bool ok = engine::TryRoundReal6(v, fast);
     try {
-      const Real6 engine = Real6::FromExtended(v);
+      const engine::Real6 engine = engine::Real6::FromExtended(v);
       ASSERT_TRUE(ok) << static_cast<double>(v);
       ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(engine.Value()))
           << static_cast<double>(v);
-    } catch (const EError&) {
+    } catch (const engine::EError&) {
       ASSERT_FALSE(ok) << static_cast<double>(v);
     }
   }
@@ -267,19 +267,19 @@ namespace oblast {
 namespace {
 
 // A random 6-byte real: 40-bit mantissa, exponent in the given span, either sign.
-Real6 Random6(std::mt19937_64& rng, int minExp, int maxExp) {
+engine::Real6 Random6(std::mt19937_64& rng, int minExp, int maxExp) {
   const std::uint64_t mantissa = (rng() >> 24) | (std::uint64_t{1} << 39);
   const int e = minExp + static_cast<int>(rng() % static_cast<std::uint64_t>(maxExp - minExp + 1));
   const long double v = std::ldexp(static_cast<long double>(mantissa), e - 39);
-  return Real6::FromExtended(rng() % 2 ? -v : v);
+  return engine::Real6::FromExtended(rng() % 2 ? -v : v);
 }
 
-std::string EngineOutcome(char op, Real6 l, Real6 r) {
+std::string EngineOutcome(char op, engine::Real6 l, engine::Real6 r) {
   try {
-    return "value " + std::to_string(ApplyOperator(op, l, r).Value());
-  } catch (const EArithmeticError&) {
+    return "value " + std::to_string(engine::ApplyOperator(op, l, r).Value());
+  } catch (const engine::EArithmeticError&) {
     return "arithmetic";
-  } catch (const EError&) {
+  } catch (const engine::EError&) {
     return "fault";
   }
 }
@@ -290,11 +290,11 @@ TEST(LaneArithmeticTest, MatchesTheEngineBitForBit) {
   std::mt19937_64 rng(42);
   const struct {
     char op;
-    BinaryOp lane;
+    plot::BinaryOp lane;
   } ops[] = {
-      {'+', BinaryOp::Add}, {'-', BinaryOp::Sub}, {'*', BinaryOp::Mul}, {'/', BinaryOp::Div}};
+      {'+', plot::BinaryOp::Add}, {'-', plot::BinaryOp::Sub}, {'*', plot::BinaryOp::Mul}, {'/', plot::BinaryOp::Div}};
   for (int n = 0; n < 200000; ++n) {
-    Real6 l, r;
+    engine::Real6 l, r;
     switch (n % 5) {
       case 0:  // comparable magnitudes
         l = Random6(rng, -5, 5);
@@ -311,23 +311,23 @@ TEST(LaneArithmeticTest, MatchesTheEngineBitForBit) {
       case 3:  // products and sums around the smallest 6-byte real, 2^-128
         l = Random6(rng, -64, -63);
         r = Random6(rng, -66, -63);
-        if (rng() % 2) r = Real6::FromExtended(l.Ext() * r.Ext());
-        if (rng() % 2) l = Real6::FromExtended(std::ldexp(1.0L, -128));
+        if (rng() % 2) r = engine::Real6::FromExtended(l.Ext() * r.Ext());
+        if (rng() % 2) l = engine::Real6::FromExtended(std::ldexp(1.0L, -128));
         break;
       default: {  // a sum exactly halfway between two 6-byte reals, or just beside it
         l = Random6(rng, 0, 0);
         const long double half = std::ldexp(1.0L, -40 - static_cast<int>(rng() % 3));
         const long double nudge = std::ldexp(1.0L, -64 - static_cast<int>(rng() % 40));
-        r = Real6::FromExtended(rng() % 2 ? half : half + (rng() % 2 ? nudge : -nudge));
+        r = engine::Real6::FromExtended(rng() % 2 ? half : half + (rng() % 2 ? nudge : -nudge));
       }
     }
     for (const auto& o : ops) {
-      const double lane = LaneBinary(o.lane, l.Value(), r.Value());
+      const double lane = plot::LaneBinary(o.lane, l.Value(), r.Value());
       const std::string engine = EngineOutcome(o.op, l, r);
       ASSERT_EQ(PreparedOutcome(lane), engine) << l.Value() << o.op << r.Value();
       if (engine.starts_with("value")) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(lane),
-                  std::bit_cast<std::uint64_t>(ApplyOperator(o.op, l, r).Value()))
+                  std::bit_cast<std::uint64_t>(engine::ApplyOperator(o.op, l, r).Value()))
             << l.Value() << o.op << r.Value();
       }
     }

@@ -31,7 +31,7 @@ TEST(FunctionLineTest, KindAndRightHandSide) {
       {"", true, false, "", 0},
   };
   for (const LineCase& c : cases) {
-    const FunctionLine line = ReadFunctionLine(c.typed);
+    const plot::FunctionLine line = plot::ReadFunctionLine(c.typed);
     EXPECT_EQ(line.empty, c.empty) << c.typed;
     EXPECT_EQ(line.inverse, c.inverse) << c.typed;
     EXPECT_EQ(line.Expression(), c.expression) << c.typed;
@@ -41,15 +41,15 @@ TEST(FunctionLineTest, KindAndRightHandSide) {
 }
 
 TEST(FunctionLineTest, InverseLineThatNamesXIsRefused) {
-  EXPECT_TRUE(InverseMentionsX(ReadFunctionLine("x=exp(y)")));
-  EXPECT_TRUE(InverseMentionsX(ReadFunctionLine("x = X+y")));
-  EXPECT_FALSE(InverseMentionsX(ReadFunctionLine("x=0.5-y")));
-  EXPECT_FALSE(InverseMentionsX(ReadFunctionLine("y=exp(x)")));
+  EXPECT_TRUE(plot::InverseMentionsX(plot::ReadFunctionLine("x=exp(y)")));
+  EXPECT_TRUE(plot::InverseMentionsX(plot::ReadFunctionLine("x = X+y")));
+  EXPECT_FALSE(plot::InverseMentionsX(plot::ReadFunctionLine("x=0.5-y")));
+  EXPECT_FALSE(plot::InverseMentionsX(plot::ReadFunctionLine("y=exp(x)")));
 }
 
 TEST(FunctionLineTest, PlacesAreBytesOfTheTypedLine) {
   const std::string typed = "  ы x=1";  // a Cyrillic letter is two bytes
-  const FunctionLine line = ReadFunctionLine(typed);
+  const plot::FunctionLine line = plot::ReadFunctionLine(typed);
   EXPECT_EQ(line.typedAt, 2u);
   EXPECT_EQ(typed.substr(line.typedAt, line.text.size()), "ы x=1");
   EXPECT_FALSE(line.inverse);

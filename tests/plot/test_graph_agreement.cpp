@@ -15,38 +15,38 @@
 namespace oblast {
 namespace {
 
-std::string TreeOutcome(const TStrArray& tree, double x, double y) {
+std::string TreeOutcome(const engine::TStrArray& tree, double x, double y) {
   try {
-    const Real6 v = EvalTree(tree, 1, Real6::FromExtended(x), Real6::FromExtended(y));
+    const engine::Real6 v = engine::EvalTree(tree, 1, engine::Real6::FromExtended(x), engine::Real6::FromExtended(y));
     return "value " + std::to_string(std::bit_cast<std::uint64_t>(v.Value()));
-  } catch (const EOOError&) {
+  } catch (const engine::EOOError&) {
     return "domain";
-  } catch (const EArithmeticError&) {
+  } catch (const engine::EArithmeticError&) {
     return "arithmetic";
-  } catch (const EError&) {
+  } catch (const engine::EError&) {
     return "fault";
   }
 }
 
 std::string LaneOutcome(double v) {
-  if (IsDomainMark(v)) return "domain";
-  if (IsFaultMark(v)) return "fault";
-  if (IsArithmeticMark(v)) return "arithmetic";
+  if (plot::IsDomainMark(v)) return "domain";
+  if (plot::IsFaultMark(v)) return "fault";
+  if (plot::IsArithmeticMark(v)) return "arithmetic";
   return "value " + std::to_string(std::bit_cast<std::uint64_t>(v));
 }
 
 void ExpectTreeAgreement(const std::string& text) {
-  TStrArray tree;
+  engine::TStrArray tree;
   try {
-    BuildTree(text, tree, 1);
-  } catch (const EError&) {
+    engine::BuildTree(text, tree, 1);
+  } catch (const engine::EError&) {
     return;  // the graph never gets that far
   }
-  PreparedTree prepared(tree);
+  plot::PreparedTree prepared(tree);
   for (int i = -8; i <= 8; ++i) {
     for (int j = -8; j <= 8; ++j) {
-      const double x = Real6::FromExtended(i / 3.0L).Value();
-      const double y = Real6::FromExtended(j / 2.5L).Value();
+      const double x = engine::Real6::FromExtended(i / 3.0L).Value();
+      const double y = engine::Real6::FromExtended(j / 2.5L).Value();
       ASSERT_EQ(LaneOutcome(prepared.Evaluate(x, y)), TreeOutcome(tree, x, y))
           << text << " at " << x << "," << y;
     }
@@ -85,8 +85,8 @@ TEST(RoundPixelTest, MatchesTheEnginesRound) {
     values.push_back(v);
     values.push_back(std::ldexp(static_cast<long double>(rng() >> 24), -20));
   }
-  for (long double v : values) EXPECT_EQ(RoundPixel(v), Round(v)) << static_cast<double>(v);
-  EXPECT_THROW(RoundPixel(3e9L), EOverflowError);
+  for (long double v : values) EXPECT_EQ(plot::RoundPixel(v), engine::Round(v)) << static_cast<double>(v);
+  EXPECT_THROW(plot::RoundPixel(3e9L), engine::EOverflowError);
 }
 
 }  // namespace

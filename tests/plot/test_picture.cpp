@@ -8,44 +8,44 @@ namespace oblast {
 namespace {
 
 TEST(PictureTest, LineCoversItsStartButNotItsEnd) {
-  Picture pic;
+  plot::Picture pic;
   pic.SetSize(10, 10);
-  pic.DrawLine(2, 3, 7, 3, kBlack);
-  EXPECT_EQ(pic.Pixel(1, 3), kWhite);
-  EXPECT_EQ(pic.Pixel(2, 3), kBlack);
-  EXPECT_EQ(pic.Pixel(6, 3), kBlack);
-  EXPECT_EQ(pic.Pixel(7, 3), kWhite);
-  pic.DrawLine(4, 9, 4, 5, kGridGrey);  // upwards
-  EXPECT_EQ(pic.Pixel(4, 9), kGridGrey);
-  EXPECT_EQ(pic.Pixel(4, 6), kGridGrey);
-  EXPECT_EQ(pic.Pixel(4, 5), kWhite);
+  pic.DrawLine(2, 3, 7, 3, plot::kBlack);
+  EXPECT_EQ(pic.Pixel(1, 3), plot::kWhite);
+  EXPECT_EQ(pic.Pixel(2, 3), plot::kBlack);
+  EXPECT_EQ(pic.Pixel(6, 3), plot::kBlack);
+  EXPECT_EQ(pic.Pixel(7, 3), plot::kWhite);
+  pic.DrawLine(4, 9, 4, 5, plot::kGridGrey);  // upwards
+  EXPECT_EQ(pic.Pixel(4, 9), plot::kGridGrey);
+  EXPECT_EQ(pic.Pixel(4, 6), plot::kGridGrey);
+  EXPECT_EQ(pic.Pixel(4, 5), plot::kWhite);
 }
 
 TEST(PictureTest, LinesAndFillsAreClippedToThePicture) {
-  Picture pic;
+  plot::Picture pic;
   pic.SetSize(5, 5);
-  pic.DrawLine(-3, 2, 20, 2, kBlack);  // runs off both sides
-  pic.DrawLine(5, 0, 5, 5, kBlack);    // wholly outside
-  for (int x = 0; x < 5; ++x) EXPECT_EQ(pic.Pixel(x, 2), kBlack) << x;
-  pic.FillRect(-10, -10, 2, 100, kFillGrey);
-  EXPECT_EQ(pic.Pixel(1, 4), kFillGrey);
-  EXPECT_EQ(pic.Pixel(2, 4), kWhite);
+  pic.DrawLine(-3, 2, 20, 2, plot::kBlack);  // runs off both sides
+  pic.DrawLine(5, 0, 5, 5, plot::kBlack);    // wholly outside
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(pic.Pixel(x, 2), plot::kBlack) << x;
+  pic.FillRect(-10, -10, 2, 100, plot::kFillGrey);
+  EXPECT_EQ(pic.Pixel(1, 4), plot::kFillGrey);
+  EXPECT_EQ(pic.Pixel(2, 4), plot::kWhite);
 }
 
 TEST(PictureTest, GlyphIsCopiedOpaqueAndClipped) {
-  Picture pic;
+  plot::Picture pic;
   pic.SetSize(20, 20);
-  pic.FillRect(0, 0, 20, 20, kGridGrey);
-  pic.DrawGlyph(12, 5, XArrowGlyph());  // two rightmost columns fall outside
+  pic.FillRect(0, 0, 20, 20, plot::kGridGrey);
+  pic.DrawGlyph(12, 5, plot::XArrowGlyph());  // two rightmost columns fall outside
   EXPECT_EQ(pic.Pixel(12, 5), 0x00848484u);
-  EXPECT_EQ(pic.Pixel(14, 5), kWhite);  // the glyph's white replaces what lay beneath
-  EXPECT_EQ(pic.Pixel(19, 8), kBlack);
-  EXPECT_EQ(pic.Pixel(11, 5), kGridGrey);
+  EXPECT_EQ(pic.Pixel(14, 5), plot::kWhite);  // the glyph's white replaces what lay beneath
+  EXPECT_EQ(pic.Pixel(19, 8), plot::kBlack);
+  EXPECT_EQ(pic.Pixel(11, 5), plot::kGridGrey);
 }
 
 // The arrow heads' grey levels, row by row from the top.
 TEST(ArrowGlyphTest, RightArrowHasItsExactLevels) {
-  const Glyph& g = XArrowGlyph();
+  const plot::Glyph& g = plot::XArrowGlyph();
   ASSERT_EQ(g.width, 11);
   ASSERT_EQ(g.height, 7);
   const int rows[4][11] = {
@@ -61,22 +61,22 @@ TEST(ArrowGlyphTest, RightArrowHasItsExactLevels) {
 }
 
 TEST(ArrowGlyphTest, UpArrowIsTheRightArrowTurnedCounterClockwise) {
-  const Glyph& up = YArrowGlyph();
-  const Glyph& right = XArrowGlyph();
+  const plot::Glyph& up = plot::YArrowGlyph();
+  const plot::Glyph& right = plot::XArrowGlyph();
   ASSERT_EQ(up.width, 7);
   ASSERT_EQ(up.height, 11);
   for (int r = 0; r < 11; ++r) {
     for (int c = 0; c < 7; ++c) EXPECT_EQ(up.Level(c, r), right.Level(10 - r, c)) << r << "," << c;
   }
-  EXPECT_EQ(up.Word(3, 0), kBlack);
+  EXPECT_EQ(up.Word(3, 0), plot::kBlack);
   EXPECT_EQ(up.Word(2, 2), 0x00e4e4e4u);
 }
 
 TEST(PlotStateTest, FieldSizeSetsPictureAndOrigin) {
   const struct { int item, size; } cases[] = {{0, 100}, {1, 200}, {2, 300}, {3, 400}};
   for (const auto& c : cases) {
-    PlotState state;
-    ApplyFieldSize(state, c.item);
+    plot::PlotState state;
+    plot::ApplyFieldSize(state, c.item);
     EXPECT_EQ(state.FieldSize, c.size);
     EXPECT_EQ(state.PicBmp.Width(), c.size);
     EXPECT_EQ(state.PicBmp.Height(), c.size);
@@ -88,7 +88,7 @@ TEST(PlotStateTest, FieldSizeSetsPictureAndOrigin) {
 TEST(PlotStateTest, ScaleBarPositionsGiveTheirRanges) {
   const int bounds[] = {-1, -2, -3, -4, -5, -7, -10, -15, -20};
   for (int position = -4; position <= 4; ++position) {
-    EXPECT_EQ(ScaleBoundForPosition(position).Value(), bounds[position + 4]) << position;
+    EXPECT_EQ(plot::ScaleBoundForPosition(position).Value(), bounds[position + 4]) << position;
   }
 }
 

@@ -9,13 +9,13 @@
 namespace oblast {
 namespace {
 
-Real6 R(long double v) {
-  return Real6::FromExtended(v);
+engine::Real6 R(long double v) {
+  return engine::Real6::FromExtended(v);
 }
 
 struct ValueCase {
   const char* name;
-  PostfixList list;
+  engine::PostfixList list;
   long double x, y;
   long double value;
 };
@@ -24,7 +24,7 @@ class PostfixValueTest : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(PostfixValueTest, GivesItsValue) {
   const ValueCase& c = GetParam();
-  const Real6 v = EvalPostfix(c.list, R(c.x), R(c.y));
+  const engine::Real6 v = plot::EvalPostfix(c.list, R(c.x), R(c.y));
   EXPECT_EQ(v, R(c.value)) << v.Value();
 }
 
@@ -56,14 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ErrorCase {
   const char* name;
-  PostfixList list;
-  std::function<void(const PostfixList&)> expectThrow;
+  engine::PostfixList list;
+  std::function<void(const engine::PostfixList&)> expectThrow;
   const char* message;
 };
 
 template <class E>
-std::function<void(const PostfixList&)> Raises() {
-  return [](const PostfixList& list) { EXPECT_THROW(EvalPostfix(list, R(-1), R(2)), E); };
+std::function<void(const engine::PostfixList&)> Raises() {
+  return [](const engine::PostfixList& list) { EXPECT_THROW(plot::EvalPostfix(list, R(-1), R(2)), E); };
 }
 
 class PostfixErrorTest : public ::testing::TestWithParam<ErrorCase> {};
@@ -72,8 +72,8 @@ TEST_P(PostfixErrorTest, RaisesItsError) {
   const ErrorCase& c = GetParam();
   c.expectThrow(c.list);
   try {
-    EvalPostfix(c.list, R(-1), R(2));
-  } catch (const EError& e) {
+    plot::EvalPostfix(c.list, R(-1), R(2));
+  } catch (const engine::EError& e) {
     EXPECT_EQ(e.Message(), c.message);
   }
 }
@@ -81,50 +81,50 @@ TEST_P(PostfixErrorTest, RaisesItsError) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, PostfixErrorTest,
     ::testing::Values(
-        ErrorCase{"Empty", {}, Raises<ESyntError>(), "неверное выражение"},
-        ErrorCase{"TwoValuesLeft", {"2", "3"}, Raises<ESyntError>(), "неверное выражение"},
-        ErrorCase{"TooFewOperands", {"2", "+"}, Raises<ESyntError>(), "неверное выражение"},
-        ErrorCase{"FunctionWithoutArgument", {"SQRT"}, Raises<ESyntError>(), "неверное выражение"},
-        ErrorCase{"UnknownName", {"ab"}, Raises<ESyntError>(), "неверное выражение 'ab'"},
+        ErrorCase{"Empty", {}, Raises<engine::ESyntError>(), "неверное выражение"},
+        ErrorCase{"TwoValuesLeft", {"2", "3"}, Raises<engine::ESyntError>(), "неверное выражение"},
+        ErrorCase{"TooFewOperands", {"2", "+"}, Raises<engine::ESyntError>(), "неверное выражение"},
+        ErrorCase{"FunctionWithoutArgument", {"SQRT"}, Raises<engine::ESyntError>(), "неверное выражение"},
+        ErrorCase{"UnknownName", {"ab"}, Raises<engine::ESyntError>(), "неверное выражение 'ab'"},
         ErrorCase{"UnknownNameKeepsItsCase",
                   {"2", " Ab "},
-                  Raises<ESyntError>(),
+                  Raises<engine::ESyntError>(),
                   "неверное выражение 'Ab'"},
-        ErrorCase{"EmptyToken", {"2", ""}, Raises<ESyntError>(), "неверное выражение ''"},
+        ErrorCase{"EmptyToken", {"2", ""}, Raises<engine::ESyntError>(), "неверное выражение ''"},
         ErrorCase{
-            "TwoCyrillicLettersAreAWord", {"жж"}, Raises<ESyntError>(), "неверное выражение 'жж'"},
-        ErrorCase{"SqrtOfNegative", {"-1", "SQRT"}, Raises<EOOError>(), ""},
-        ErrorCase{"DivisionByZero", {"1", "0", "/"}, Raises<EZeroDivideError>(), "деление на ноль"},
+            "TwoCyrillicLettersAreAWord", {"жж"}, Raises<engine::ESyntError>(), "неверное выражение 'жж'"},
+        ErrorCase{"SqrtOfNegative", {"-1", "SQRT"}, Raises<engine::EOOError>(), ""},
+        ErrorCase{"DivisionByZero", {"1", "0", "/"}, Raises<engine::EZeroDivideError>(), "деление на ноль"},
         ErrorCase{"ZeroByZero",
                   {"0", "0", "/"},
-                  Raises<EInvalidOpError>(),
+                  Raises<engine::EInvalidOpError>(),
                   "недопустимая операция с плавающей точкой"},
         ErrorCase{"Overflow",
                   {"1e30", "1e30", "*"},
-                  Raises<EOverflowError>(),
+                  Raises<engine::EOverflowError>(),
                   "переполнение при операции с плавающей точкой"},
         ErrorCase{"TanOfHuge",
                   {"1e30", "TAN"},
-                  Raises<EInvalidOpError>(),
+                  Raises<engine::EInvalidOpError>(),
                   "недопустимая операция с плавающей точкой"},
         ErrorCase{"ErrorEndsTheList",
                   {"1", "0", "/", "ab"},
-                  Raises<EZeroDivideError>(),
+                  Raises<engine::EZeroDivideError>(),
                   "деление на ноль"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PostfixStackTest, ThousandValuesFitAndOneMoreIsARangeError) {
-  PostfixList list(1000, "x");
+  engine::PostfixList list(1000, "x");
   list.insert(list.end(), 999, "+");
-  EXPECT_EQ(EvalPostfix(list, R(1), R(0)), R(1000));
-  PostfixList tooMany(1001, "x");
-  EXPECT_THROW(EvalPostfix(tooMany, R(1), R(0)), ERangeError);
+  EXPECT_EQ(plot::EvalPostfix(list, R(1), R(0)), R(1000));
+  engine::PostfixList tooMany(1001, "x");
+  EXPECT_THROW(plot::EvalPostfix(tooMany, R(1), R(0)), engine::ERangeError);
 }
 
 TEST(PostfixStackTest, EveryEvaluationStartsFromAnEmptyStack) {
-  EXPECT_THROW(EvalPostfix({"1", "2", "3"}, R(0), R(0)), ESyntError);
-  EXPECT_EQ(EvalPostfix({"5"}, R(0), R(0)), R(5));
-  EXPECT_EQ(ValueCount, 1);
+  EXPECT_THROW(plot::EvalPostfix({"1", "2", "3"}, R(0), R(0)), engine::ESyntError);
+  EXPECT_EQ(plot::EvalPostfix({"5"}, R(0), R(0)), R(5));
+  EXPECT_EQ(plot::ValueCount, 1);
 }
 
 }  // namespace

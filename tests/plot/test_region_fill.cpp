@@ -19,68 +19,68 @@ class RegionFillTest : public ::testing::Test {
   void Fill(const std::string& condition) { Build(state, {}, condition, host); }
   std::uint32_t At(int x, int y) const { return state.PicBmp.Pixel(x, y); }
 
-  PlotState state = MakeState(1, 0);
+  plot::PlotState state = MakeState(1, 0);
   RecordingHost host;
 };
 
 TEST_F(RegionFillTest, TrueEverywhereFillsEveryWhitePixelOnly) {
   Fill("x=x");
   for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 200; ++x) ASSERT_NE(At(x, y), kWhite) << x << "," << y;
+    for (int x = 0; x < 200; ++x) ASSERT_NE(At(x, y), plot::kWhite) << x << "," << y;
   }
-  EXPECT_EQ(At(110, 110), kFillGrey);
-  EXPECT_EQ(At(97, 1), kFillGrey);    // a white pixel of the up arrow
+  EXPECT_EQ(At(110, 110), plot::kFillGrey);
+  EXPECT_EQ(At(97, 1), plot::kFillGrey);    // a white pixel of the up arrow
   EXPECT_EQ(At(99, 3), 0x00e4e4e4u);  // a darker one keeps its grey
-  EXPECT_EQ(At(20, 30), kGridGrey);
-  EXPECT_EQ(At(100, 30), kBlack);
+  EXPECT_EQ(At(20, 30), plot::kGridGrey);
+  EXPECT_EQ(At(100, 30), plot::kBlack);
   EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(RegionFillTest, DefaultConditionFillsTheWorkedExample) {
   Build(state, {"y=2-x*x", "y=x", "x=0.5-y"},
         "(x<0)and(y<=2-x*x)and(y>=x)or(x>=0)and(y>=0)and(y<=2-x*x)and(x<0.5-y)", host);
-  EXPECT_EQ(At(90, 90), kFillGrey);   // (-0.5, 0.5): left part
-  EXPECT_EQ(At(85, 95), kFillGrey);   // (-0.75, 0.25)
-  EXPECT_EQ(At(104, 98), kFillGrey);  // (0.2, 0.1): the small triangle right of the axis
-  EXPECT_EQ(At(110, 95), kWhite);     // (0.5, 0.25): beyond x = 0.5 - y
-  EXPECT_EQ(At(90, 130), kWhite);     // (-0.5, -1.5): below y = x
-  EXPECT_EQ(At(150, 30), kWhite);
-  EXPECT_EQ(At(120, 80), kBlack);  // graph points stay on top
+  EXPECT_EQ(At(90, 90), plot::kFillGrey);   // (-0.5, 0.5): left part
+  EXPECT_EQ(At(85, 95), plot::kFillGrey);   // (-0.75, 0.25)
+  EXPECT_EQ(At(104, 98), plot::kFillGrey);  // (0.2, 0.1): the small triangle right of the axis
+  EXPECT_EQ(At(110, 95), plot::kWhite);     // (0.5, 0.25): beyond x = 0.5 - y
+  EXPECT_EQ(At(90, 130), plot::kWhite);     // (-0.5, -1.5): below y = x
+  EXPECT_EQ(At(150, 30), plot::kWhite);
+  EXPECT_EQ(At(120, 80), plot::kBlack);  // graph points stay on top
   EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(RegionFillTest, GreaterOrEqualBecomesStrict) {
   Fill("y>=0.5");
-  EXPECT_EQ(At(110, 89), kFillGrey);
-  EXPECT_EQ(At(110, 90), kWhite);  // y = 0.5 exactly
+  EXPECT_EQ(At(110, 89), plot::kFillGrey);
+  EXPECT_EQ(At(110, 90), plot::kWhite);  // y = 0.5 exactly
 }
 
 TEST_F(RegionFillTest, PixelStandsForItsTopLeftCorner) {
   Fill("(x=0.5)and(y=0.75)");
-  EXPECT_EQ(At(110, 85), kFillGrey);
-  EXPECT_EQ(At(111, 85), kWhite);
-  EXPECT_EQ(At(110, 86), kWhite);
+  EXPECT_EQ(At(110, 85), plot::kFillGrey);
+  EXPECT_EQ(At(111, 85), plot::kWhite);
+  EXPECT_EQ(At(110, 86), plot::kWhite);
 }
 
 TEST_F(RegionFillTest, ValueMustBeExactlyOne) {
   Fill("2");
-  EXPECT_EQ(At(110, 110), kWhite);
+  EXPECT_EQ(At(110, 110), plot::kWhite);
   Fill("x-x+1");
-  EXPECT_EQ(At(110, 110), kFillGrey);
+  EXPECT_EQ(At(110, 110), plot::kFillGrey);
   EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(RegionFillTest, SquareRootOfNegativeSkipsThePixelQuietly) {
   Fill("sqrt(x)>1");
-  EXPECT_EQ(At(50, 50), kWhite);
-  EXPECT_EQ(At(110, 50), kWhite);
-  EXPECT_EQ(At(130, 50), kFillGrey);
+  EXPECT_EQ(At(50, 50), plot::kWhite);
+  EXPECT_EQ(At(110, 50), plot::kWhite);
+  EXPECT_EQ(At(130, 50), plot::kFillGrey);
   EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(RegionFillTest, DivisionByZeroSkipsThePixelsQuietly) {
   Fill("1/(x-x)>0");
-  EXPECT_EQ(At(110, 110), kWhite);
+  EXPECT_EQ(At(110, 110), plot::kWhite);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_FALSE(host.progressVisible);
   EXPECT_EQ(host.progressPositions.size(), 201u);  // 0, then every row
@@ -90,18 +90,18 @@ TEST_F(RegionFillTest, DivisionByZeroSkipsThePixelsQuietly) {
 // The region under the right branch of a hyperbola: the pixels of the column x = 0 divide by
 // zero and stay white, and the fill goes on past them, the plain way and the prepared way alike.
 TEST(RegionFillPoleTest, PixelsAtThePoleStayWhite) {
-  for (const FillEvaluator evaluator : {FillEvaluator::Prepared, FillEvaluator::Plain}) {
-    PlotState state = MakeState(1, 0);
-    state.PicBmp.FillRect(0, 0, 200, 200, kWhite);
+  for (const plot::FillEvaluator evaluator : {plot::FillEvaluator::Prepared, plot::FillEvaluator::Plain}) {
+    plot::PlotState state = MakeState(1, 0);
+    state.PicBmp.FillRect(0, 0, 200, 200, plot::kWhite);
     RecordingHost host;
-    FillCondition(state, "(y<=1/x)and(y>=0)", host, evaluator);
+    plot::FillCondition(state, "(y<=1/x)and(y>=0)", host, evaluator);
     EXPECT_TRUE(host.boxes.empty());
-    EXPECT_EQ(state.PicBmp.Pixel(100, 50), kWhite);     // x = 0
-    EXPECT_EQ(state.PicBmp.Pixel(101, 50), kFillGrey);  // x = 0.05, y = 2.5
-    EXPECT_EQ(state.PicBmp.Pixel(140, 95), kFillGrey);  // x = 2, y = 0.25
-    EXPECT_EQ(state.PicBmp.Pixel(140, 85), kWhite);     // x = 2, y = 0.75
-    EXPECT_EQ(state.PicBmp.Pixel(60, 95), kWhite);      // left of the pole
-    EXPECT_EQ(state.PicBmp.Pixel(140, 105), kWhite);    // below y = 0
+    EXPECT_EQ(state.PicBmp.Pixel(100, 50), plot::kWhite);     // x = 0
+    EXPECT_EQ(state.PicBmp.Pixel(101, 50), plot::kFillGrey);  // x = 0.05, y = 2.5
+    EXPECT_EQ(state.PicBmp.Pixel(140, 95), plot::kFillGrey);  // x = 2, y = 0.25
+    EXPECT_EQ(state.PicBmp.Pixel(140, 85), plot::kWhite);     // x = 2, y = 0.75
+    EXPECT_EQ(state.PicBmp.Pixel(60, 95), plot::kWhite);      // left of the pole
+    EXPECT_EQ(state.PicBmp.Pixel(140, 105), plot::kWhite);    // below y = 0
   }
 }
 
@@ -114,15 +114,15 @@ TEST_F(RegionFillTest, TooLongConditionShowsOneBox) {
                 "Заливка области: выражение слишком длинное для рисунка: его дерево не "
                 "помещается в 1000 ячеек. Сократите его или разбейте длинные цепочки на группы в "
                 "скобках, например ((A)and(B))and((C)and(D)) вместо (A)and(B)and(C)and(D)"});
-  EXPECT_EQ(At(110, 110), kWhite);
+  EXPECT_EQ(At(110, 110), plot::kWhite);
   EXPECT_FALSE(host.progressVisible);
   host = RecordingHost();
   Fill(
       "((y<=2-x*x)and(y>=x*x-2))and((x>=-1)and(x<=1))and((y>=-1)and(y<=1))and((y>=x-1)and(y<=x+"
       "1))");
   EXPECT_TRUE(host.boxes.empty());
-  EXPECT_EQ(At(105, 105), kFillGrey);  // (0.25, -0.25)
-  EXPECT_EQ(At(130, 130), kWhite);     // (1.5, -1.5)
+  EXPECT_EQ(At(105, 105), plot::kFillGrey);  // (0.25, -0.25)
+  EXPECT_EQ(At(130, 130), plot::kWhite);     // (1.5, -1.5)
 }
 
 struct SyntaxCase {
@@ -134,11 +134,11 @@ struct SyntaxCase {
 class FillSyntaxTest : public ::testing::TestWithParam<SyntaxCase> {};
 
 TEST_P(FillSyntaxTest, ShowsOneBoxAfterTheCleanUpAndFillsNothing) {
-  PlotState state = MakeState(1, 0);
+  plot::PlotState state = MakeState(1, 0);
   RecordingHost host;
   Build(state, {}, GetParam().condition, host);
   EXPECT_EQ(host.boxes, std::vector<std::string>{GetParam().box});
-  EXPECT_EQ(state.PicBmp.Pixel(110, 110), kWhite);
+  EXPECT_EQ(state.PicBmp.Pixel(110, 110), plot::kWhite);
   EXPECT_FALSE(host.progressVisible);
   const auto box = std::find(host.events.begin(), host.events.end(), "box " + host.boxes[0]);
   const auto hidden = std::find(host.events.begin(), host.events.end(), "progress hidden");
@@ -177,9 +177,9 @@ TEST_F(RegionFillTest, ProgressRunsOncePerRowAndIsHiddenAfterwards) {
 
 TEST_F(RegionFillTest, StopRequestEndsThePassAfterTheCleanUp) {
   host.stopAtPump = 10;
-  EXPECT_EQ(Build(state, {}, "x=x", host), PassEnd::Stopped);
-  EXPECT_EQ(At(110, 9), kFillGrey);  // rows 0..9 were filled
-  EXPECT_EQ(At(110, 10), kWhite);    // and nothing after the stop
+  EXPECT_EQ(Build(state, {}, "x=x", host), plot::PassEnd::Stopped);
+  EXPECT_EQ(At(110, 9), plot::kFillGrey);  // rows 0..9 were filled
+  EXPECT_EQ(At(110, 10), plot::kWhite);    // and nothing after the stop
   EXPECT_FALSE(host.progressVisible);
   EXPECT_TRUE(host.boxes.empty());
   const std::vector<std::string> tail(host.events.end() - 3, host.events.end());
@@ -188,11 +188,11 @@ TEST_F(RegionFillTest, StopRequestEndsThePassAfterTheCleanUp) {
 
 TEST_F(RegionFillTest, StopRequestIsNotSwallowedByTheFillsOwnHandlers) {
   host.stopAtPump = 2;  // row 0 has no white pixel; row 1 fails before the second pump
-  EXPECT_EQ(Build(state, {}, "ab>0", host), PassEnd::Finished);
+  EXPECT_EQ(Build(state, {}, "ab>0", host), plot::PassEnd::Finished);
   EXPECT_EQ(host.boxes.size(), 1u);
   RecordingHost stopping;
   stopping.stopAtPump = 1;
-  EXPECT_EQ(Build(state, {}, "sqrt(x)>0", stopping), PassEnd::Stopped);
+  EXPECT_EQ(Build(state, {}, "sqrt(x)>0", stopping), plot::PassEnd::Stopped);
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ struct HugeCase {
   friend void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-std::string Slots(const TStrArray& tree) {
+std::string Slots(const engine::TStrArray& tree) {
   std::string s;
-  for (int k = 1; k <= kTreeSlots; ++k) {
+  for (int k = 1; k <= engine::kTreeSlots; ++k) {
     if (tree.Nodes[k].empty()) continue;
     if (!s.empty()) s += ' ';
     s += std::to_string(k) + ":" + tree.Nodes[k].substr(0, 20);
@@ -51,21 +51,21 @@ class HugeTextTest : public ::testing::TestWithParam<HugeCase> {};
 
 TEST_P(HugeTextTest, ParsesAsAShortTextWould) {
   const HugeCase& c = GetParam();
-  auto tree = std::make_unique<TStrArray>();
+  auto tree = std::make_unique<engine::TStrArray>();
   if (c.errorKind) {
     try {
-      BuildTree(c.text, *tree, 1);
+      engine::BuildTree(c.text, *tree, 1);
       FAIL() << "no error; slots " << Slots(*tree);
-    } catch (const EError& e) {
+    } catch (const engine::EError& e) {
       EXPECT_STREQ(e.Kind(), c.errorKind) << e.Message().substr(0, 80);
     }
     return;
   }
-  BuildTree(c.text, *tree, 1);
+  engine::BuildTree(c.text, *tree, 1);
   EXPECT_EQ(Slots(*tree), c.slots);
-  const Real6 x = Real6::FromExtended(0.5L);
-  const Real6 y = Real6::FromExtended(0.25L);
-  EXPECT_EQ(EvalTree(*tree, 1, x, y).Value(), c.valueAtHalf);
+  const engine::Real6 x = engine::Real6::FromExtended(0.5L);
+  const engine::Real6 y = engine::Real6::FromExtended(0.25L);
+  EXPECT_EQ(engine::EvalTree(*tree, 1, x, y).Value(), c.valueAtHalf);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,12 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A leaf of a megabyte that is no number is reported with its whole text, as a short one is.
 TEST(HugeTextTest, LongLeafIsReportedWhole) {
   const std::string leaf = Repeat(")", kMegabyte) + "x";
-  auto tree = std::make_unique<TStrArray>();
-  BuildTree(leaf, *tree, 1);
+  auto tree = std::make_unique<engine::TStrArray>();
+  engine::BuildTree(leaf, *tree, 1);
   try {
-    EvalTree(*tree, 1, Real6(), Real6());
+    engine::EvalTree(*tree, 1, engine::Real6(), engine::Real6());
     FAIL() << "no error";
-  } catch (const ESyntError& e) {
+  } catch (const engine::ESyntError& e) {
     EXPECT_EQ(e.Message(), "неверное выражение '" + leaf + "'");
   }
 }

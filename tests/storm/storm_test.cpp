@@ -69,7 +69,7 @@ class StormForm : public TMainForm {
   }
 };
 
-class RecordingHost : public BuildHost {
+class RecordingHost : public plot::BuildHost {
  public:
   bool ProcessEvents() override { return true; }
   void PaintBoxPaint() override {}
@@ -549,8 +549,8 @@ unsigned EnvOr(const char* name, unsigned fallback) {
 }
 
 // The inputs as the window gives them to its pass.
-BuildInputs InputsOf(const TMainForm& form) {
-  BuildInputs inputs;
+plot::BuildInputs InputsOf(const TMainForm& form) {
+  plot::BuildInputs inputs;
   for (const QString& line : form.FuncMemo->toPlainText().split(QLatin1Char('\n'))) {
     inputs.funcLines.push_back(line.toStdString());
   }
@@ -705,21 +705,21 @@ class StormTest : public QObject {
     QTest::mouseClick(form->ScaleBar, Qt::LeftButton, {},
                       form->ScaleBar->rect().center());  // may move the bar a page
     QTest::mouseClick(form->GoBtn, Qt::LeftButton);
-    QCOMPARE(form->LastPassEnd(), std::optional<PassEnd>(PassEnd::Finished));
+    QCOMPARE(form->LastPassEnd(), std::optional<plot::PassEnd>(plot::PassEnd::Finished));
     const int lastPass = form->PassCount();
     std::vector<std::string> lastMessages;
     for (const auto& [pass, text] : messages) {
       if (pass == lastPass) lastMessages.push_back(text);
     }
 
-    PlotState fresh;
-    ApplyFieldSize(fresh, form->SizeRB->ItemIndex());
-    fresh.XMin = ScaleBoundForPosition(form->ScaleBar->value());
+    plot::PlotState fresh;
+    plot::ApplyFieldSize(fresh, form->SizeRB->ItemIndex());
+    fresh.XMin = plot::ScaleBoundForPosition(form->ScaleBar->value());
     fresh.YMin = fresh.XMin;
     RecordingHost host;
-    BuildPicture(fresh, InputsOf(*form), host);
+    plot::BuildPicture(fresh, InputsOf(*form), host);
     QCOMPARE(lastMessages, host.messages);
-    const Picture& pic = form->State().PicBmp;
+    const plot::Picture& pic = form->State().PicBmp;
     QCOMPARE(pic.Width(), fresh.PicBmp.Width());
     QCOMPARE(pic.Height(), fresh.PicBmp.Height());
     QCOMPARE(form->PaintBox->size(), QSize(pic.Width(), pic.Height()));
@@ -749,7 +749,7 @@ class StormTest : public QObject {
     const int passesBefore = form->PassCount();
     QTest::keyClick(form->LogEdit, Qt::Key_F9);
     QCOMPARE(form->PassCount(), passesBefore + 1);
-    QCOMPARE(form->LastPassEnd(), std::optional<PassEnd>(PassEnd::Stopped));
+    QCOMPARE(form->LastPassEnd(), std::optional<plot::PassEnd>(plot::PassEnd::Stopped));
     QVERIFY(!form->isVisible());
     QVERIFY(!form->Building());
     form->GoBtn->click();  // a late click that reaches the closed window builds nothing
@@ -851,18 +851,18 @@ class StormTest : public QObject {
     QVERIFY(back);
     back->trigger();
     QCOMPARE(form->PassCount(), passesBefore + 1);
-    QCOMPARE(form->LastPassEnd(), std::optional<PassEnd>(PassEnd::Finished));
-    PlotState fresh;
-    ApplyFieldSize(fresh, kDefaultSizeItem);
-    fresh.XMin = ScaleBoundForPosition(kDefaultScalePosition);
+    QCOMPARE(form->LastPassEnd(), std::optional<plot::PassEnd>(plot::PassEnd::Finished));
+    plot::PlotState fresh;
+    plot::ApplyFieldSize(fresh, plot::kDefaultSizeItem);
+    fresh.XMin = plot::ScaleBoundForPosition(plot::kDefaultScalePosition);
     fresh.YMin = fresh.XMin;
     RecordingHost host;
-    BuildInputs example;
-    for (std::string_view line : kDefaultFuncLines) example.funcLines.emplace_back(line);
-    example.condition = std::string(kDefaultCondition);
-    BuildPicture(fresh, example, host);
+    plot::BuildInputs example;
+    for (std::string_view line : plot::kDefaultFuncLines) example.funcLines.emplace_back(line);
+    example.condition = std::string(plot::kDefaultCondition);
+    plot::BuildPicture(fresh, example, host);
     QVERIFY(host.messages.empty());
-    const Picture& pic = form->State().PicBmp;
+    const plot::Picture& pic = form->State().PicBmp;
     QCOMPARE(pic.Width(), fresh.PicBmp.Width());
     QCOMPARE(pic.Height(), fresh.PicBmp.Height());
     for (int y = 0; y < pic.Height(); ++y) {

@@ -60,17 +60,17 @@ inline std::size_t RefFindSplit(std::string_view t) {
   return result;
 }
 
-inline void RefPutNode(std::string_view token, TStrArray& tree, std::int64_t k) {
-  if (k < 1 || k > kTreeSlots) throw ERangeError(kTreeRangeText);
+inline void RefPutNode(std::string_view token, engine::TStrArray& tree, std::int64_t k) {
+  if (k < 1 || k > engine::kTreeSlots) throw engine::ERangeError(engine::kTreeRangeText);
   tree.Nodes[static_cast<std::size_t>(k)] = std::string(RefTrim(token));
   if (tree.MaxIndex < k) tree.MaxIndex = static_cast<std::int32_t>(k);
 }
 
-inline void RefBuildTree(std::string_view text, TStrArray& tree, std::int64_t k) {
+inline void RefBuildTree(std::string_view text, engine::TStrArray& tree, std::int64_t k) {
   const std::string_view t = RefTrim(text);
   const std::size_t p = RefFindSplit(t);
   if (p == 0) {
-    if (t.empty()) throw ESyntError("неверное выражение");
+    if (t.empty()) throw engine::ESyntError("неверное выражение");
     if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
       RefBuildTree(t.substr(1, t.size() - 2), tree, k);
       return;

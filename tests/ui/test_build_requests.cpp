@@ -87,7 +87,7 @@ class BuildRequestsTest : public QObject {
       QCOMPARE(form.LogEdit->toPlainText(), condition);  // no line break went in
     }
     QCOMPARE(form.PassCount(), 1);
-    QCOMPARE(form.LastPassEnd(), PassEnd::Finished);
+    QCOMPARE(form.LastPassEnd(), plot::PassEnd::Finished);
     QVERIFY(boxes_.isEmpty());
     QVERIFY(!form.ProgrBar->isVisible());
     ExpectWorkedExample200(form);
@@ -160,11 +160,11 @@ class BuildRequestsTest : public QObject {
     form.LogEdit->setPlainText(condition);
     QTest::mouseClick(form.GoBtn, Qt::LeftButton);
     QCOMPARE(boxes_, QStringList{message});
-    QCOMPARE(form.LastPassEnd(), PassEnd::Finished);
+    QCOMPARE(form.LastPassEnd(), plot::PassEnd::Finished);
     // The picture so far is shown: grid, axes, the graph of y=x drawn before; no fill.
-    QCOMPARE(ShownWord(form, 110, 90), kBlack);  // y=x at x=0.5
-    QCOMPARE(ShownWord(form, 90, 90), kWhite);   // would be filled by x<0
-    QCOMPARE(ShownWord(form, 120, 50), kGridGrey);
+    QCOMPARE(ShownWord(form, 110, 90), plot::kBlack);  // y=x at x=0.5
+    QCOMPARE(ShownWord(form, 90, 90), plot::kWhite);   // would be filled by x<0
+    QCOMPARE(ShownWord(form, 120, 50), plot::kGridGrey);
     QVERIFY(!form.ProgrBar->isVisible());
   }
 
@@ -207,7 +207,7 @@ class BuildRequestsTest : public QObject {
     device.setDevicePixelRatio(ratio);
     device.fill(Qt::red);
     form.PaintBox->render(&device);
-    const Picture& picture = form.State().PicBmp;
+    const plot::Picture& picture = form.State().PicBmp;
     // Every picture pixel is a whole square of device pixels with exactly its word.
     for (int y = 80; y < 120; ++y) {
       for (int x = 80; x < 120; ++x) {
@@ -241,8 +241,8 @@ class BuildRequestsTest : public QObject {
     QVERIFY(!enabledDuringPass);
     QVERIFY(form.ScaleBar->isEnabled());
     // k = 100/7: the grid line for x = 1 is on column 114, for y = 1 on row 86.
-    QCOMPARE(ShownWord(form, 114, 30), kGridGrey);
-    QCOMPARE(ShownWord(form, 30, 86), kGridGrey);
+    QCOMPARE(ShownWord(form, 114, 30), plot::kGridGrey);
+    QCOMPARE(ShownWord(form, 30, 86), plot::kGridGrey);
 
     // A release at the range already shown builds nothing.
     QTest::mouseRelease(form.ScaleBar, Qt::RightButton, {}, QPoint(20, 80));
@@ -310,21 +310,21 @@ class BuildRequestsTest : public QObject {
     QTest::mouseClick(form.GoBtn, Qt::LeftButton);
     // The first pass stopped at its first row; one more pass ran for all three requests.
     QCOMPARE(form.PassCount(), 2);
-    QCOMPARE(form.LastPassEnd(), PassEnd::Finished);
+    QCOMPARE(form.LastPassEnd(), plot::PassEnd::Finished);
     QCOMPARE(form.State().FieldSize, 100);
     QCOMPARE(form.State().PicBmp.Width(), 100);
     QCOMPARE(form.State().PicBmp.Height(), 100);
     QCOMPARE(form.PaintBox->size(), QSize(100, 100));
     QVERIFY(!form.ProgrBar->isVisible());
     // k = 10, origin 50: the worked example in full, the bottom rows included.
-    QCOMPARE(ShownWord(form, 50, 20), kBlack);     // y axis
-    QCOMPARE(ShownWord(form, 20, 50), kBlack);     // x axis
-    QCOMPARE(ShownWord(form, 60, 20), kGridGrey);  // x = 1
-    QCOMPARE(ShownWord(form, 45, 45), kFillGrey);  // (-0.5, 0.5)
-    QCOMPARE(ShownWord(form, 52, 49), kFillGrey);  // (0.2, 0.1)
-    QCOMPARE(ShownWord(form, 35, 62), kFillGrey);  // (-1.5, -1.2)
-    QCOMPARE(ShownWord(form, 73, 35), kWhite);     // (2.3, 1.5)
-    QCOMPARE(ShownWord(form, 45, 55), kBlack);     // y = x at -0.5
+    QCOMPARE(ShownWord(form, 50, 20), plot::kBlack);     // y axis
+    QCOMPARE(ShownWord(form, 20, 50), plot::kBlack);     // x axis
+    QCOMPARE(ShownWord(form, 60, 20), plot::kGridGrey);  // x = 1
+    QCOMPARE(ShownWord(form, 45, 45), plot::kFillGrey);  // (-0.5, 0.5)
+    QCOMPARE(ShownWord(form, 52, 49), plot::kFillGrey);  // (0.2, 0.1)
+    QCOMPARE(ShownWord(form, 35, 62), plot::kFillGrey);  // (-1.5, -1.2)
+    QCOMPARE(ShownWord(form, 73, 35), plot::kWhite);     // (2.3, 1.5)
+    QCOMPARE(ShownWord(form, 45, 55), plot::kBlack);     // y = x at -0.5
   }
 
   void scaleReleaseDuringAFillIsAppliedAfterIt() {
@@ -340,8 +340,8 @@ class BuildRequestsTest : public QObject {
     QCOMPARE(form.State().XMin.Value(), -1.0);
     QVERIFY(form.ScaleBar->isEnabled());
     // k = 100: the grid is only the frame lines and the axes.
-    QCOMPARE(ShownWord(form, 0, 150), kGridGrey);
-    QCOMPARE(ShownWord(form, 100, 150), kBlack);
+    QCOMPARE(ShownWord(form, 0, 150), plot::kGridGrey);
+    QCOMPARE(ShownWord(form, 100, 150), plot::kBlack);
   }
 
   void closingDuringAFillEndsCleanly() {
@@ -350,12 +350,12 @@ class BuildRequestsTest : public QObject {
     QVERIFY(ShowAndActivate(*form));
     OnFillStart during(*form, [&] { form->close(); });
     QTest::mouseClick(form->GoBtn, Qt::LeftButton);
-    QCOMPARE(form->LastPassEnd(), PassEnd::Stopped);
+    QCOMPARE(form->LastPassEnd(), plot::PassEnd::Stopped);
     QCOMPARE(form->PassCount(), 1);
     QVERIFY(!form->isVisible());
     QVERIFY(!form->ProgrBar->isVisible());
     // The fill stopped after its first row.
-    QCOMPARE(form->State().PicBmp.Pixel(90, 108), kWhite);
+    QCOMPARE(form->State().PicBmp.Pixel(90, 108), plot::kWhite);
     form.reset();
   }
 
@@ -367,17 +367,17 @@ class BuildRequestsTest : public QObject {
   // At 200 x 200 and range 5: origin column and row 100, k = 20.
   void ExpectWorkedExample200(TMainForm& form) {
     QCOMPARE(form.State().PicBmp.Width(), 200);
-    QCOMPARE(ShownWord(form, 100, 50), kBlack);      // y axis
-    QCOMPARE(ShownWord(form, 150, 100), kBlack);     // x axis
-    QCOMPARE(ShownWord(form, 120, 50), kGridGrey);   // x = 1
-    QCOMPARE(ShownWord(form, 160, 140), kGridGrey);  // y = -2
-    QCOMPARE(ShownWord(form, 120, 80), kBlack);      // y = 2-x*x at x = 1
-    QCOMPARE(ShownWord(form, 110, 90), kBlack);      // y = x at x = 0.5
-    QCOMPARE(ShownWord(form, 130, 120), kBlack);     // x = 0.5-y at y = -1
-    QCOMPARE(ShownWord(form, 90, 90), kFillGrey);    // (-0.5, 0.5)
-    QCOMPARE(ShownWord(form, 104, 99), kFillGrey);   // (0.2, 0.05)
-    QCOMPARE(ShownWord(form, 150, 150), kWhite);     // (2.5, -2.5)
-    QCOMPARE(ShownWord(form, 90, 130), kWhite);      // (-0.5, -1.5)
+    QCOMPARE(ShownWord(form, 100, 50), plot::kBlack);      // y axis
+    QCOMPARE(ShownWord(form, 150, 100), plot::kBlack);     // x axis
+    QCOMPARE(ShownWord(form, 120, 50), plot::kGridGrey);   // x = 1
+    QCOMPARE(ShownWord(form, 160, 140), plot::kGridGrey);  // y = -2
+    QCOMPARE(ShownWord(form, 120, 80), plot::kBlack);      // y = 2-x*x at x = 1
+    QCOMPARE(ShownWord(form, 110, 90), plot::kBlack);      // y = x at x = 0.5
+    QCOMPARE(ShownWord(form, 130, 120), plot::kBlack);     // x = 0.5-y at y = -1
+    QCOMPARE(ShownWord(form, 90, 90), plot::kFillGrey);    // (-0.5, 0.5)
+    QCOMPARE(ShownWord(form, 104, 99), plot::kFillGrey);   // (0.2, 0.05)
+    QCOMPARE(ShownWord(form, 150, 150), plot::kWhite);     // (2.5, -2.5)
+    QCOMPARE(ShownWord(form, 90, 130), plot::kWhite);      // (-0.5, -1.5)
   }
 
   ModalGuard guard_;

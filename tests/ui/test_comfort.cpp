@@ -421,7 +421,7 @@ class ComfortTest : public QObject {
     QVERIFY(ShowAndActivate(w.form));
     w.Action("LivePreviewAction")->setChecked(true);
     w.form.SetView(3, 0);
-    QList<PassEnd> ends;
+    QList<plot::PassEnd> ends;
     QList<bool> building;
     connect(&w.form, &TMainForm::PassFinished, [&] {
       ends << *w.form.LastPassEnd();
@@ -448,7 +448,7 @@ class ComfortTest : public QObject {
     w.form.ProgrBar->installEventFilter(&onFill);
     w.form.GoBtnClick();
     QVERIFY(typed);
-    QCOMPARE(ends, (QList<PassEnd>{PassEnd::Stopped, PassEnd::Finished}));
+    QCOMPARE(ends, (QList<plot::PassEnd>{plot::PassEnd::Stopped, plot::PassEnd::Finished}));
     QCOMPARE(w.form.PassCount(), 2);
     QCOMPARE(ShownWord(w.form, 300, 50), 0x808080u);  // the typed condition, x>0
     QCOMPARE(ShownWord(w.form, 100, 50), 0xFFFFFFu);

@@ -137,7 +137,7 @@ class DrillTest : public QObject {
     QCOMPARE(strip->Message(TStatusStrip::TSlot::Drill), QString());
     form.LogEdit->clear();
     form.GoBtnClick();
-    QCOMPARE(ShownWord(form, 120, 80), kWhite);
+    QCOMPARE(ShownWord(form, 120, 80), plot::kWhite);
     QCOMPARE(strip->Message(TStatusStrip::TSlot::Drill), QString());
   }
 
@@ -417,7 +417,7 @@ class DrillTest : public QObject {
     bool grey = false;
     const QImage shown = form.PaintBox->grab().toImage();
     for (int y = 0; y < shown.height(); ++y) {
-      for (int x = 0; x < shown.width(); ++x) grey = grey || (shown.pixel(x, y) & 0xFFFFFF) == kFillGrey;
+      for (int x = 0; x < shown.width(); ++x) grey = grey || (shown.pixel(x, y) & 0xFFFFFF) == plot::kFillGrey;
     }
     QVERIFY(!grey);
   }
@@ -549,7 +549,7 @@ class DrillTest : public QObject {
     for (const char* c : {"x*x+y*y<=4", "x*x+y*y<=9", "y>=0"})
       (*gates)[c] = std::make_shared<QSemaphore>();
     const TDrillMode::TJudge slow = [gates](const drill::Task& task, const std::string& condition,
-                                            core::Language language, const PlotState& picture) {
+                                            core::Language language, const plot::PlotState& picture) {
       gates->at(condition)->acquire();
       return core::JudgeDrillAt(task, condition, language, picture);
     };

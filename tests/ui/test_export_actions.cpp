@@ -38,7 +38,7 @@ QByteArray ReadAll(const QString& path) {
 
 // Every pixel word of the image against the picture the window shows.
 bool SameAsShown(const QImage& image, const TMainForm& form) {
-  const Picture& shown = form.PaintBox->ShownPicture();
+  const plot::Picture& shown = form.PaintBox->ShownPicture();
   if (image.width() != shown.Width() || image.height() != shown.Height()) return false;
   for (int y = 0; y < shown.Height(); ++y) {
     for (int x = 0; x < shown.Width(); ++x) {

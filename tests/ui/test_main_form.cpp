@@ -44,7 +44,7 @@ class MainFormTest : public QObject {
     QCOMPARE(form.PaintBox->size(), QSize(200, 200));
     const QImage shown = form.PaintBox->grab().toImage();
     for (int y = 0; y < 200; y += 7) {
-      for (int x = 0; x < 200; x += 7) QCOMPARE(shown.pixel(x, y) & 0xFFFFFFu, kWhite);
+      for (int x = 0; x < 200; x += 7) QCOMPARE(shown.pixel(x, y) & 0xFFFFFFu, plot::kWhite);
     }
   }
 

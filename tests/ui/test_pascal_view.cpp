@@ -172,13 +172,13 @@ class PascalViewTest : public QObject {
         w.Strip().section(QStringLiteral(": "), 2).section(QStringLiteral(" (F8"), 0, 0);
     QVERIFY2(!message.isEmpty() && w.view->Notice().contains(message), qPrintable(w.Strip()));
     // Nothing shows as the fill's grey, and the axis is faded too.
-    QVERIFY(ShownPixels(w.form, kFillGrey).isEmpty());
-    QVERIFY(ShownWord(w.form, 100, 195) != kBlack);
+    QVERIFY(ShownPixels(w.form, plot::kFillGrey).isEmpty());
+    QVERIFY(ShownWord(w.form, 100, 195) != plot::kBlack);
 
     w.Build(QStringLiteral("(x>0) and (y>0)"), QStringLiteral("y=x"));
     QVERIFY(w.view->Notice().isEmpty());
-    QCOMPARE(ShownWord(w.form, 135, 45), kFillGrey);
-    QCOMPARE(ShownWord(w.form, 100, 195), kBlack);
+    QCOMPARE(ShownWord(w.form, 135, 45), plot::kFillGrey);
+    QCOMPARE(ShownWord(w.form, 100, 195), plot::kBlack);
   }
 
   // The strip is one line; a text longer than it opens whole with a click.
@@ -243,7 +243,7 @@ class PascalViewTest : public QObject {
       const double y = (100 - p.y()) * 3.0 / 100;
       QVERIFY2(std::abs(x * x + y * y - 9) < 0.1, qPrintable(QString("%1 %2").arg(x).arg(y)));
       // Under an axis the pixel keeps the axis's colour and the ring alone marks it.
-      if (w.Built(p.x(), p.y()) != kWhite) {
+      if (w.Built(p.x(), p.y()) != plot::kWhite) {
         QVERIFY(p.x() == 100 || p.y() == 100);
         ++underAxes;
         continue;
@@ -253,9 +253,9 @@ class PascalViewTest : public QObject {
     QCOMPARE(underAxes, 2);
     QVERIFY(ShownPixels(w.form, core::kPascalOnlyBlue).size() > 10 * std::ssize(marked));
     // Inside and outside as the picture: grey at the centre's neighbour, white in the corner.
-    QCOMPARE(ShownWord(w.form, 110, 90), kFillGrey);
-    QCOMPARE(ShownWord(w.form, 2, 2), kWhite);
-    QCOMPARE(ShownWord(w.form, 100, 50), kBlack);  // the axis stays
+    QCOMPARE(ShownWord(w.form, 110, 90), plot::kFillGrey);
+    QCOMPARE(ShownWord(w.form, 2, 2), plot::kWhite);
+    QCOMPARE(ShownWord(w.form, 100, 50), plot::kBlack);  // the axis stays
 
     // And back: the built picture as it was.
     QTest::keyClick(w.form.GoBtn, Qt::Key_F6);
@@ -334,16 +334,16 @@ class PascalViewTest : public QObject {
     QVERIFY2(w.Strip().contains(QStringLiteral("остановится: ошибка 207")), qPrintable(w.Strip()));
     w.view->ShowAction()->setChecked(true);
     QCOMPARE(ShownWord(w.form, 30, 55), core::kPascalRuntimeRed);  // x = -3.5
-    QCOMPARE(ShownWord(w.form, 110, 55), kFillGrey);         // x = 0.5
-    QCOMPARE(ShownWord(w.form, 170, 55), kWhite);            // x = 3.5
+    QCOMPARE(ShownWord(w.form, 110, 55), plot::kFillGrey);         // x = 0.5
+    QCOMPARE(ShownWord(w.form, 170, 55), plot::kWhite);            // x = 3.5
     QVERIFY2(w.Strip().contains(QStringLiteral("красное — Паскаль остановится")),
              qPrintable(w.Strip()));
     // Short-circuit: guarded, the same region never stops the program.
     w.Build(QStringLiteral("(x>=0)and(sqrt(x)<=1)"));
     QTRY_VERIFY(w.view->Ready());
     QVERIFY(w.view->ShowAction()->isChecked());  // the mode stays on across builds
-    QCOMPARE(ShownWord(w.form, 30, 55), kWhite);
-    QCOMPARE(ShownWord(w.form, 110, 55), kFillGrey);
+    QCOMPARE(ShownWord(w.form, 30, 55), plot::kWhite);
+    QCOMPARE(ShownWord(w.form, 110, 55), plot::kFillGrey);
     QVERIFY(ShownPixels(w.form, core::kPascalRuntimeRed).isEmpty());
   }
 
@@ -366,8 +366,8 @@ class PascalViewTest : public QObject {
     // A condition that does not compile: Pascal's picture has no fill at all.
     w.Build(QStringLiteral("x>0 and y>0"));
     QVERIFY(w.Strip().startsWith(QStringLiteral("Паскаль: ошибка, строка 1, столбец 5:")));
-    QCOMPARE(ShownWord(w.form, 300, 100), kWhite);
-    QCOMPARE(w.Built(300, 100), kFillGrey);  // the program's own reading fills x > 0
+    QCOMPARE(ShownWord(w.form, 300, 100), plot::kWhite);
+    QCOMPARE(w.Built(300, 100), plot::kFillGrey);  // the program's own reading fills x > 0
   }
 
   // A condition that costs much a pixel is answered in slices between the window's events; the
@@ -396,18 +396,18 @@ class PascalViewTest : public QObject {
 
     const auto compiled = pascal::CompileCondition(slow.toStdString());
     QVERIFY(compiled.expression);
-    const Picture& picture = w.view->PascalPicture();
+    const plot::Picture& picture = w.view->PascalPicture();
     for (int i = 0; i < 400; i += 3) {
       for (int j = 0; j < 400; j += 1) {
         const std::uint32_t built = w.Built(j, i);
-        if (built != kWhite && built != kFillGrey) continue;
+        if (built != plot::kWhite && built != plot::kFillGrey) continue;
         const double x = (j - 200) / (200.0 / 5);
         const double y = (200 - i) / (200.0 / 5);
         const bool yes =
             pascal::Evaluate(*compiled.expression, x, y).kind == pascal::Answer::Kind::Yes;
         const std::uint32_t word = picture.Pixel(j, i);
-        QVERIFY2(yes ? word == kFillGrey || word == core::kPascalOnlyBlue
-                     : word == kWhite || word == core::kPictureOnlyGreen,
+        QVERIFY2(yes ? word == plot::kFillGrey || word == core::kPascalOnlyBlue
+                     : word == plot::kWhite || word == core::kPictureOnlyGreen,
                  qPrintable(QString("%1 %2").arg(j).arg(i)));
       }
     }

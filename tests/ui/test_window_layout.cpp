@@ -129,7 +129,7 @@ class WindowLayoutTest : public QObject {
       expected += below ? 1 : -1;
       QCOMPARE(form.ScaleBar->value(), expected);
       QTRY_VERIFY(!form.Building());
-      QCOMPARE(form.State().XMin, ScaleBoundForPosition(expected));
+      QCOMPARE(form.State().XMin, plot::ScaleBoundForPosition(expected));
     }
     QCOMPARE(form.PassCount(), passes + 4);
   }

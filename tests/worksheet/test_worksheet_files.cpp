@@ -76,20 +76,20 @@ SvgContent ReadSvg(const QByteArray& bytes) {
 class EngineCondition {
  public:
   explicit EngineCondition(std::string_view text) {
-    const auto tree = std::make_unique<TStrArray>();
-    BuildTree(RewriteCondition(text), *tree, 1);
-    TreeToPostfix(*tree, 1, list_);
+    const auto tree = std::make_unique<engine::TStrArray>();
+    engine::BuildTree(plot::RewriteCondition(text), *tree, 1);
+    engine::TreeToPostfix(*tree, 1, list_);
   }
   bool Inside(double x, double y) const {
     try {
-      return EvalPostfix(list_, Real6::FromExtended(x), Real6::FromExtended(y)).Value() == 1.0;
-    } catch (const EError&) {
+      return plot::EvalPostfix(list_, engine::Real6::FromExtended(x), engine::Real6::FromExtended(y)).Value() == 1.0;
+    } catch (const engine::EError&) {
       return false;
     }
   }
 
  private:
-  PostfixList list_;
+  engine::PostfixList list_;
 };
 
 class WorksheetFileTest : public ::testing::Test {
@@ -97,13 +97,13 @@ class WorksheetFileTest : public ::testing::Test {
   static void SetUpTestSuite() { EnsureGuiApplication(); }
 
   static Worksheet WorkedExample(int sizeItem = 1) {
-    PlotState state;
-    ApplyFieldSize(state, sizeItem);
-    state.XMin = ScaleBoundForPosition(kDefaultScalePosition);
+    plot::PlotState state;
+    plot::ApplyFieldSize(state, sizeItem);
+    state.XMin = plot::ScaleBoundForPosition(plot::kDefaultScalePosition);
     state.YMin = state.XMin;
-    BuildInputs inputs;
-    inputs.funcLines.assign(kDefaultFuncLines.begin(), kDefaultFuncLines.end());
-    inputs.condition = std::string(kDefaultCondition);
+    plot::BuildInputs inputs;
+    inputs.funcLines.assign(plot::kDefaultFuncLines.begin(), plot::kDefaultFuncLines.end());
+    inputs.condition = std::string(plot::kDefaultCondition);
     return PrepareWorksheet(state, inputs);
   }
 };
@@ -123,7 +123,7 @@ TEST_F(WorksheetFileTest, OutlineOfTheWorkedExampleFollowsTheCondition) {
   ASSERT_NE(region, nullptr);
   // Two pieces: left of the y axis, and the small triangle right of it.
   ASSERT_EQ(region->lines.size(), 2u);
-  const EngineCondition condition(kDefaultCondition);
+  const EngineCondition condition(plot::kDefaultCondition);
   // Page 200 for -5..5: 20 page units a unit. The file keeps 6 significant digits.
   const double tolerance = 0.001;  // a fiftieth of a pixel of the field
   int checked = 0;
@@ -182,7 +182,7 @@ TEST_F(WorksheetFileTest, HatchingLiesInsideTheRegion) {
     }
   }
   ASSERT_GE(hatch.size(), 8u);
-  const EngineCondition condition(kDefaultCondition);
+  const EngineCondition condition(plot::kDefaultCondition);
   for (const Polyline& line : hatch) {
     const PointD a = line[0];
     const PointD b = line[1];
@@ -222,11 +222,11 @@ TEST_F(WorksheetFileTest, PdfIsOnePageOfTheFieldsSize) {
 }
 
 TEST_F(WorksheetFileTest, FaultsEverywhereOrPolesGiveAPicture) {
-  PlotState state;
-  ApplyFieldSize(state, 3);
-  state.XMin = ScaleBoundForPosition(4);  // -20..20
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, 3);
+  state.XMin = plot::ScaleBoundForPosition(4);  // -20..20
   state.YMin = state.XMin;
-  BuildInputs inputs{{"y=1/x", "y=tan(x)", "x=sqrt(y)", "y=ln(x)"}, "1/(x-x)>0"};
+  plot::BuildInputs inputs{{"y=1/x", "y=tan(x)", "x=sqrt(y)", "y=ln(x)"}, "1/(x-x)>0"};
   const Worksheet sheet = PrepareWorksheet(state, inputs);
   EXPECT_TRUE(sheet.outline.empty());
   EXPECT_TRUE(sheet.messages.empty());

@@ -74,9 +74,9 @@ class WorksheetWords : public ::testing::TestWithParam<Picture> {
 
 TEST_P(WorksheetWords, KeepClearOfEachOtherTheGraphsAndTheEdge) {
   const Picture& p = GetParam();
-  PlotState state;
-  ApplyFieldSize(state, p.sizeItem);
-  state.XMin = ScaleBoundForPosition(p.scalePosition);
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, p.sizeItem);
+  state.XMin = plot::ScaleBoundForPosition(p.scalePosition);
   state.YMin = state.XMin;
   const Worksheet sheet = PrepareWorksheet(state, {p.funcs, p.condition});
   const std::vector<Word> words = ReadWords(WorksheetSvg(sheet, {.hatch = true, .labels = true}));
@@ -163,9 +163,9 @@ std::vector<Polyline> HatchLines(const QByteArray& svg) {
 TEST(WorksheetNumbers, KeepTheirPlaceOnBothEndsAndNoHatchCrossesThem) {
   EnsureGuiApplication();
   // A disc of radius 3 at range 4: the circle passes through the ticks of ±3.
-  PlotState state;
-  ApplyFieldSize(state, 1);
-  state.XMin = ScaleBoundForPosition(-1);
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, 1);
+  state.XMin = plot::ScaleBoundForPosition(-1);
   state.YMin = state.XMin;
   const Worksheet sheet =
       PrepareWorksheet(state, {{"y=sqrt(9-x*x)", "y=-sqrt(9-x*x)"}, "x*x+y*y<=9"});

@@ -49,7 +49,7 @@ void TLivePreview::Rebuild() {
   // Text put back as it was when the picture was built (an undo, the worked example brought
   // back and built) needs no second pass.
   if (!form->Building() && builtInputs_ &&
-      FieldTexts{form->FuncMemo->toPlainText().toStdString(),
+      plot::FieldTexts{form->FuncMemo->toPlainText().toStdString(),
                  form->LogEdit->toPlainText().toStdString()} == *builtInputs_) {
     return;
   }
@@ -61,7 +61,7 @@ void TLivePreview::Rebuild() {
 void TLivePreview::AfterPass() {
   // A pass that ended without a fault takes the last fault's notice away; a stopped pass says
   // nothing either way.
-  const bool finished = extras_->Form()->LastPassEnd() == PassEnd::Finished;
+  const bool finished = extras_->Form()->LastPassEnd() == plot::PassEnd::Finished;
   if (finished) {
     builtInputs_ = extras_->Form()->LastInputs();
   }

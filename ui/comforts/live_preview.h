@@ -36,7 +36,7 @@ class TLivePreview : public QObject, public TLiveSwitch {
   TFeatureFrame* extras_;
   QAction* action_;
   QTimer timer_;
-  std::optional<FieldTexts> builtInputs_;  // the texts of the last finished pass
+  std::optional<plot::FieldTexts> builtInputs_;  // the texts of the last finished pass
   bool faultShown_ = false;
   bool faultThisPass_ = false;
 };

@@ -11,23 +11,23 @@ namespace {
 
 QString DefaultFuncs() {
   QStringList lines;
-  for (std::string_view line : kDefaultFuncLines) {
+  for (std::string_view line : plot::kDefaultFuncLines) {
     lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
   }
   return lines.join(QLatin1Char('\n'));
 }
 
 QString DefaultCondition() {
-  return QString::fromUtf8(kDefaultCondition.data(),
-                           static_cast<qsizetype>(kDefaultCondition.size()));
+  return QString::fromUtf8(plot::kDefaultCondition.data(),
+                           static_cast<qsizetype>(plot::kDefaultCondition.size()));
 }
 
 // What the file holds, once every value has been checked.
 struct Stored {
   QString funcs;
   QString condition;
-  int sizeItem = kDefaultSizeItem;
-  int scale = kDefaultScalePosition;
+  int sizeItem = plot::kDefaultSizeItem;
+  int scale = plot::kDefaultScalePosition;
   bool livePreview = false;
   QByteArray geometry;
   core::Language language = core::Language::pascal;
@@ -151,7 +151,7 @@ void TSettingsKeeper::BackToExample() {
   if (TTaskUnderWay* task = extras_->TaskUnderWay()) task->Leave();
   form->FuncMemo->setPlainText(DefaultFuncs());
   form->LogEdit->setPlainText(DefaultCondition());
-  form->SetView(kDefaultSizeItem, kDefaultScalePosition);
+  form->SetView(plot::kDefaultSizeItem, plot::kDefaultScalePosition);
   form->GoBtnClick();
 }
 

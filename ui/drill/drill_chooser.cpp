@@ -35,7 +35,7 @@ constexpr int kPreviewSize = 200;
 constexpr int kIconSize = 50;
 
 QPixmap WorksheetPixmap(const drill::Task& task, int size = kPreviewSize) {
-  const Picture picture = core::RenderWorksheet(task, size);
+  const plot::Picture picture = core::RenderWorksheet(task, size);
   QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
   for (int y = 0; y < picture.Height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -27,7 +27,7 @@ namespace {
 // The core's judgement: the condition read once, in the student's language, by the judgement
 // alone.
 core::DrillJudgement CoreJudge(const drill::Task& task, const std::string& condition,
-                               core::Language language, const PlotState& picture) {
+                               core::Language language, const plot::PlotState& picture) {
   return core::JudgeDrillAt(task, condition, language, picture);
 }
 
@@ -175,7 +175,7 @@ void TDrillMode::ShowAnswer() {
 
 void TDrillMode::PassFinished() {
   if (!task_) return;
-  if (extras_->Form()->LastPassEnd() != PassEnd::Finished) return;
+  if (extras_->Form()->LastPassEnd() != plot::PassEnd::Finished) return;
   Judge();
 }
 
@@ -184,7 +184,7 @@ void TDrillMode::Judge() {
   const unsigned generation = ++generation_;
   judging_ = true;
   // The worker gets copies only: the window may change them, or close, while it judges.
-  PlotState picture;
+  plot::PlotState picture;
   picture.FieldSize = form->State().FieldSize;
   picture.OriginX = form->State().OriginX;
   picture.OriginY = form->State().OriginY;

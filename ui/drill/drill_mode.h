@@ -35,7 +35,7 @@ class TDrillMode : public QObject, public TTaskUnderWay {
   // Qt-free and run on a worker thread with copies of its arguments.
   using TJudge = std::function<core::DrillJudgement(
       const drill::Task& task, const std::string& condition, core::Language language,
-      const PlotState& picture)>;
+      const plot::PlotState& picture)>;
   // The strip's word while a judgement takes longer than kPatience milliseconds.
   static constexpr int kPatience = 100;
 

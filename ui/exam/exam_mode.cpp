@@ -168,7 +168,7 @@ std::optional<std::string> TExamMode::OutcomeAt(double x, double y) const {
 
 void TExamMode::TaskFromMainWindow() {
   TMainForm* form = extras_->Form();
-  const std::vector<std::string> lines = InputsFromFields(form->LastInputs()).funcLines;
+  const std::vector<std::string> lines = plot::InputsFromFields(form->LastInputs()).funcLines;
   core::Language language = core::Language::pascal;
   if (const TStudentLanguage* student = extras_->StudentLanguage()) language = student->Chosen();
   window_->SetLanguage(language);
@@ -204,7 +204,7 @@ void TExamMode::RedrawMap() {
   if (!active_) return;
   TMainForm* form = extras_->Form();
   TPaintBox* box = form->PaintBox;
-  const Picture& built = form->State().PicBmp;
+  const plot::Picture& built = form->State().PicBmp;
   const int size = built.Width();
   if (!window_->Readable() || size == 0 || built.Height() != size) {
     letters_.clear();

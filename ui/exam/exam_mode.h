@@ -48,7 +48,7 @@ class TExamMode : public QObject, public TExamMapAnswers {
   QAction* Action() const { return action_; }
   TExamWindow* Window() const { return window_; }
   bool Active() const { return active_; }
-  const Picture& Map() const { return map_; }
+  const plot::Picture& Map() const { return map_; }
   bool MapOnShow() const override;
   std::optional<std::string> OutcomeAt(double x, double y) const override;
 
@@ -69,7 +69,7 @@ class TExamMode : public QObject, public TExamMapAnswers {
   // The picture's box, as watched: compared in the event filter without asking the form, which
   // may be half destroyed when its last events arrive.
   QObject* paintBox_ = nullptr;
-  Picture map_;
+  plot::Picture map_;
   std::vector<std::pair<QPointF, QString>> letters_;  // in picture pixels, as drawn
   int dragged_ = -1;                                  // the letter being dragged
   QPointF dragAt_;

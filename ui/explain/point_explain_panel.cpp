@@ -268,7 +268,7 @@ void TPointExplain::ExplainPixel(QPoint pixel) {
   const PicturePoint point = PointAtPixel(form->State(), pixel);
   const std::string condition = conditionText_.toStdString();
   // Pascal's program gets the point in double, as its picture computes it.
-  const PlotState& state = form->State();
+  const plot::PlotState& state = form->State();
   const double k = state.OriginX / -static_cast<double>(state.XMin.Ext());
   const double pascalX = (pixel.x() - state.OriginX) / k;
   const double pascalY = (state.OriginY - pixel.y()) / k;

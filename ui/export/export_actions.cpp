@@ -163,14 +163,14 @@ TExportActions::TExportActions(TFeatureFrame* extras)
   };
 }
 
-BuildInputs TExportActions::TypedInputs() const {
-  return InputsFromFields(form_->FuncMemo->toPlainText().toStdString(),
+plot::BuildInputs TExportActions::TypedInputs() const {
+  return plot::InputsFromFields(form_->FuncMemo->toPlainText().toStdString(),
                           form_->LogEdit->toPlainText().toStdString());
 }
 
 void TExportActions::RememberInputs() {
   // The texts and the field as this pass read them; a stopped pass is followed by another.
-  inputs_ = InputsFromFields(form_->LastInputs());
+  inputs_ = plot::InputsFromFields(form_->LastInputs());
   shape_.FieldSize = form_->State().FieldSize;
   shape_.XMin = form_->State().XMin;
   haveInputs_ = true;

@@ -59,7 +59,7 @@ class TExportActions : public QObject {
   void Save();
   void Copy();
   void Print();
-  BuildInputs TypedInputs() const;
+  plot::BuildInputs TypedInputs() const;
   void RememberInputs();
   // Runs the step now, or once the running pass has ended: a dialog never opens inside a pass.
   void WhenIdle(std::function<void()> step);
@@ -72,9 +72,9 @@ class TExportActions : public QObject {
   QAction* print_;
   QAction* hatch_;
   QAction* labels_;
-  BuildInputs inputs_;
+  plot::BuildInputs inputs_;
   bool haveInputs_ = false;
-  PlotState shape_;  // field size and range of the last Build
+  plot::PlotState shape_;  // field size and range of the last Build
   TMessageBox messageBox_;
   TSaveDialog saveDialog_;
   TPrintPreview printPreview_;

@@ -4,10 +4,10 @@
 
 namespace oblast {
 
-PicturePoint PointAtPixel(const PlotState& state, QPoint pixel) {
-  const Real6 k = Real6::FromExtended(state.OriginX / -state.XMin.Ext());
-  return {Real6::FromExtended(static_cast<long double>(pixel.x() - state.OriginX) / k.Ext()),
-          Real6::FromExtended(static_cast<long double>(state.OriginY - pixel.y()) / k.Ext())};
+PicturePoint PointAtPixel(const plot::PlotState& state, QPoint pixel) {
+  const engine::Real6 k = engine::Real6::FromExtended(state.OriginX / -state.XMin.Ext());
+  return {engine::Real6::FromExtended(static_cast<long double>(pixel.x() - state.OriginX) / k.Ext()),
+          engine::Real6::FromExtended(static_cast<long double>(state.OriginY - pixel.y()) / k.Ext())};
 }
 
 QString NumberText(double value) {

@@ -10,10 +10,10 @@ namespace oblast {
 // The point of the plane that a pixel of the picture stands for, computed exactly as the region
 // fill computes it, so that what the window says about a pixel is what the fill did there.
 struct PicturePoint {
-  Real6 x;
-  Real6 y;
+  engine::Real6 x;
+  engine::Real6 y;
 };
-PicturePoint PointAtPixel(const PlotState& state, QPoint pixel);
+PicturePoint PointAtPixel(const plot::PlotState& state, QPoint pixel);
 // The picture pixel under a position on the paint box.
 QPoint PixelUnder(QPointF position);
 

@@ -37,7 +37,7 @@ QString PlaceText(TTextPlace place) {
 
 // Hosts the program's own fill of a copy of the picture, out of sight: no box, no progress, and
 // a stop once it has taken longer than the window may wait.
-class QuietHost : public BuildHost {
+class QuietHost : public plot::BuildHost {
  public:
   explicit QuietHost(int budgetMs) : budgetMs_(budgetMs) { timer_.start(); }
   bool ProcessEvents() override { return timer_.elapsed() < budgetMs_; }
@@ -140,7 +140,7 @@ bool TPascalView::eventFilter(QObject* watched, QEvent* event) {
 
 void TPascalView::PassFinished() {
   // A stopped pass is followed by the one that stopped it.
-  if (form_->LastPassEnd() != PassEnd::Finished) return;
+  if (form_->LastPassEnd() != plot::PassEnd::Finished) return;
   pass_ = form_->PassCount();
   ready_ = false;
   ShowOwnPicture(false);
@@ -165,12 +165,12 @@ void TPascalView::PassFinished() {
   UpdateNotice();
 
   // Only a condition that compiles is compared with the program's own reading.
-  std::optional<Picture> own;
-  everywhere_ = Picture();
+  std::optional<plot::Picture> own;
+  everywhere_ = plot::Picture();
   if (reading_.condition) {
     QuietHost host(kOwnFillBudgetMs);
     own = core::RefillCondition(form_->State(), condition.toStdString(), host, &everywhere_);
-    if (!own) everywhere_ = Picture();
+    if (!own) everywhere_ = plot::Picture();
   }
   built_ = own ? std::move(*own) : form_->State().PicBmp;
   answers_.clear();
@@ -313,7 +313,7 @@ void TPascalView::UpdateNotice() {
 // Pascal program accepts must not pass for an answer.
 void TPascalView::DrawNotice(QPainter& painter) const {
   // Only over the pictures of the condition (the exam's map is another matter).
-  const Picture* shown = &paintBox_->ShownPicture();
+  const plot::Picture* shown = &paintBox_->ShownPicture();
   if (shown != &form_->State().PicBmp && shown != &picture_) return;
   const int size = std::min(shown->Width(), shown->Height());
   if (size <= 0) return;

@@ -58,7 +58,7 @@ class TPascalView : public QObject, public TPascalAnswers {
   QAction* FaultAction() const { return faultAction_; }
   // Pascal's picture of the last finished pass, once its answers are all in.
   bool Ready() const { return ready_; }
-  const Picture& PascalPicture() const { return picture_; }
+  const plot::Picture& PascalPicture() const { return picture_; }
   const core::PascalComparison& Comparison() const { return comparison_; }
   // Pascal's answer at a pixel of the picture on show, once it is known for this pass.
   std::optional<pascal::Answer::Kind> AnswerAt(QPoint pixel) const override;
@@ -105,9 +105,9 @@ class TPascalView : public QObject, public TPascalAnswers {
   std::string functionSentence_;  // the strip's words on them, the core's
   // The built picture as the program's own reading of the condition fills it (a copy: the
   // window's picture changes as soon as the next pass starts).
-  Picture built_;
+  plot::Picture built_;
   // The program's own reading at every pixel, lines included (empty when not read).
-  Picture everywhere_;
+  plot::Picture everywhere_;
   std::vector<double> xs_, ys_;
   std::vector<std::uint8_t> answers_;
   int nextRow_ = 0;
@@ -115,7 +115,7 @@ class TPascalView : public QObject, public TPascalAnswers {
   int block_ = 1;  // pixels per evaluation call, adapted to the condition's cost
   bool continuing_ = false;
   bool ready_ = false;
-  Picture picture_;
+  plot::Picture picture_;
   core::PascalComparison comparison_;
   std::vector<core::Ring> rings_;
   std::string firstRuntime_;  // the message the program stops with first

@@ -115,7 +115,7 @@ void TMainForm::CreateFunctionList() {
   yellow.setColor(QPalette::Base, QColor(kFuncMemoColour));
   FuncMemo->setPalette(yellow);
   QStringList funcLines;
-  for (std::string_view line : kDefaultFuncLines) {
+  for (std::string_view line : plot::kDefaultFuncLines) {
     funcLines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
   }
   FuncMemo->setPlainText(funcLines.join(QLatin1Char('\n')));
@@ -142,7 +142,7 @@ void TMainForm::CreateConditionRow() {
                             QStringLiteral("300x300"), QStringLiteral("400x400")},
                            4);
   SizeRB->setGeometry(101, 78, 348, 43);
-  SizeRB->SetItemIndex(kDefaultSizeItem);
+  SizeRB->SetItemIndex(plot::kDefaultSizeItem);
   connect(SizeRB, &TRadioGroup::Click, this, &TMainForm::SizeRBClick);
   Panel4 = MakeDocked(QStringLiteral("Panel4"), Panel3, TAlign::alRight, 132);
   GoBtn = Named(new QPushButton(QStringLiteral("Построить (F9)"), Panel4), QStringLiteral("GoBtn"));
@@ -180,7 +180,7 @@ void TMainForm::CreateScale() {
   ScaleBar = new TTrackBar(QStringLiteral("ScaleBar"), Panel5);
   ScaleBar->setGeometry(18, 19, 45, 158);
   ScaleBar->setRange(-4, 4);
-  ScaleBar->setValue(kDefaultScalePosition);
+  ScaleBar->setValue(plot::kDefaultScalePosition);
   ScaleBar->setToolTip(QStringLiteral("Масштаб графика"));
 }
 
@@ -225,10 +225,10 @@ void TMainForm::FormCreate() {
   ProgrBar->resize(state_.FieldSize, ProgrBar->height());
   ProgrBar->setMaximum(state_.FieldSize);
   ProgrBar->hide();
-  state_.XMin = ScaleBoundForPosition(kDefaultScalePosition);
+  state_.XMin = plot::ScaleBoundForPosition(plot::kDefaultScalePosition);
   state_.YMin = state_.XMin;
-  LogEdit->setPlainText(QString::fromUtf8(kDefaultCondition.data(),
-                                          static_cast<qsizetype>(kDefaultCondition.size())));
+  LogEdit->setPlainText(QString::fromUtf8(plot::kDefaultCondition.data(),
+                                          static_cast<qsizetype>(plot::kDefaultCondition.size())));
   connect(ScaleBar, &TTrackBar::MouseUp, this, &TMainForm::ScaleBarMouseUp);
   ApplyMinimumSize();
   setWindowTitle(CaptionWithVersion(windowTitle(), BuildVersion()));
@@ -290,7 +290,7 @@ void TMainForm::SetView(int sizeItem, int scalePosition) {
   ScaleBar->setValue(scalePosition);
   FollowPanel1();
   requests_.fieldSize = true;
-  requests_.scale.emplace(ScaleBoundForPosition(scalePosition));
+  requests_.scale.emplace(plot::ScaleBoundForPosition(scalePosition));
   if (building_) return;
   ApplyFieldSizeNow();
   state_.XMin = *std::exchange(requests_.scale, std::nullopt);
@@ -318,8 +318,8 @@ void TMainForm::ScaleBarMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int
 }
 
 void TMainForm::ScaleBarChange() {
-  const Real6 bound = ScaleBoundForPosition(ScaleBar->value());
-  const Real6 current = requests_.scale.value_or(state_.XMin);
+  const engine::Real6 bound = plot::ScaleBoundForPosition(ScaleBar->value());
+  const engine::Real6 current = requests_.scale.value_or(state_.XMin);
   if (bound == current) return;
   requests_.scale.emplace(bound);
   // Qt hands the focus of a widget it disables to the next one in the tab chain; the bar takes it
@@ -345,11 +345,11 @@ void TMainForm::RunRequests() {
     ++passCount_;
     try {
       lastInputs_ = ReadInputs();
-      lastPassEnd_ = BuildPicture(state_, InputsFromFields(lastInputs_), *this);
+      lastPassEnd_ = plot::BuildPicture(state_, plot::InputsFromFields(lastInputs_), *this);
     } catch (const std::exception& error) {
       // The pass reports the user's mistakes itself; what still escapes it is shown once here
       // instead of leaving the event handler.
-      lastPassEnd_ = PassEnd::Finished;
+      lastPassEnd_ = plot::PassEnd::Finished;
       ErrorBox(error.what());
     }
     emit PassFinished();
@@ -365,7 +365,7 @@ void TMainForm::RunRequests() {
 }
 
 void TMainForm::ApplyFieldSizeNow() {
-  ApplyFieldSize(state_, SizeRB->ItemIndex());
+  plot::ApplyFieldSize(state_, SizeRB->ItemIndex());
   const int field = state_.FieldSize;
   PaintBox->resize(field, field);
   ProgrBar->resize(field, ProgrBar->height());
@@ -375,7 +375,7 @@ void TMainForm::ApplyFieldSizeNow() {
   ScrollBox1->update();
 }
 
-FieldTexts TMainForm::ReadInputs() const {
+plot::FieldTexts TMainForm::ReadInputs() const {
   return {FuncMemo->toPlainText().toStdString(), LogEdit->toPlainText().toStdString()};
 }
 

@@ -29,7 +29,7 @@ namespace oblast {
 // queues a request, and one loop runs the passes one after another, never nested. A request that
 // arrives while a pass runs stops that pass at its next pumping point; the loop then applies a
 // new field size or scale and runs one pass for all that queued up meanwhile.
-class TMainForm : public QWidget, public BuildHost {
+class TMainForm : public QWidget, public plot::BuildHost {
   Q_OBJECT
 
  public:
@@ -47,12 +47,12 @@ class TMainForm : public QWidget, public BuildHost {
   // Where error texts go; by default a modal critical box with caption "Error" and one OK.
   void SetErrorBox(TErrorBox errorBox) { errorBox_ = std::move(errorBox); }
 
-  const PlotState& State() const { return state_; }
+  const plot::PlotState& State() const { return state_; }
   int PassCount() const { return passCount_; }
-  std::optional<PassEnd> LastPassEnd() const { return lastPassEnd_; }
+  std::optional<plot::PassEnd> LastPassEnd() const { return lastPassEnd_; }
   // The fields' texts as the last pass (or the one under way) read them. Whatever is shown or
   // judged after a pass reads these, never the fields, which may have changed during the pass.
-  const FieldTexts& LastInputs() const { return lastInputs_; }
+  const plot::FieldTexts& LastInputs() const { return lastInputs_; }
   bool Building() const { return building_; }
 
   // Handlers.
@@ -123,7 +123,7 @@ class TMainForm : public QWidget, public BuildHost {
   struct Requests {
     bool build = false;
     bool fieldSize = false;
-    std::optional<Real6> scale;
+    std::optional<engine::Real6> scale;
     bool Any() const { return build || fieldSize || scale.has_value(); }
   };
 
@@ -139,10 +139,10 @@ class TMainForm : public QWidget, public BuildHost {
   void ApplyFieldSizeNow();
   void FollowPanel1();
   void ApplyMinimumSize();
-  FieldTexts ReadInputs() const;
+  plot::FieldTexts ReadInputs() const;
   bool HandleKeyRelease(QObject* watched, QKeyEvent* event);
 
-  PlotState state_;
+  plot::PlotState state_;
   QWidget* scrollContent_ = nullptr;
   TErrorBox errorBox_;
   bool helpInExec_ = false;  // HelpForm->exec() has not returned yet
@@ -152,8 +152,8 @@ class TMainForm : public QWidget, public BuildHost {
   bool centred_ = false;
   bool heightRuleWaits_ = false;  // a field size or splitter move came while maximised
   int passCount_ = 0;
-  std::optional<PassEnd> lastPassEnd_;
-  FieldTexts lastInputs_;
+  std::optional<plot::PassEnd> lastPassEnd_;
+  plot::FieldTexts lastInputs_;
   // A key release travels up from the focused control to the window through the same filter;
   // these recognise the later steps of one release so that it acts once.
   const QEvent* lastRelease_ = nullptr;

@@ -7,7 +7,7 @@
 
 namespace oblast {
 
-TPaintBox::TPaintBox(const QString& name, QWidget* parent, const Picture& picture)
+TPaintBox::TPaintBox(const QString& name, QWidget* parent, const plot::Picture& picture)
     : QWidget(parent), picture_(picture) {
   setObjectName(name);
 }
@@ -16,7 +16,7 @@ int TPaintBox::WholePixelScale(qreal devicePixelRatio) {
   return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 1e-6)));
 }
 
-void TPaintBox::SetShownPicture(const Picture* picture) {
+void TPaintBox::SetShownPicture(const plot::Picture* picture) {
   shown_ = picture;
   update();
 }
@@ -32,7 +32,7 @@ void TPaintBox::SetOverlay(int key, TOverlay overlay) {
 
 void TPaintBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const Picture& picture = ShownPicture();
+  const plot::Picture& picture = ShownPicture();
   const int width = std::min(picture.Width(), this->width());
   const int height = std::min(picture.Height(), this->height());
   if (width <= 0 || height <= 0) return;

@@ -16,12 +16,12 @@ class TPaintBox : public QWidget {
   Q_OBJECT
 
  public:
-  TPaintBox(const QString& name, QWidget* parent, const Picture& picture);
+  TPaintBox(const QString& name, QWidget* parent, const plot::Picture& picture);
 
   // Another picture to show in place of the built one (nullptr: the built one again). It must
   // stay alive while it is shown and have the built picture's size.
-  void SetShownPicture(const Picture* picture);
-  const Picture& ShownPicture() const { return shown_ ? *shown_ : picture_; }
+  void SetShownPicture(const plot::Picture* picture);
+  const plot::Picture& ShownPicture() const { return shown_ ? *shown_ : picture_; }
 
   // Drawing on top of the picture, in picture pixels, in ascending order of key. An empty
   // function removes the layer.
@@ -35,8 +35,8 @@ class TPaintBox : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const Picture& picture_;
-  const Picture* shown_ = nullptr;
+  const plot::Picture& picture_;
+  const plot::Picture* shown_ = nullptr;
   std::map<int, TOverlay> overlays_;
 };
 

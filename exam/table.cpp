@@ -135,6 +135,31 @@ std::vector<OutputClass> MapClasses(const Program& program, int size, double ran
   return out;
 }
 
+std::vector<OutputClass> MapClasses(const TableProgram& program, int size, double range) {
+  std::vector<OutputClass> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  std::vector<double> xs(static_cast<std::size_t>(size)), ys(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) {
+    xs[static_cast<std::size_t>(i)] = PixelX(i, size, range);
+    ys[static_cast<std::size_t>(i)] = PixelY(i, size, range);
+  }
+  program.RunGrid(xs, ys,
+                  [&](std::size_t i, std::size_t j, const std::string& written,
+                      std::span<const Cell>) {
+                    OutputClass c = OutputClass::Other;
+                    if (written == "принадлежит") {
+                      c = OutputClass::Belongs;
+                    } else if (written == "не принадлежит") {
+                      c = OutputClass::NotBelongs;
+                    } else if (written == "—") {
+                      c = OutputClass::Nothing;
+                    } else if (written.starts_with("ошибка")) {
+                      c = OutputClass::Runtime;
+                    }
+                    out[i * static_cast<std::size_t>(size) + j] = c;
+                  });
+  return out;
+}
+
 namespace {
 
 std::vector<std::string> TableColumns(const TableProgram& program, bool judged) {

@@ -87,6 +87,10 @@ CppTable CppTableProgram(std::string_view text);
 // The Pascal program kept alive by the table that reads it.
 std::unique_ptr<TableProgram> PascalTableProgram(std::shared_ptr<const Program> program);
 
+// What a program in any language writes at each pixel, sorted as the map colours it (the layout
+// of MapClasses above).
+std::vector<OutputClass> MapClasses(const TableProgram& program, int size, double range);
+
 // The target is a condition read as Pascal, or in any language as the drill reads it:
 // 'принадлежит' where it holds.
 Table MakeTable(const TableProgram& program, const RegionMap& regions,

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -411,8 +412,10 @@ std::vector<std::uint8_t>& ExamRgba() {
 
 }  // namespace
 
-// The bank's tasks that pose a program, with the program as the exam prints it.
-val ExamTasks() {
+// The bank's tasks that pose a program, with the program as the exam prints it in `language`
+// ("pascal", "python", "cpp"; Pascal's text where the language cannot write it).
+val ExamTasks(const std::string& language) {
+  const core::Language lang = core::LanguageNamed(language).value_or(core::Language::pascal);
   val out = val::array();
   for (const drill::Task& task : drill::Bank()) {
     const exam::TaskExam posed = core::PosedExam(task);
@@ -420,36 +423,54 @@ val ExamTasks() {
     val v = val::object();
     v.set("id", task.id);
     v.set("title", task.title);
-    v.set("program", posed.program);
+    v.set("program", core::ExamProgramIn(lang, posed.program).value_or(posed.program));
     out.call<void>("push", v);
   }
   return out;
 }
 
-// A program over the last build's picture: its map (what it prints at each pixel, the grid,
-// axes and graphs on top; with `outputsShown` false the regions white, the graphs alone cutting
-// the square, until the student's table is checked), the regions' letters and the table. With a
-// task id, the task's answer is the region and its letter places are used.
-val Exam(const std::string& source, bool outputsShown) {
+// A program in `language` over the last build's picture: its map (what it prints at each pixel,
+// the grid, axes and graphs on top; with `outputsShown` false the regions white, the graphs alone
+// cutting the square, until the student's table is checked), the regions' letters and the table.
+// With a task id, the task's answer is the region and its letter places are used.
+val Exam(const std::string& source, bool outputsShown, const std::string& language) {
   const Session& s = TheSession();
+  const core::Language lang = core::LanguageNamed(language).value_or(core::Language::pascal);
   val out = val::object();
-  const exam::ProgramResult compiled = exam::CompileProgram(source);
-  out.set("ok", compiled.program != nullptr);
-  if (!compiled.program) {
-    const pascal::CompileError error = compiled.error.value_or(pascal::CompileError{});
+  // Pascal's program runs on its own fast path; another language's through its table reading.
+  std::shared_ptr<const exam::Program> program;
+  std::unique_ptr<exam::TableProgram> script;
+  std::optional<core::StudentError> fault;
+  if (lang == core::Language::pascal) {
+    exam::ProgramResult compiled = exam::CompileProgram(source);
+    program = std::move(compiled.program);
+    if (compiled.error) {
+      fault = core::StudentError{compiled.error->line, compiled.error->column,
+                                 compiled.error->message};
+    }
+  } else {
+    core::TableReading reading = core::ReadTableProgram(lang, source);
+    script = std::move(reading.program);
+    fault = std::move(reading.error);
+  }
+  out.set("ok", program != nullptr || script != nullptr);
+  if (!program && !script) {
+    const core::StudentError error = fault.value_or(core::StudentError{});
     out.set("line", error.line);
     out.set("column", error.column);
     out.set("error", "Программа не компилируется: " + core::PlaceText(error.line, error.column) + ": " +
                          error.message);
     return out;
   }
-  const exam::Program& program = *compiled.program;
   const Picture& built = s.state.PicBmp;
   const int size = built.Width();
   const double range = -s.state.XMin.Value();
-  ToRgba(core::ExamMap(built, outputsShown ? exam::MapClasses(program, size, range)
-                                            : std::vector<exam::OutputClass>{}),
-         ExamRgba());
+  std::vector<exam::OutputClass> classes;
+  if (outputsShown) {
+    classes = program ? exam::MapClasses(*program, size, range)
+                      : exam::MapClasses(*script, size, range);
+  }
+  ToRgba(core::ExamMap(built, classes), ExamRgba());
 
   const exam::RegionMap regions = core::ExamRegions(s.inputs, s.examLetters);
   val letters = val::array();
@@ -461,7 +482,8 @@ val Exam(const std::string& source, bool outputsShown) {
     letters.call<void>("push", v);
   }
   out.set("letters", letters);
-  const exam::Table table = exam::MakeTable(program, regions);
+  const exam::Table table =
+      program ? exam::MakeTable(*program, regions) : exam::MakeTable(*script, regions);
   out.set("columns", Strings(table.columns));
   val rows = val::array();
   for (const exam::TableRow& row : table.rows) {

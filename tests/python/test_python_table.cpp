@@ -162,5 +162,27 @@ TEST(PythonTable, TranslatedConditionsKeepOnlyTheBracketsTheyNeed) {
   }
 }
 
+// The map of a script: each pixel coloured by what CPython does there, as a Pascal program's is.
+TEST(PythonTable, MapClassesSortWhatTheScriptDoesAtEachPixel) {
+  // The lines-strip script paints the Pascal program's map pixel for pixel.
+  const ProgramResult pascalProgram = CompileProgram(FindBankProgram("lines-strip")->program);
+  ASSERT_TRUE(pascalProgram.program);
+  const ScriptTable strip = PythonTableProgram(kStrip);
+  ASSERT_TRUE(strip.program);
+  EXPECT_EQ(MapClasses(*strip.program, 40, 5), MapClasses(*pascalProgram.program, 40, 5));
+
+  // Stops left of the axis, prints a misspelt answer above y = 3, nothing between.
+  const ScriptTable mixed = PythonTableProgram(
+      "from math import *\nx, y = map(float, input().split())\nif y <= sqrt(x):\n"
+      "    print('принадлежит')\nelif y > 3:\n    print('принодлежит')\n");
+  ASSERT_TRUE(mixed.program);
+  const std::vector<OutputClass> map = MapClasses(*mixed.program, 20, 5);  // x = (j - 10) / 2
+  const auto at = [&](int column, int row) { return map[static_cast<std::size_t>(row * 20 + column)]; };
+  EXPECT_EQ(at(2, 10), OutputClass::Runtime);     // (-4; 0)
+  EXPECT_EQ(at(18, 10), OutputClass::Belongs);    // (4; 0)
+  EXPECT_EQ(at(12, 2), OutputClass::Other);       // (1; 4)
+  EXPECT_EQ(at(12, 6), OutputClass::Nothing);     // (1; 2)
+}
+
 }  // namespace
 }  // namespace oblast::exam

@@ -907,30 +907,8 @@ void TExamWindow::JudgeByTable() {
 
 std::vector<exam::OutputClass> TExamWindow::MapClasses(int size, double range) const {
   if (program_) return exam::MapClasses(*program_, size, range);
-  std::vector<exam::OutputClass> classes;
-  if (!script_ || size <= 0) return classes;
-  std::vector<double> xs, ys;
-  for (int i = 0; i < size; ++i) {
-    xs.push_back(exam::PixelX(i, size, range));
-    ys.push_back(exam::PixelY(i, size, range));
-  }
-  classes.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-  script_->RunGrid(
-      xs, ys,
-      [&](std::size_t i, std::size_t j, const std::string& written, std::span<const exam::Cell>) {
-        exam::OutputClass c = exam::OutputClass::Other;
-        if (written == "принадлежит") {
-          c = exam::OutputClass::Belongs;
-        } else if (written == "не принадлежит") {
-          c = exam::OutputClass::NotBelongs;
-        } else if (written == "—") {
-          c = exam::OutputClass::Nothing;
-        } else if (written.starts_with("ошибка")) {
-          c = exam::OutputClass::Runtime;
-        }
-        classes[i * static_cast<std::size_t>(size) + j] = c;
-      });
-  return classes;
+  if (!script_ || size <= 0) return {};
+  return exam::MapClasses(*script_, size, range);
 }
 
 std::optional<std::string> TExamWindow::OutcomeAt(double x, double y) const {

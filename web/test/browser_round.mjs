@@ -603,8 +603,6 @@ describe("the condition in the student's language", () => {
     await open(fragmentOf({ funcs: [], cond: '0<=y<=x*x', range: 3 }));
     assert.equal(await page.$eval('#lang', (s) => s.value), 'python');
     assert.match(await text('#strip'), /^Python: /);
-    // The exam's programs are Pascal's still, and the panel says so.
-    assert.equal(await page.$eval('#exam-lang-note', (n) => n.hidden), false);
   });
 
   test('a point explained and the drill verdict are the language\'s', async () => {
@@ -633,6 +631,94 @@ describe("the condition in the student's language", () => {
     assert.match(said.at(-1), /^Неверно: /);
     assert.match(await text('#drill-verdict'), /^Неверно: в точке \(.*\) программа останавливается: .*TypeError/);
     assert.doesNotMatch(await text('#drill-verdict'), /ошибка 20\d/);
+  });
+});
+
+describe("the exam in the student's language", () => {
+  after(() => open('#lang=pascal'));
+
+  // The page's exam panel opened on the first bank task that poses a program.
+  async function openExam(fragment) {
+    await open(fragment);
+    await page.$eval('#exam-panel', (d) => { d.open = true; });
+    await page.select('#exam-task', await page.$eval('#exam-task', (s) => s.options[1].value));
+    await page.waitForFunction(() => document.querySelectorAll('#exam-table select').length > 0, { timeout: 120_000 });
+    await waitBuilt();
+  }
+  // oblast-cli table of a program text in a language, with the task's answer as the target.
+  function cliTable(program, file, lang, task) {
+    writeFileSync(join(scratch, file), program);
+    const args = ['table', '--lang', lang, '--range', String(task.range), '--target', task.answer];
+    for (const f of task.funcs) args.push('--func', f);
+    const lines = execFileSync(cli, [...args, join(scratch, file)], { encoding: 'utf8' }).split('\n');
+    return {
+      columns: lines[0].split('\t').slice(1),
+      rows: lines.slice(1).filter((l) => l && !l.startsWith('note\t')).map((l) => l.split('\t')),
+    };
+  }
+  const bankTask = (id) =>
+    readdirSync(new URL('../../resources/tasks/', import.meta.url))
+      .filter((f) => f.endsWith('.json'))
+      .flatMap((f) => JSON.parse(readFileSync(new URL('../../resources/tasks/' + f, import.meta.url), 'utf8')).tasks)
+      .find((t) => t.id === id);
+
+  test("a bank task's program, its table, a proposed point and a slip are the language's", async () => {
+    const cases = [
+      // [language, file, the program as the language writes it, a slip typed into it, what is said of it]
+      ['python', 'shown.py', /input\(\)[\s\S]*\bif .*:\n[\s\S]*print\('/, (p) => p.replace(/^(\s*if .*):$/m, '$1'),
+        /^Программа не компилируется: строка \d+, столбец \d+: \S/],
+      ['cpp', 'shown.cpp', /cin >> x[\s\S]*\bif \(/, (p) => p.replace('if (', 'if (x^2 > 0 && '),
+        /^Программа не компилируется: строка \d+, столбец \d+: .*\^ — это исключающее или/],
+    ];
+    for (const [lang, file, written, slip, said] of cases) {
+      await openExam('#lang=' + lang);
+      const id = await page.$eval('#exam-task', (s) => s.value);
+      const program = await page.$eval('#program', (e) => e.value);
+      assert.match(program, written, lang);
+      assert.doesNotMatch(program, /\b(begin|readln|then)\b/, lang);
+      // The table's headings quote the conditions as the language writes them; what the program
+      // prints in each region is what it prints run in the language.
+      const key = cliTable(program, file, lang, bankTask(id));
+      const headings = await page.$$eval('#exam-table tr:first-child th', (t) => t.map((e) => e.textContent));
+      assert.deepEqual(headings, ['Область', ...key.columns.slice(0, -1)], lang);
+      await (await page.$('#exam-show')).tap();
+      const solution = await page.$$eval('#exam-solution tr', (trs) => trs.slice(1).map((tr) => Array.from(tr.children, (c) => c.textContent)));
+      assert.deepEqual(solution, key.rows.map((r) => [r[0], ...r.slice(3, -1)]), lang);
+      // A point in a region the program handles wrongly fails it.
+      const wrong = key.rows.find((r) => r.at(-1) === 'нет');
+      await page.type('#exam-x', wrong[1]);
+      await page.type('#exam-y', wrong[2]);
+      await (await page.$('#exam-point')).tap();
+      assert.equal(await page.$eval('#exam-point-result', (p) => p.className), 'fails', `${lang}: ${await text('#exam-point-result')}`);
+      // A slip: the language's own advice, at its place; a tap there puts the caret on it.
+      await page.$eval('#program', (e, text) => { e.value = text; }, slip(program));
+      await (await page.$('#exam-run')).tap();
+      const message = await text('#exam-verdict');
+      assert.match(message, said, lang);
+      const lines = program.split('\n');
+      const slipLine = slip(program).split('\n').findIndex((l, i) => l !== lines[i]) + 1;
+      assert.equal(Number(message.match(/строка (\d+)/)[1]), slipLine, `${lang}: the slip's line`);
+      await (await page.$('#exam-verdict')).tap();
+      const caretLine = await page.$eval('#program', (e) => e.value.slice(0, e.selectionStart).split('\n').length);
+      assert.equal(caretLine, slipLine, lang);
+    }
+  });
+
+  test('another language shows the task in it and keeps what the student typed', async () => {
+    await openExam('#lang=pascal');
+    const pascal = await page.$eval('#program', (e) => e.value);
+    const fixed = pascal.replace(/\bend\.\s*$/, '  { исправлено }\nend.');
+    await page.$eval('#program', (e, text) => { e.value = text; }, fixed);
+    await page.select('#exam-cell-0-0', await page.$eval('#exam-cell-0-0', (s) => s.options[1].value));
+    const choice = await page.$eval('#exam-cell-0-0', (s) => s.value);
+
+    await page.select('#lang', 'python');
+    await waitBuilt();
+    assert.match(await page.$eval('#program', (e) => e.value), /input\(\)/);
+    assert.equal(await page.$eval('#exam-cell-0-0', (s) => s.value), choice, 'the table keeps its choices');
+    await page.select('#lang', 'pascal');
+    await waitBuilt();
+    assert.equal(await page.$eval('#program', (e) => e.value), fixed);
   });
 });
 

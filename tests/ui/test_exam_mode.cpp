@@ -380,15 +380,15 @@ class ExamModeTest : public QObject {
     QTRY_VERIFY(!form.Building());
     const QString python = window->Editor->toPlainText();
     QVERIFY2(
-        python.startsWith(QStringLiteral("x, y = map(float, input().split())\nif (y <= 1):\n")),
+        python.startsWith(QStringLiteral("x, y = map(float, input().split())\nif y <= 1:\n")),
         qPrintable(python));
     QCOMPARE(window->FaultLabel->text(), QStringLiteral("Программа компилируется: условий 2."));
     // The posed table's heading quotes the Python condition; shown, the program's table too.
     QCOMPARE(window->AnswerView->horizontalHeaderItem(2)->text(),
-             QStringLiteral("Условие 2\n((y >= (-2)))"));
+             QStringLiteral("Условие 2\n(y >= -2)"));
     window->ShowTableBtn->click();
     QCOMPARE(window->TableView->horizontalHeaderItem(2)->text(),
-             QStringLiteral("Условие 2\n((y >= (-2)))"));
+             QStringLiteral("Условие 2\n(y >= -2)"));
     // The map, shown with the table, paints what CPython prints: 'принадлежит' in the strip.
     const QImage shown = form.PaintBox->grab().toImage();
     int belongs = 0;
@@ -412,10 +412,10 @@ class ExamModeTest : public QObject {
     const struct {
       QString from, to, says;
     } faults[] = {
-        {QStringLiteral("if (y <= 1):"), QStringLiteral("if (y <= 1)"),
-         QStringLiteral("Строка 2, позиция 12: после условия if ставят двоеточие")},
-        {QStringLiteral("(y <= 1)"), QStringLiteral("(y <= 1 && x > 0)"),
-         QStringLiteral("Строка 2, позиция 13: в Python вместо && пишут and")},
+        {QStringLiteral("if y <= 1:"), QStringLiteral("if y <= 1"),
+         QStringLiteral("Строка 2, позиция 10: после условия if ставят двоеточие")},
+        {QStringLiteral("y <= 1:"), QStringLiteral("y <= 1 && x > 0:"),
+         QStringLiteral("Строка 2, позиция 12: в Python вместо && пишут and")},
     };
     for (const auto& fault : faults) {
       window->Editor->setPlainText(QString(python).replace(fault.from, fault.to));

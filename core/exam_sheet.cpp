@@ -5,10 +5,58 @@
 #include "drill/exact_reading.h"
 #include "engine/calc_tree.h"
 #include "exact/rational.h"
+#include "cpp/program.h"
 #include "exam/bank_programs.h"
+#include "exam/student_program.h"
 #include "exam/translation.h"
+#include "python/program.h"
 
 namespace oblast::core {
+
+namespace {
+
+// A whole program in Python or C++ as the verdict reads it; null with the fault where the
+// language refuses it, and null for Pascal (exam/'s own program).
+struct StudentProgram {
+  std::unique_ptr<exam::TStudentProgramMembership> membership;
+  std::optional<StudentError> error;
+};
+
+StudentProgram StudentProgramOf(Language language, std::string_view programText) {
+  StudentProgram out;
+  switch (language) {
+    case Language::python: {
+      const python::ScriptResult compiled = python::CompileScript(programText);
+      if (!compiled.script) {
+        out.error = StudentError{compiled.error->line, compiled.error->column, compiled.error->message};
+      } else {
+        out.membership = std::make_unique<exam::TScriptMembership>(compiled.script);
+      }
+      break;
+    }
+    case Language::cpp: {
+      const cpp::ProgramResult compiled = cpp::CompileProgram(programText);
+      if (!compiled.program) {
+        out.error = StudentError{compiled.error->line, compiled.error->column, compiled.error->message};
+      } else {
+        out.membership = std::make_unique<exam::TCppProgramMembership>(compiled.program);
+      }
+      break;
+    }
+    case Language::pascal:
+      break;
+  }
+  return out;
+}
+
+// What the program does, in a sentence: "выведет 'принадлежит'", "ничего не выведет", …
+std::string DoesText(const exam::TStudentProgramMembership::Run& run) {
+  if (run.stops) return "остановится с ошибкой " + run.code + " (" + run.message + ")";
+  if (run.text.empty()) return "ничего не выведет";
+  return "выведет '" + exam::TrimmedText(run.text) + "'";
+}
+
+}  // namespace
 
 std::optional<std::string> ExamProgramIn(Language language, std::string_view pascalText) {
   if (language == Language::pascal) return std::string(pascalText);
@@ -19,28 +67,33 @@ std::optional<std::string> ExamProgramIn(Language language, std::string_view pas
 }
 
 exam::PointCheck CheckPointIn(Language language, std::string_view programText,
-                              const pascal::CompiledExpression& target, const exact::Rational& x,
+                              const drill::TMembership& target, const exact::Rational& x,
                               const exact::Rational& y) {
   if (language == Language::pascal) {
     const exam::ProgramResult compiled = exam::CompileProgram(programText);
     if (compiled.program) return exam::CheckPoint(*compiled.program, target, x, y);
   }
   const exact::Point p = exact::Point::Of(x, y);
-  const drill::TConditionMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
-      std::shared_ptr<const pascal::CompiledExpression>{}, &target));
+  const drill::TMembership& answer = target;
   const drill::Reply truth = answer.Exact(p);
-  const ProgramRun run = RunExamProgram(language, programText, p.dx, p.dy);
-  const std::string written = exam::TrimmedText(run.output);
-  std::string does;
-  if (run.stops) {
-    does = "остановится с ошибкой " + run.code + " (" + run.message + ")";
-  } else if (run.output.empty()) {
-    does = "ничего не выведет";
-  } else {
-    does = "выведет '" + written + "'";
+  // In exact arithmetic at the numbers as typed, as the verdict judges the program; where the
+  // program run at the doubles does otherwise, the sentence says why.
+  const StudentProgram student = StudentProgramOf(language, programText);
+  exam::TStudentProgramMembership::Run run;
+  std::string rounded;
+  if (student.membership) {
+    run = student.membership->ExactRun(p);
+    const exam::TStudentProgramMembership::Run typed = student.membership->RunAt(p.dx, p.dy);
+    if (typed.stops != run.stops || exam::TrimmedText(typed.text) != exam::TrimmedText(run.text)) {
+      rounded = " (программа при вводе " + exact::DecimalText(x) + " " + exact::DecimalText(y) +
+                " " + DoesText(typed) +
+                " — лишь потому, что компьютер хранит эти числа с округлением)";
+    }
   }
+  const std::string written = exam::TrimmedText(run.text);
   const bool inside = truth.kind == drill::Reply::Kind::Yes;
   const std::string belongs = inside ? "точка принадлежит области" : "точка не принадлежит области";
+  const std::string does = DoesText(run) + rounded;
   exam::PointCheck check;
   check.fails =
       run.stops || !((written == "принадлежит" && inside) ||
@@ -49,6 +102,14 @@ exam::PointCheck CheckPointIn(Language language, std::string_view programText,
                               : "неверно: программа " + does + ", и " + belongs +
                                     " — здесь программа работает правильно";
   return check;
+}
+
+exam::PointCheck CheckPointIn(Language language, std::string_view programText,
+                              const pascal::CompiledExpression& target, const exact::Rational& x,
+                              const exact::Rational& y) {
+  const drill::TConditionMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
+      std::shared_ptr<const pascal::CompiledExpression>{}, &target));
+  return CheckPointIn(language, programText, answer, x, y);
 }
 
 exam::TaskExam PosedExam(const drill::Task& task) {
@@ -123,11 +184,11 @@ std::vector<std::string> ExamCounterexampleLines(const exam::Program& program,
   return lines;
 }
 
-ProposedPoint JudgeProposedPoint(std::string_view programText, std::string_view target,
-                                 std::string_view xText, std::string_view yText) {
+ProposedPoint JudgeProposedPoint(Language language, std::string_view programText,
+                                 std::string_view target, std::string_view xText,
+                                 std::string_view yText) {
   ProposedPoint out;
-  const exam::ProgramResult program = exam::CompileProgram(programText);
-  if (!program.program) {
+  if (RunExamProgram(language, programText, 0, 0).error) {
     out.message = "Сначала исправьте ошибку в программе.";
     return out;
   }
@@ -146,30 +207,56 @@ ProposedPoint JudgeProposedPoint(std::string_view programText, std::string_view 
     out.message = "Введите два числа: x и y.";
     return out;
   }
-  const exam::PointCheck check = exam::CheckPoint(*program.program, *compiled.expression, *x, *y);
+  const exam::PointCheck check = CheckPointIn(language, programText, *compiled.expression, *x, *y);
   out.judged = true;
   out.fails = check.fails;
   out.message = check.message;
-  const exam::Outcome outcome = program.program->Run(exact::ToDouble(*x), exact::ToDouble(*y));
-  if (exam::Classify(outcome) == exam::OutputClass::Other) {
-    out.message += "; " + MisspeltOutput(exam::TrimmedText(outcome.text));
+  const ProgramRun run =
+      RunExamProgram(language, programText, exact::ToDouble(*x), exact::ToDouble(*y));
+  const std::string written = exam::TrimmedText(run.output);
+  if (!run.stops && !run.output.empty() && written != "принадлежит" &&
+      written != "не принадлежит") {
+    out.message += "; " + MisspeltOutput(written);
   }
   return out;
 }
 
-drill::Verdict JudgeExamProgram(std::string_view programText, const drill::Task& task) {
+
+drill::Verdict JudgeExamProgram(Language language, std::string_view programText,
+                                const drill::Task& task) {
+  const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
+  if (!answer.expression) throw std::invalid_argument("the task's answer does not compile");
+  const drill::TConditionMembership target(answer.expression);
+  const drill::TProbeShape probe{task.range, task.funcs, drill::NumbersIn(task.answer)};
+  if (language != Language::pascal) {
+    const StudentProgram student = StudentProgramOf(language, programText);
+    if (!student.membership) {
+      return drill::RefusedVerdict(student.error->line, student.error->column,
+                                   student.error->message);
+    }
+    return exam::CompareStudentProgram(*student.membership, target, probe);
+  }
   const exam::ProgramResult compiled = exam::CompileProgram(programText);
-  drill::Verdict verdict;
   if (!compiled.program) {
+    drill::Verdict verdict;
     verdict.kind = drill::Verdict::Kind::CompileError;
     verdict.error = compiled.error;
     return verdict;
   }
-  const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
-  if (!answer.expression) throw std::invalid_argument("the task's answer does not compile");
-  drill::TProbeShape probe{task.range, task.funcs, drill::NumbersIn(task.answer)};
-  return exam::CompareProgram(*compiled.program, drill::TConditionMembership(answer.expression),
-                              probe);
+  return exam::CompareProgram(*compiled.program, target, probe);
+}
+
+RuntimeRecord ProgramRuntimeAt(Language language, std::string_view programText,
+                               const drill::Counterexample& example) {
+  if (language == Language::python) {
+    const StudentProgram student = StudentProgramOf(language, programText);
+    if (student.membership) {
+      const exam::TStudentProgramMembership::Run run =
+          student.membership->ExactRun(drill::ExactPointOf(example));
+      if (run.stops) return {run.code, run.message};
+    }
+  }
+  return RuntimeAt(language, {}, example);
 }
 
 }  // namespace oblast::core

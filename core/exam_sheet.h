@@ -31,9 +31,15 @@ exam::TaskExam PosedExam(const drill::Task& task);
 std::optional<std::string> ExamProgramIn(Language language, std::string_view pascalText);
 
 // A point the student offers, judged as exam::CheckPoint judges a Pascal program: the program in
-// the language run at the doubles of the typed numbers, against the target in exact arithmetic.
+// the language read at the typed numbers as the verdict reads it (its conditions in exact
+// arithmetic where they see x and y as typed), against the target in exact arithmetic; where the
+// program run at the doubles does otherwise, the sentence says it is only the rounding.
 exam::PointCheck CheckPointIn(Language language, std::string_view programText,
                               const pascal::CompiledExpression& target, const exact::Rational& x,
+                              const exact::Rational& y);
+// The same against a target in any language, as StudentRegionOf reads it.
+exam::PointCheck CheckPointIn(Language language, std::string_view programText,
+                              const drill::TMembership& target, const exact::Rational& x,
                               const exact::Rational& y);
 
 // Writes `program` into the task's file as the exam program it poses (the file's other fields and
@@ -67,22 +73,31 @@ std::vector<std::string> ExamCounterexampleLines(const exam::Program& program,
                                                  const pascal::CompiledExpression& target,
                                                  const exam::Verdict& verdict);
 
-// The point a student proposes where the program errs, judged at the numbers as typed ("1,7",
-// "-0.25") against the target condition (the task's answer, or the condition on the picture):
-// `fails` when the program answers wrongly there; the sentence says so, or why nothing could be
-// judged (the program or the target does not compile, the target is blank, a number is not one).
+// The point a student proposes where the program (in its language) errs, judged at the numbers
+// as typed ("1,7", "-0.25") against the target condition (the task's answer, or the condition on
+// the picture) by CheckPointIn: `fails` when the program answers wrongly there; the sentence says
+// so, with a misspelt output named, or why nothing could be judged (the program or the target
+// does not compile, the target is blank, a number is not one).
 struct ProposedPoint {
   bool judged = false;
   bool fails = false;
   std::string message;
 };
-ProposedPoint JudgeProposedPoint(std::string_view programText, std::string_view target,
-                                 std::string_view xText, std::string_view yText);
+ProposedPoint JudgeProposedPoint(Language language, std::string_view programText,
+                                 std::string_view target, std::string_view xText,
+                                 std::string_view yText);
 
-// The drill's verdict on an exam program (its text) against a task's answer, over the task's
-// square and graphs: the program's compile fault as the verdict's compile error, or right or
-// wrong with its counterexamples. A task whose answer does not compile throws
+// The drill's verdict on an exam program in the language (its text) against a task's answer,
+// over the task's square and graphs: the program's compile fault as the verdict's compile error,
+// or right or wrong with its counterexamples. A task whose answer does not compile throws
 // std::invalid_argument.
-drill::Verdict JudgeExamProgram(std::string_view programText, const drill::Task& task);
+drill::Verdict JudgeExamProgram(Language language, std::string_view programText,
+                                const drill::Task& task);
+
+// What the program stops with at a `runtime` counterexample of JudgeExamProgram, in its
+// language's terms (Pascal's run-time error, CPython's exception, SIGFPE), with the Russian
+// message.
+RuntimeRecord ProgramRuntimeAt(Language language, std::string_view programText,
+                               const drill::Counterexample& example);
 
 }  // namespace oblast::core

@@ -80,4 +80,9 @@ std::vector<SheetTask> SheetTasks(const std::vector<drill::Task>& tasks, int siz
   return sheet;
 }
 
+std::string WorksheetSvgText(const Worksheet& sheet, const WorksheetStyle& style,
+                             const TextMeasure& measure) {
+  return DrawingSvg(DrawWorksheet(sheet, style, measure));
+}
+
 }  // namespace oblast::core

@@ -5,12 +5,14 @@
 // (drill/); the drill itself links no picture.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "drill/task.h"
 #include "plot/picture.h"
 #include "plot/plot_state.h"
 #include "worksheet/worksheet_content.h"
+#include "worksheet/worksheet_drawing.h"
 
 namespace oblast::core {
 
@@ -35,5 +37,11 @@ std::vector<SheetTask> SheetTasks(const std::vector<drill::Task>& tasks, int siz
 
 // The region of a task's answer at the centre of each pixel (true inside), row by row.
 std::vector<bool> TaskRegionMask(const drill::Task& task, int size);
+
+// A worksheet picture (core.h's WorksheetOf) as an SVG document, its words measured by the front
+// end's font: the page's (the window and the command line measure with Qt through
+// worksheet/worksheet_paint.h).
+std::string WorksheetSvgText(const Worksheet& sheet, const WorksheetStyle& style,
+                             const TextMeasure& measure);
 
 }  // namespace oblast::core

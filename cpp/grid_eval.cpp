@@ -2,6 +2,7 @@
 // loop (both sides of && and ||, both branches of ?:, which cannot trap unless an integer
 // division does, and whose traps count only where the program evaluates them).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -90,6 +91,14 @@ bool FastOp(const Tree& tree, const Node& n) {
   }
 }
 
+// The same operation on the same operands (x, y and a part written twice, as y<=2-x*x in the
+// two halves of a condition) is computed once.
+bool SameWork(const FastNode& u, const FastNode& v) {
+  return u.op == v.op && u.func == v.func && u.truth == v.truth && u.a == v.a && u.b == v.b &&
+         u.var == v.var &&
+         std::bit_cast<std::uint64_t>(u.constant) == std::bit_cast<std::uint64_t>(v.constant);
+}
+
 // The fast form, children first, with what each node reads; empty where a node is not fast.
 std::vector<FastNode> Lower(const Tree& tree, const std::vector<std::int32_t>& order,
                             std::vector<std::int32_t>& index) {
@@ -112,9 +121,14 @@ std::vector<FastNode> Lower(const Tree& tree, const std::vector<std::int32_t>& o
       (c == n.a ? f.a : f.b) = ci;
       f.reads |= fast[static_cast<std::size_t>(ci)].reads;
     }
-    index[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(fast.size());
-    fast.push_back(f);
+    const auto same =
+        std::find_if(fast.begin(), fast.end(), [&](const FastNode& o) { return SameWork(o, f); });
+    index[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(same - fast.begin());
+    if (same == fast.end()) fast.push_back(f);
   }
+  // The condition is the last node (a condition is never a copy of a part of itself).
+  if (index[static_cast<std::size_t>(tree.root)] + 1 != static_cast<std::int32_t>(fast.size()))
+    return {};
   return fast;
 }
 

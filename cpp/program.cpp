@@ -1,6 +1,7 @@
 #include "cpp/program.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -322,17 +323,23 @@ const std::vector<ProgramCondition>& Program::Conditions() const { return impl_-
 
 namespace {
 
-// What a student types for a number: the shortest decimal that reads back as it.
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// What a student types for a number: the shortest decimal that reads back as it. The search
+// starts at the digits of the shortest form that reads back, which no fewer can.
 std::string Typed(double v) {
+  char shortest[40];
+  const auto end =
+      std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* c = shortest; c < end && *c != 'e'; ++c) digits += Digit(*c) ? 1 : 0;
   char buf[40];
-  for (int digits = 1; digits <= 17; ++digits) {
+  for (digits = std::max(digits, 1); digits <= 17; ++digits) {
     std::snprintf(buf, sizeof buf, "%.*g", digits, v);
     if (std::strtod(buf, nullptr) == v) break;
   }
   return buf;
 }
-
-bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 // cin >> as libstdc++ reads the typed text: a number's longest prefix (an int stops at the
 // decimal point); nothing readable sets the fail state, stores 0, and every later read fails
@@ -370,7 +377,10 @@ struct Input {
     }
     const std::string number = text.substr(begin, at - begin);
     if (type == Type::Double) {
-      into = std::strtod(number.c_str(), nullptr);
+      // from_chars reads as strtod does; strtod takes what it leaves (a '+', an overflow).
+      const char* const last = number.data() + number.size();
+      const auto read = std::from_chars(number.data(), last, into);
+      if (read.ec != std::errc() || read.ptr != last) into = std::strtod(number.c_str(), nullptr);
       return;
     }
     const long long v = std::strtoll(number.c_str(), nullptr, 10);
@@ -387,6 +397,7 @@ struct Machine {
   bool stopped = false;  // return
   bool trapped = false;  // SIGFPE
   std::span<Program::Checked> checked;  // what each condition answered, where asked
+  std::span<const Answer> answers;      // what each condition answers, where given
 
   void Run(const Statement& s) {
     if (stopped || trapped) return;
@@ -416,9 +427,15 @@ struct Machine {
         }
         return;
       case Statement::Kind::If: {
-        const Tree& tree = *program.trees[s.condition];
-        const Value v = EvaluateNode(tree, tree.root, state);
-        const bool holds = !state.trapped && Truth(tree.nodes[static_cast<std::size_t>(tree.root)], v);
+        bool holds = false;
+        if (s.condition < answers.size()) {
+          state.trapped = answers[s.condition].kind == Answer::Kind::Runtime;
+          holds = answers[s.condition].kind == Answer::Kind::Yes;
+        } else {
+          const Tree& tree = *program.trees[s.condition];
+          const Value v = EvaluateNode(tree, tree.root, state);
+          holds = !state.trapped && Truth(tree.nodes[static_cast<std::size_t>(tree.root)], v);
+        }
         if (s.condition < checked.size()) {
           checked[s.condition] = state.trapped ? Program::Checked::Stopped
                                  : holds       ? Program::Checked::True
@@ -438,12 +455,16 @@ struct Machine {
   }
 };
 
-}  // namespace
+// Whether a statement or any statement inside it reads the input.
+bool Reads(const Statement& s) {
+  return s.kind == Statement::Kind::Read || std::any_of(s.children.begin(), s.children.end(), Reads);
+}
 
-Outcome Program::Run(double x, double y, std::span<Checked> checked) const {
-  for (Checked& c : checked) c = Checked::NotChecked;
-  Machine m{*impl_, {}, {Typed(x) + " " + Typed(y) + "\n"}, {}, false, false, checked};
-  m.Run(impl_->body);
+Outcome RunMachine(const Program::Impl& impl, double x, double y,
+                   std::span<Program::Checked> checked, std::span<const Answer> answers) {
+  for (Program::Checked& c : checked) c = Program::Checked::NotChecked;
+  Machine m{impl, {}, {Typed(x) + " " + Typed(y) + "\n"}, {}, false, false, checked, answers};
+  m.Run(impl.body);
   Outcome o;
   if (m.trapped) {
     o.kind = Outcome::Kind::Runtime;
@@ -451,6 +472,35 @@ Outcome Program::Run(double x, double y, std::span<Checked> checked) const {
   }
   o.text = std::move(m.out);
   return o;
+}
+
+}  // namespace
+
+Outcome Program::Run(double x, double y, std::span<Checked> checked) const {
+  return RunMachine(*impl_, x, y, checked, {});
+}
+
+Outcome Program::RunWithAnswers(double x, double y, std::span<const Answer> answers) const {
+  return RunMachine(*impl_, x, y, {}, answers);
+}
+
+bool Program::DirectInput() const {
+  if (impl_->types[0] != Type::Double || impl_->types[1] != Type::Double) return false;
+  for (const std::shared_ptr<Tree>& tree : impl_->trees) {
+    if (tree->assigns) return false;
+  }
+  // The first statements (declarations aside) read x then y, in one `cin >>` or two; nothing
+  // after them reads.
+  const std::vector<Statement>& body = impl_->body.children;
+  std::vector<std::uint8_t> read;
+  std::size_t k = 0;
+  for (; k < body.size(); ++k) {
+    const bool declaration = body[k].kind == Statement::Kind::Block && body[k].children.empty();
+    if (!declaration && body[k].kind != Statement::Kind::Read) break;
+    read.insert(read.end(), body[k].reads.begin(), body[k].reads.end());
+  }
+  if (read != std::vector<std::uint8_t>{0, 1}) return false;
+  return std::none_of(body.begin() + static_cast<std::ptrdiff_t>(k), body.end(), Reads);
 }
 
 ProgramResult CompileProgram(std::string_view source) {

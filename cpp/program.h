@@ -50,6 +50,12 @@ class Program {
   // Runs the program with `X Y` typed on one line, each the shortest decimal of the double.
   // checked[i], where given, says what condition i of Conditions() answered.
   Outcome Run(double x, double y, std::span<Checked> checked = {}) const;
+  // True when every condition sees x and y exactly as typed: both double, read first by one
+  // `cin >> x >> y`, read nowhere else and changed by no condition. Then RunWithAnswers may be
+  // given the conditions' answers computed elsewhere (in exact arithmetic, say).
+  bool DirectInput() const;
+  // As Run, with answers[i] standing for what condition i answers at (x, y).
+  Outcome RunWithAnswers(double x, double y, std::span<const Answer> answers) const;
 
  private:
   std::unique_ptr<Impl> impl_;

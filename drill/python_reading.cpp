@@ -364,13 +364,13 @@ Verdict ComparePythonCondition(const std::string& target, const std::string& stu
                         ShapeForTexts(shape, target, student));
 }
 
-python::Answer PythonRuntimeAt(const std::string& student, const Counterexample& example) {
-  const python::CompileResult s = python::CompileCondition(student);
+namespace {
+
+// The exception an undefined operation of exact arithmetic stands for.
+python::Answer StopStandingFor(pascal::RuntimeError error) {
   python::Answer a;
-  if (s.condition) a = python::Evaluate(*s.condition, example.x, example.y);
-  if (a.kind == python::Answer::Kind::Raises) return a;
   a.kind = python::Answer::Kind::Raises;
-  if (example.error == pascal::RuntimeError::InvalidOp) {
+  if (error == pascal::RuntimeError::InvalidOp) {
     a.exception = python::Exception::ValueError;
     a.message = "здесь условие выходит из области определения функции: math domain error (ValueError)";
   } else {
@@ -378,6 +378,21 @@ python::Answer PythonRuntimeAt(const std::string& student, const Counterexample&
     a.message = "здесь в условии деление на ноль (ZeroDivisionError)";
   }
   return a;
+}
+
+}  // namespace
+
+python::Answer PythonRuntimeAt(const std::string& student, const Counterexample& example) {
+  const python::CompileResult s = python::CompileCondition(student);
+  if (s.condition) return PythonStopAt(*s.condition, example.x, example.y, example.error);
+  return StopStandingFor(example.error);
+}
+
+python::Answer PythonStopAt(const python::CompiledCondition& condition, double x, double y,
+                            pascal::RuntimeError error) {
+  python::Answer a = python::Evaluate(condition, x, y);
+  if (a.kind == python::Answer::Kind::Raises) return a;
+  return StopStandingFor(error);
 }
 
 }  // namespace oblast::drill

@@ -43,5 +43,8 @@ Verdict ComparePythonCondition(const std::string& target, const std::string& stu
 // What CPython raises at a runtime counterexample: the exception at its doubles, or the one the
 // undefined operation stands for (ZeroDivisionError, ValueError).
 python::Answer PythonRuntimeAt(const std::string& student, const Counterexample& example);
+// The same for a compiled condition at (x, y) where exact arithmetic meets `error`.
+python::Answer PythonStopAt(const python::CompiledCondition& condition, double x, double y,
+                            pascal::RuntimeError error);
 
 }  // namespace oblast::drill

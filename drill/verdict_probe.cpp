@@ -104,6 +104,29 @@ Counterexample::Kind KindOf(Diff d) {
   }
 }
 
+// A row's runs first, then the rows above and below; without branches, as it is asked at
+// every point of the lattice.
+std::vector<std::uint8_t> SureAnswers(const std::vector<std::uint8_t>& answers, int n,
+                                      std::uint8_t stops) {
+  const auto w = static_cast<std::size_t>(n);
+  const std::size_t size = answers.size();
+  std::vector<std::uint8_t> runs(size), sure(size);
+  const std::uint8_t* __restrict c = answers.data();
+  std::uint8_t* __restrict row = runs.data();
+  std::uint8_t* __restrict out = sure.data();
+  for (std::size_t i = 0; i < size; i += w) {
+    const std::uint8_t* r = c + i;
+    std::uint8_t* o = row + i;
+    for (std::size_t j = 0; j < w; ++j) o[j] = r[j] != stops;
+    for (std::size_t j = 1; j < w; ++j) o[j] &= r[j - 1] == r[j];
+    for (std::size_t j = 0; j + 1 < w; ++j) o[j] &= r[j + 1] == r[j];
+  }
+  for (std::size_t k = 0; k < size; ++k) out[k] = row[k];
+  for (std::size_t k = w; k < size; ++k) out[k] &= row[k - w] & (c[k - w] == c[k]);
+  for (std::size_t k = 0; k + w < size; ++k) out[k] &= row[k + w] & (c[k + w] == c[k]);
+  return sure;
+}
+
 int PlacesOf(const exact::Rational& v) {
   if (!exact::IsFiniteDecimal(v)) return 99;
   return exact::DecimalPlaces(v);
@@ -184,31 +207,26 @@ void Prober::ProbeLattice() {
     ClassifyLattice(diff);
     return;
   }
-  // The compiled programs' answers over the lattice first, fast; each stands where it is sure:
-  // neither stops, and no neighbour answers otherwise (rounding can only move a point across a
-  // boundary it lies next to). So a difference over an area is found here, and exact
-  // arithmetic is asked only next to the boundaries.
+  // The compiled programs' answers over the lattice first, fast; each program's answer stands
+  // where it is sure: it does not stop, and no neighbour answers otherwise (rounding can only
+  // move a point across a boundary it lies next to). So a difference over an area is found
+  // here, and exact arithmetic is asked of each side only next to its own boundaries and where
+  // it stops: a student's condition that stops everywhere costs the task's no exact answers
+  // away from the task's boundaries.
   std::vector<std::uint8_t> tc(count), sc(count);
   target_.Grid(lattice_, lattice_, tc);
   student_.Grid(lattice_, lattice_, sc);
   constexpr auto kRuntime = static_cast<std::uint8_t>(Answer::Kind::Runtime);
-  auto at = [&](int i, int j) { return static_cast<std::size_t>(i) * n + j; };
+  const std::vector<std::uint8_t> tSure = SureAnswers(tc, n, kRuntime),
+                                  sSure = SureAnswers(sc, n, kRuntime);
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
-      const std::size_t k = at(i, j);
-      bool sure = tc[k] != kRuntime && sc[k] != kRuntime;
-      for (int a = std::max(0, i - 1); sure && a <= std::min(n - 1, i + 1); ++a) {
-        for (int b = std::max(0, j - 1); sure && b <= std::min(n - 1, j + 1); ++b) {
-          if (tc[at(a, b)] != tc[k] || sc[at(a, b)] != sc[k]) sure = false;
-        }
-      }
-      if (sure) {
-        t_[k] = static_cast<Reply::Kind>(tc[k]);
-        s_[k] = static_cast<Reply::Kind>(sc[k]);
-        diff[k] = Classify(t_[k], s_[k]);
-      } else {
-        exactAt(i, j);
-      }
+      const std::size_t k = static_cast<std::size_t>(i) * n + j;
+      t_[k] =
+          tSure[k] ? static_cast<Reply::Kind>(tc[k]) : target_.Exact(lattice_[j], lattice_[i]).kind;
+      s_[k] = sSure[k] ? static_cast<Reply::Kind>(sc[k])
+                       : student_.Exact(lattice_[j], lattice_[i]).kind;
+      diff[k] = Classify(t_[k], s_[k]);
     }
   }
   ClassifyLattice(diff);

@@ -4,6 +4,7 @@
 // arithmetic, and the choice of the counterexamples told. Not for front ends: drill/verdict.h
 // is the verdict's interface.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ Counterexample::Kind KindOf(Diff d);
 
 // The decimal places a coordinate needs, 99 when it is not a short decimal.
 int PlacesOf(const exact::Rational& v);
+
+// Where the compiled program's answers over an n x n grid (row by row) stand for the exact
+// ones: not `stops`, and the same at every neighbour (the eight around, those inside the grid).
+std::vector<std::uint8_t> SureAnswers(const std::vector<std::uint8_t>& answers, int n,
+                                      std::uint8_t stops);
 
 // The order of telling: a point well inside a difference, then a point of a thin sliver, then
 // a point of a boundary alone.

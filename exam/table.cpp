@@ -26,12 +26,12 @@ std::string OutputKey(const Outcome& outcome) {
   return text.empty() ? "—" : text;
 }
 
-bool AgreesExactly(const TProgramMembership& program, const exact::Evaluator& target, double x,
+bool AgreesExactly(const TProgramMembership& program, const drill::TMembership& target, double x,
                    double y) {
   const drill::Reply reply = program.Exact(x, y);
-  const exact::Result answer = target.At(x, y);
-  return (reply.kind == drill::Reply::Kind::Yes && answer.kind == exact::Result::Kind::Yes) ||
-         (reply.kind == drill::Reply::Kind::No && answer.kind == exact::Result::Kind::No);
+  const drill::Reply answer = target.Exact(x, y);
+  return (reply.kind == drill::Reply::Kind::Yes && answer.kind == drill::Reply::Kind::Yes) ||
+         (reply.kind == drill::Reply::Kind::No && answer.kind == drill::Reply::Kind::No);
 }
 
 std::string HtmlEscape(const std::string& text) {
@@ -135,6 +135,31 @@ std::vector<OutputClass> MapClasses(const Program& program, int size, double ran
   return out;
 }
 
+std::vector<OutputClass> MapClasses(const TableProgram& program, int size, double range) {
+  std::vector<OutputClass> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  std::vector<double> xs(static_cast<std::size_t>(size)), ys(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) {
+    xs[static_cast<std::size_t>(i)] = PixelX(i, size, range);
+    ys[static_cast<std::size_t>(i)] = PixelY(i, size, range);
+  }
+  program.RunGrid(xs, ys,
+                  [&](std::size_t i, std::size_t j, const std::string& written,
+                      std::span<const Cell>) {
+                    OutputClass c = OutputClass::Other;
+                    if (written == "принадлежит") {
+                      c = OutputClass::Belongs;
+                    } else if (written == "не принадлежит") {
+                      c = OutputClass::NotBelongs;
+                    } else if (written == "—") {
+                      c = OutputClass::Nothing;
+                    } else if (written.starts_with("ошибка")) {
+                      c = OutputClass::Runtime;
+                    }
+                    out[i * static_cast<std::size_t>(size) + j] = c;
+                  });
+  return out;
+}
+
 namespace {
 
 std::vector<std::string> TableColumns(const TableProgram& program, bool judged) {
@@ -171,7 +196,7 @@ class PascalTable : public TableProgram {
               fn(i, j, OutputKey(outcome), cells);
             });
   }
-  bool Agrees(const exact::Evaluator& target, double x, double y) const override {
+  bool Agrees(const drill::TMembership& target, double x, double y) const override {
     return exact_ && AgreesExactly(*exact_, target, x, y);
   }
 
@@ -182,10 +207,11 @@ class PascalTable : public TableProgram {
 };
 
 // A program's output at (x, y) written in doubles, against the target in exact arithmetic.
-bool WrittenAgrees(const std::string& written, const exact::Evaluator& target, double x, double y) {
-  const exact::Result answer = target.At(x, y);
-  return (written == "принадлежит" && answer.kind == exact::Result::Kind::Yes) ||
-         (written == "не принадлежит" && answer.kind == exact::Result::Kind::No);
+bool WrittenAgrees(const std::string& written, const drill::TMembership& target, double x,
+                   double y) {
+  const drill::Reply answer = target.Exact(x, y);
+  return (written == "принадлежит" && answer.kind == drill::Reply::Kind::Yes) ||
+         (written == "не принадлежит" && answer.kind == drill::Reply::Kind::No);
 }
 
 class PythonTable : public TableProgram {
@@ -209,7 +235,7 @@ class PythonTable : public TableProgram {
     }
   }
   // The script's output in doubles against the target in exact arithmetic.
-  bool Agrees(const exact::Evaluator& target, double x, double y) const override {
+  bool Agrees(const drill::TMembership& target, double x, double y) const override {
     return WrittenAgrees(Key(python::RunScript(script_, x, y)), target, x, y);
   }
 
@@ -248,7 +274,7 @@ class CppProgramTable : public TableProgram {
       }
     }
   }
-  bool Agrees(const exact::Evaluator& target, double x, double y) const override {
+  bool Agrees(const drill::TMembership& target, double x, double y) const override {
     return WrittenAgrees(Key(program_->Run(x, y)), target, x, y);
   }
 
@@ -269,17 +295,15 @@ class CppProgramTable : public TableProgram {
 // arithmetic).
 class RegionSamples {
  public:
-  RegionSamples(const TableProgram& program, std::size_t count,
-                const pascal::CompiledExpression* target)
+  RegionSamples(const TableProgram& program, std::size_t count, const drill::TMembership* target)
       : nc_(program.ConditionTexts().size()),
         program_(program),
         seen_(count * nc_, 0),
         output_(count),
         outputVaries_(count, false),
         sampled_(count, false),
-        correct_(count, true) {
-    if (target != nullptr) exactTarget_.emplace(drill::ExactReading(*target));
-  }
+        correct_(count, true),
+        target_(target) {}
 
   void Record(int region, double x, double y, const std::string& key, std::span<const Cell> got) {
     const auto r = static_cast<std::size_t>(region);
@@ -291,8 +315,7 @@ class RegionSamples {
       outputVaries_[r] = true;
     }
     sampled_[r] = true;
-    if (exactTarget_ && correct_[r] && !program_.Agrees(*exactTarget_, x, y))
-      correct_[r] = false;
+    if (target_ != nullptr && correct_[r] && !program_.Agrees(*target_, x, y)) correct_[r] = false;
   }
 
   TableRow Row(std::size_t r, const Region& region) const {
@@ -302,7 +325,7 @@ class RegionSamples {
     row.y = region.y;
     for (std::size_t c = 0; c < nc_; ++c) row.cells.push_back(CellWord(seen_[r * nc_ + c]));
     row.output = outputVaries_[r] ? "не изв." : output_[r];
-    if (exactTarget_) row.correct = static_cast<bool>(correct_[r]);
+    if (target_ != nullptr) row.correct = static_cast<bool>(correct_[r]);
     return row;
   }
 
@@ -321,7 +344,7 @@ class RegionSamples {
   std::vector<std::uint8_t> seen_;
   std::vector<std::string> output_;
   std::vector<bool> outputVaries_, sampled_, correct_;
-  std::optional<exact::Evaluator> exactTarget_;
+  const drill::TMembership* target_;
 };
 
 // The program run over a grid of the raster's cells and at each region's own point. Points on
@@ -403,13 +426,37 @@ ScriptTable PythonTableProgram(std::string_view text) {
   return table;
 }
 
+namespace {
+
+// A Pascal target, borrowed, as the table and the point check ask it.
+std::optional<drill::TConditionMembership> MembershipOf(const pascal::CompiledExpression* target) {
+  if (target == nullptr) return std::nullopt;
+  return std::make_optional<drill::TConditionMembership>(
+      std::shared_ptr<const pascal::CompiledExpression>(
+          std::shared_ptr<const pascal::CompiledExpression>{}, target));
+}
+
+}  // namespace
+
 Table MakeTable(const Program& program, const RegionMap& regions,
                 const pascal::CompiledExpression* target) {
+  const auto membership = MembershipOf(target);
+  return MakeTable(program, regions, membership ? &*membership : nullptr);
+}
+
+Table MakeTable(const Program& program, const RegionMap& regions,
+                const drill::TMembership* target) {
   return MakeTable(PascalTable(program, target != nullptr), regions, target);
 }
 
 Table MakeTable(const TableProgram& program, const RegionMap& regions,
                 const pascal::CompiledExpression* target) {
+  const auto membership = MembershipOf(target);
+  return MakeTable(program, regions, membership ? &*membership : nullptr);
+}
+
+Table MakeTable(const TableProgram& program, const RegionMap& regions,
+                const drill::TMembership* target) {
   Table table;
   table.columns = TableColumns(program, target != nullptr);
   RegionSamples samples(program, regions.Regions().size(), target);
@@ -490,10 +537,13 @@ Outcome OutcomeOfReply(const drill::Reply& reply) {
 
 PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& target,
                       const exact::Rational& x, const exact::Rational& y) {
+  return CheckPoint(program, *MembershipOf(&target), x, y);
+}
+
+PointCheck CheckPoint(const Program& program, const drill::TMembership& target,
+                      const exact::Rational& x, const exact::Rational& y) {
   const exact::Point p = exact::Point::Of(x, y);
-  const drill::TConditionMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
-      std::shared_ptr<const pascal::CompiledExpression>{}, &target));
-  const drill::Reply truth = answer.Exact(p);
+  const drill::Reply truth = target.Exact(p);
   const Outcome said = OutcomeOfReply(TProgramMembership(program).Exact(p));
   const Outcome compiled = program.Run(p.dx, p.dy);
   const bool inside = truth.kind == drill::Reply::Kind::Yes;

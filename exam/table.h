@@ -66,8 +66,8 @@ class TableProgram {
       std::function<void(std::size_t, std::size_t, const std::string&, std::span<const Cell>)>;
   virtual void RunGrid(const std::vector<double>& xs, const std::vector<double>& ys,
                        const GridFn& fn) const = 0;
-  // Whether the program answers at (x, y) as the target does.
-  virtual bool Agrees(const exact::Evaluator& target, double x, double y) const = 0;
+  // Whether the program answers at (x, y) as the target does (in exact arithmetic).
+  virtual bool Agrees(const drill::TMembership& target, double x, double y) const = 0;
 };
 std::unique_ptr<TableProgram> PascalTableProgram(const Program& program);
 // A Python script's text read for the table: its output at a point is CPython's, judged there
@@ -87,11 +87,19 @@ CppTable CppTableProgram(std::string_view text);
 // The Pascal program kept alive by the table that reads it.
 std::unique_ptr<TableProgram> PascalTableProgram(std::shared_ptr<const Program> program);
 
-// The target is a condition read as Pascal: 'принадлежит' where it holds.
+// What a program in any language writes at each pixel, sorted as the map colours it (the layout
+// of MapClasses above).
+std::vector<OutputClass> MapClasses(const TableProgram& program, int size, double range);
+
+// The target is a condition read as Pascal, or in any language as the drill reads it:
+// 'принадлежит' where it holds.
 Table MakeTable(const TableProgram& program, const RegionMap& regions,
                 const pascal::CompiledExpression* target = nullptr);
 Table MakeTable(const Program& program, const RegionMap& regions,
                 const pascal::CompiledExpression* target = nullptr);
+Table MakeTable(const TableProgram& program, const RegionMap& regions,
+                const drill::TMembership* target);
+Table MakeTable(const Program& program, const RegionMap& regions, const drill::TMembership* target);
 // Tab-separated text (the heading row first, the letter column named "Область") and an HTML table.
 std::string TableText(const Table& table);
 std::string TableHtml(const Table& table);
@@ -150,6 +158,8 @@ struct PointCheck {
 // conditions against the target; where the compiled program prints otherwise only because the
 // computer rounds the numbers, the sentence says so too.
 PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& target,
+                      const exact::Rational& x, const exact::Rational& y);
+PointCheck CheckPoint(const Program& program, const drill::TMembership& target,
                       const exact::Rational& x, const exact::Rational& y);
 
 // A number the student types for a point ("1,7", " -0.25 ", "2"): blanks around it ignored,

@@ -120,6 +120,20 @@ class Writer {
     return false;
   }
 
+  // How tightly each form binds, the same ladder in both languages: a part is bracketed only
+  // where it binds looser than its place needs.
+  enum Binding : int {
+    kOr = 1,
+    kAnd,
+    kNot,      // Python's `not`
+    kCompare,  // the operands of a comparison are always bracketed: Python chains comparisons
+    kSum,
+    kProduct,
+    kUnary,    // unary minus, C++'s !
+    kPower,    // Python's **
+    kAtom,     // a name, a number, a call, or a bracketed part
+  };
+
   bool Call(std::string_view name, const pascal::Tree& t, int operand, std::string& out) {
     math_ = math_ || (name != "abs" && name != "round" && name != "trunc");
     out += std::string(name) + "(";
@@ -128,7 +142,45 @@ class Writer {
     return true;
   }
 
-  bool Expr(const pascal::Tree& t, int index, std::string& out) {
+  // The condition's part at `index`, bracketed when it binds looser than `need`.
+  bool Expr(const pascal::Tree& t, int index, std::string& out, int need = 0) {
+    std::string text;
+    int binding = kAtom;
+    if (!Part(t, index, text, binding)) return false;
+    if (binding < need) {
+      out += "(" + text + ")";
+    } else {
+      out += text;
+    }
+    return true;
+  }
+
+  // The part under its conversions (written or folded), and the operation it stands for.
+  static const pascal::Node& Bare(const pascal::Tree& t, int index, NodeOp& op) {
+    while (true) {
+      const pascal::Node& n = t.nodes[static_cast<std::size_t>(index)];
+      const bool folded = n.op == NodeOp::Const && n.foldedOp != NodeOp::Const;
+      op = folded ? n.foldedOp : n.op;
+      if (op != NodeOp::Convert) return n;
+      index = folded ? n.foldedLeft : n.left;
+    }
+  }
+  static NodeOp OpOf(const pascal::Tree& t, int index) {
+    NodeOp op = NodeOp::Const;
+    Bare(t, index, op);
+    return op;
+  }
+
+  // Whether the part is a negative number or a negation: bracketed as the right operand of
+  // arithmetic, where `x - -1` would read badly (and `x--1` would not compile in C++).
+  static bool Negative(const pascal::Tree& t, int index) {
+    NodeOp op = NodeOp::Const;
+    const pascal::Node& n = Bare(t, index, op);
+    return op == NodeOp::Negate ||
+           (op == NodeOp::Const && n.type == ValueType::Integer && n.constant.integer < 0);
+  }
+
+  bool Part(const pascal::Tree& t, int index, std::string& out, int& binding) {
     const pascal::Node& n = t.nodes[static_cast<std::size_t>(index)];
     NodeOp op = n.op;
     int left = n.left, right = n.right;
@@ -137,15 +189,27 @@ class Writer {
       left = n.foldedLeft;
       right = n.foldedRight;
     }
-    const auto binary = [&](std::string_view sign) {
-      out += "(";
-      if (!Expr(t, left, out)) return false;
+    // Left to right: a left operand of the same binding needs no brackets, a right one does
+    // (a - (b - c); and a + (b + c) rounds otherwise than a + b + c).
+    const auto binary = [&](std::string_view sign, int level) {
+      binding = level;
+      const bool compare = level == kCompare;
+      if (!Expr(t, left, out, compare ? kCompare + 1 : level)) return false;
       out.push_back(' ');
       out.append(sign);
       out.push_back(' ');
-      if (!Expr(t, right, out)) return false;
-      out += ")";
-      return true;
+      return Expr(t, right, out, !compare && Negative(t, right) ? kAtom : level + 1);
+    };
+    // C++'s && inside || is bracketed, as g++ -Wall asks.
+    const auto logical = [&](bool both) {
+      const int level = both ? kAnd : kOr;
+      binding = level;
+      const auto need = [&](int operand, int plain) {
+        return cpp_ && !both && OpOf(t, operand) == NodeOp::And ? kAtom : plain;
+      };
+      if (!Expr(t, left, out, need(left, level))) return false;
+      out += both ? (cpp_ ? " && " : " and ") : (cpp_ ? " || " : " or ");
+      return Expr(t, right, out, need(right, level + 1));
     };
     switch (op) {
       case NodeOp::Const:
@@ -154,6 +218,7 @@ class Writer {
           out += cpp_ ? (b ? "true" : "false") : (b ? "True" : "False");
         } else if (n.type == ValueType::Integer) {
           out += std::to_string(n.constant.integer);
+          if (n.constant.integer < 0) binding = kUnary;
         } else {
           std::string text = t.text.substr(n.begin, n.end - n.begin);
           if (text.size() >= 2 && (text[0] == 'p' || text[0] == 'P')) {
@@ -168,42 +233,38 @@ class Writer {
         out += n.slot == 0 ? "x" : "y";
         return true;
       case NodeOp::Convert:
-        return Expr(t, left, out);
+        return Part(t, left, out, binding);
       case NodeOp::Negate:
-        out += "(-";
-        if (!Expr(t, left, out)) return false;
-        out += ")";
-        return true;
+        binding = kUnary;
+        out += "-";
+        return Expr(t, left, out, kPower);
       case NodeOp::Not:
         if (n.type != ValueType::Boolean) return false;
-        out += cpp_ ? "(!" : "(not ";
-        if (!Expr(t, left, out)) return false;
-        out += ")";
-        return true;
-      case NodeOp::Add: return binary("+");
-      case NodeOp::Subtract: return binary("-");
-      case NodeOp::Multiply: return binary("*");
+        binding = cpp_ ? kUnary : kNot;
+        out += cpp_ ? "!" : "not ";
+        return Expr(t, left, out, kAtom);
+      case NodeOp::Add: return binary("+", kSum);
+      case NodeOp::Subtract: return binary("-", kSum);
+      case NodeOp::Multiply: return binary("*", kProduct);
       // Pascal's / divides reals: in C++ a whole numerator is written as a double (1.0/2), or
       // the division would be an integer one.
       case NodeOp::Divide:
         if (cpp_ && WholeConstant(t, left)) {
-          out += '(';
+          binding = kProduct;
           out += std::to_string(WholeValue(t, left));
           out += ".0 / ";
-          if (!Expr(t, right, out)) return false;
-          out += ")";
-          return true;
+          return Expr(t, right, out, Negative(t, right) ? kAtom : kProduct + 1);
         }
-        return binary("/");
-      case NodeOp::And: return n.type == ValueType::Boolean && binary(cpp_ ? "&&" : "and");
-      case NodeOp::Or: return n.type == ValueType::Boolean && binary(cpp_ ? "||" : "or");
-      case NodeOp::Xor: return n.type == ValueType::Boolean && binary("!=");
-      case NodeOp::Equal: return binary("==");
-      case NodeOp::NotEqual: return binary("!=");
-      case NodeOp::Less: return binary("<");
-      case NodeOp::Greater: return binary(">");
-      case NodeOp::LessEqual: return binary("<=");
-      case NodeOp::GreaterEqual: return binary(">=");
+        return binary("/", kProduct);
+      case NodeOp::And: return n.type == ValueType::Boolean && logical(true);
+      case NodeOp::Or: return n.type == ValueType::Boolean && logical(false);
+      case NodeOp::Xor: return n.type == ValueType::Boolean && binary("!=", kCompare);
+      case NodeOp::Equal: return binary("==", kCompare);
+      case NodeOp::NotEqual: return binary("!=", kCompare);
+      case NodeOp::Less: return binary("<", kCompare);
+      case NodeOp::Greater: return binary(">", kCompare);
+      case NodeOp::LessEqual: return binary("<=", kCompare);
+      case NodeOp::GreaterEqual: return binary(">=", kCompare);
       case NodeOp::Abs: return Call(cpp_ ? "fabs" : "abs", t, left, out);
       case NodeOp::Sqr:
         if (cpp_) {
@@ -212,9 +273,9 @@ class Writer {
           out += ", 2)";
           return true;
         }
-        out += "(";
-        if (!Expr(t, left, out)) return false;
-        out += ")**2";
+        binding = kPower;
+        if (!Expr(t, left, out, kAtom)) return false;
+        out += "**2";
         return true;
       case NodeOp::Sqrt: return Call("sqrt", t, left, out);
       case NodeOp::Sin: return Call("sin", t, left, out);
@@ -227,18 +288,15 @@ class Writer {
     }
   }
 
-  // An integer constant, under any conversions to real.
-  static const pascal::Node& Unconverted(const pascal::Tree& t, int index) {
-    const pascal::Node* n = &t.nodes[static_cast<std::size_t>(index)];
-    while (n->op == NodeOp::Convert) n = &t.nodes[static_cast<std::size_t>(n->left)];
-    return *n;
-  }
+  // An integer constant, under any conversions to real (written or folded).
   static bool WholeConstant(const pascal::Tree& t, int index) {
-    const pascal::Node& n = Unconverted(t, index);
-    return n.op == NodeOp::Const && n.foldedOp == NodeOp::Const && n.type == ValueType::Integer;
+    NodeOp op = NodeOp::Const;
+    const pascal::Node& n = Bare(t, index, op);
+    return op == NodeOp::Const && n.type == ValueType::Integer;
   }
   static std::int64_t WholeValue(const pascal::Tree& t, int index) {
-    return Unconverted(t, index).constant.integer;
+    NodeOp op = NodeOp::Const;
+    return Bare(t, index, op).constant.integer;
   }
 
   const pascal::Program::Impl& p_;

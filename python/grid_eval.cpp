@@ -7,6 +7,7 @@
 // row. Any other condition (ints that are not constants, strings, bitwise operators, `and`/`or`
 // used as numbers) is evaluated point by point.
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -44,6 +45,7 @@ struct GridStep {
 struct GridPlan {
   std::vector<GridStep> steps;
   int root = -1;
+  bool raisesEverywhere = false;  // no steps: every point raises (RaisesEverywhere)
 };
 
 namespace {
@@ -301,11 +303,83 @@ class Planner {
 
 namespace oblast::python {
 
+namespace {
+
+// Never an int or a bool, or raises: x, y, a float, complex or string literal, a quotient, and
+// arithmetic with such an operand. A bitwise operator on it raises TypeError.
+bool NeverInt(const Tree& tree, int k) {
+  const Node& n = tree.nodes[static_cast<std::size_t>(k)];
+  switch (n.op) {
+    case NodeOp::Name:
+      return n.name == "x" || n.name == "y";
+    case NodeOp::Float:
+    case NodeOp::Imaginary:
+    case NodeOp::String:
+    case NodeOp::Divide:
+      return true;
+    case NodeOp::Negate:
+    case NodeOp::Plus:
+      return NeverInt(tree, n.kids[0]);
+    case NodeOp::Add:
+    case NodeOp::Subtract:
+    case NodeOp::Multiply:
+    case NodeOp::FloorDiv:
+    case NodeOp::Mod:
+    case NodeOp::Power:
+      return NeverInt(tree, n.kids[0]) || NeverInt(tree, n.kids[1]);
+    default:
+      return false;
+  }
+}
+
+// Raises at every point where it is evaluated, whatever x and y: a name CPython does not know,
+// an unknown attribute of math, a bitwise operator on a float.
+bool RaisesWhereEvaluated(const Tree& tree, int k) {
+  const Node& n = tree.nodes[static_cast<std::size_t>(k)];
+  switch (n.op) {
+    case NodeOp::Name:
+      return n.name != "x" && n.name != "y" && !BareName(n.name);
+    case NodeOp::Attribute: {
+      const Node& base = tree.nodes[static_cast<std::size_t>(n.kids[0])];
+      return base.op == NodeOp::Name && base.name == "math" && !MathName(n.name);
+    }
+    case NodeOp::Invert:
+      return NeverInt(tree, n.kids[0]);
+    case NodeOp::BitAnd:
+    case NodeOp::BitOr:
+    case NodeOp::BitXor:
+    case NodeOp::ShiftLeft:
+    case NodeOp::ShiftRight:
+      return NeverInt(tree, n.kids[0]) || NeverInt(tree, n.kids[1]);
+    default:
+      return false;
+  }
+}
+
+// The condition raises at every point: some part that raises wherever it is evaluated is
+// evaluated at every point (the first operand of and/or, the test of if-else, the first two
+// operands of a chain of comparisons, every operand of anything else but and/or/if-else).
+bool RaisesEverywhere(const Tree& tree, int k) {
+  if (RaisesWhereEvaluated(tree, k)) return true;
+  const Node& n = tree.nodes[static_cast<std::size_t>(k)];
+  std::size_t always = n.kids.size();
+  if (n.op == NodeOp::And || n.op == NodeOp::Or || n.op == NodeOp::IfElse) always = 1;
+  if (n.op == NodeOp::Compare) always = std::min<std::size_t>(2, always);
+  for (std::size_t i = 0; i < always; ++i)
+    if (RaisesEverywhere(tree, n.kids[i])) return true;
+  return false;
+}
+
+}  // namespace
+
 std::shared_ptr<const GridPlan> PlanGrid(const Tree& tree) {
   Planner planner(tree);
   const int root = planner.Emit(tree.root, true);
-  if (root < 0) return nullptr;
-  return std::make_shared<GridPlan>(planner.Take(root));
+  if (root >= 0) return std::make_shared<GridPlan>(planner.Take(root));
+  if (!RaisesEverywhere(tree, tree.root)) return nullptr;
+  auto plan = std::make_shared<GridPlan>();
+  plan->raisesEverywhere = true;
+  return plan;
 }
 
 namespace {
@@ -516,6 +590,10 @@ void EvaluateGrid(const CompiledCondition& condition, std::span<const double> xs
         out[i * w + j] = static_cast<std::uint8_t>(EvaluateKind(condition, xs[j], ys[i]));
       }
     }
+    return;
+  }
+  if (condition.plan->raisesEverywhere) {
+    std::fill(out.begin(), out.end(), static_cast<std::uint8_t>(Answer::Kind::Raises));
     return;
   }
   GridRun run(*condition.plan, xs);

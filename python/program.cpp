@@ -285,8 +285,9 @@ std::string Repr(const Value& v) {
 
 class ScriptRun {
  public:
-  ScriptRun(const Script& s, double x, double y, std::span<Checked> checked)
-      : s_(s), checked_(checked), inputs_{x, y} {}
+  ScriptRun(const Script& s, double x, double y, std::span<Checked> checked,
+            std::span<const Answer> answers = {})
+      : s_(s), checked_(checked), answers_(answers), inputs_{x, y} {}
 
   void Block(const std::vector<Statement>& body) {
     for (const Statement& st : body) {
@@ -298,11 +299,13 @@ class ScriptRun {
           Take(st.target, next_ < 2 ? inputs_[next_] : inputs_[1]);
           ++next_;
           break;
-        case Statement::Kind::ReadBoth:
-          Take("x", inputs_[0]);
-          Take("y", inputs_[1]);
+        case Statement::Kind::ReadBoth: {
+          const std::size_t comma = st.target.find(',');
+          Take(st.target.substr(0, comma), inputs_[0]);
+          Take(st.target.substr(comma + 1), inputs_[1]);
           next_ = 2;
           break;
+        }
         case Statement::Kind::Print: {
           const std::string sep = st.sep >= 0 ? Repr(Eval(st.sep)) : " ";
           const std::string end = st.end >= 0 ? Repr(Eval(st.end)) : "\n";
@@ -335,13 +338,19 @@ class ScriptRun {
  private:
   void Take(const std::string& name, double v) {
     if (name == "x") x_ = v;
-    else y_ = v;
+    if (name == "y") y_ = v;
   }
   Value Eval(int node) { return EvaluateValue(s_.tree, node, x_, y_); }
   // A condition's truth, noted among the checked ones (Stopped where it raises).
   bool Decide(int node, std::size_t number) {
     Checked* note = number < checked_.size() ? &checked_[number] : nullptr;
     if (note) *note = Checked::Stopped;
+    if (number < answers_.size()) {
+      const Answer& given = answers_[number];
+      if (given.kind == Answer::Kind::Raises) Raise(given.exception, given.message);
+      if (note) *note = given.kind == Answer::Kind::Yes ? Checked::True : Checked::False;
+      return given.kind == Answer::Kind::Yes;
+    }
     const bool truth = Truth(Eval(node));
     if (note) *note = truth ? Checked::True : Checked::False;
     return truth;
@@ -349,6 +358,7 @@ class ScriptRun {
 
   const Script& s_;
   std::span<Checked> checked_;
+  std::span<const Answer> answers_;
   double inputs_[2];
   std::size_t next_ = 0;
   double x_ = 0, y_ = 0;
@@ -375,9 +385,12 @@ std::vector<std::string> ConditionTexts(const Script& script) {
   return texts;
 }
 
-Outcome RunScript(const Script& script, double x, double y, std::span<Checked> checked) {
+namespace {
+
+Outcome Run(const Script& script, double x, double y, std::span<Checked> checked,
+            std::span<const Answer> answers) {
   std::fill(checked.begin(), checked.end(), Checked::NotChecked);
-  ScriptRun run(script, x, y, checked);
+  ScriptRun run(script, x, y, checked, answers);
   try {
     run.Block(script.body);
   } catch (const Raised& r) {
@@ -387,6 +400,41 @@ Outcome RunScript(const Script& script, double x, double y, std::span<Checked> c
     return o;
   }
   return run.Take();
+}
+
+// Whether a statement or any statement inside it reads the input.
+bool Reads(const Statement& st) {
+  if (st.kind == Statement::Kind::Read || st.kind == Statement::Kind::ReadBoth) return true;
+  for (const std::vector<Statement>& block : st.blocks) {
+    if (std::any_of(block.begin(), block.end(), Reads)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Outcome RunScript(const Script& script, double x, double y, std::span<Checked> checked) {
+  return Run(script, x, y, checked, {});
+}
+
+Outcome RunScriptWithAnswers(const Script& script, double x, double y,
+                             std::span<const Answer> answers) {
+  return Run(script, x, y, {}, answers);
+}
+
+bool DirectInput(const Script& script) {
+  const std::vector<Statement>& body = script.body;
+  std::size_t k = 0;
+  if (k < body.size() && body[k].kind == Statement::Kind::ReadBoth && body[k].target == "x,y") {
+    ++k;
+  } else if (k + 1 < body.size() && body[k].kind == Statement::Kind::Read &&
+             body[k].target == "x" && body[k + 1].kind == Statement::Kind::Read &&
+             body[k + 1].target == "y") {
+    k += 2;
+  } else {
+    return false;
+  }
+  return std::none_of(body.begin() + static_cast<std::ptrdiff_t>(k), body.end(), Reads);
 }
 
 }  // namespace oblast::python

@@ -43,4 +43,13 @@ enum class Checked : std::uint8_t { NotChecked = 0, False = 1, True = 2, Stopped
 // checked[i], where given, says what condition i (as ConditionTexts counts) answered.
 Outcome RunScript(const Script& script, double x, double y, std::span<Checked> checked = {});
 
+// True when every condition sees x and y exactly as typed: the script reads them first, x then
+// y, and reads nothing else. Then RunScriptWithAnswers may be given the conditions' answers
+// computed elsewhere (in exact arithmetic, say).
+bool DirectInput(const Script& script);
+// As RunScript, with answers[i] standing for what condition i answers at (x, y): a condition
+// that raises stops the script with its exception.
+Outcome RunScriptWithAnswers(const Script& script, double x, double y,
+                             std::span<const Answer> answers);
+
 }  // namespace oblast::python

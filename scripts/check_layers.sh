@@ -13,9 +13,9 @@
 #                                    language and the plot pass the command line hosts
 #   app/cli/cli_args.*, cli_output.* X and Y read by the engine's number syntax, and the engine's
 #                                    values and error kinds written as records
-#   worksheet/worksheet_paint.h,     the worksheet and a class's A4 sheets drawn with Qt (SVG,
-#   worksheet/class_sheet.h          PDF, print), which the Qt-free core cannot hold; their
-#                                    geometry comes from the core
+#   worksheet/worksheet_paint.h,     the worksheet and a class's A4 sheets drawn with Qt (PDF,
+#   worksheet/class_sheet.h          print, the SVG's words measured in Qt's font), which the
+#                                    Qt-free core cannot hold; their geometry comes from the core
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/core.h"
@@ -410,8 +412,10 @@ std::vector<std::uint8_t>& ExamRgba() {
 
 }  // namespace
 
-// The bank's tasks that pose a program, with the program as the exam prints it.
-val ExamTasks() {
+// The bank's tasks that pose a program, with the program as the exam prints it in `language`
+// ("pascal", "python", "cpp"; Pascal's text where the language cannot write it).
+val ExamTasks(const std::string& language) {
+  const core::Language lang = core::LanguageNamed(language).value_or(core::Language::pascal);
   val out = val::array();
   for (const drill::Task& task : drill::Bank()) {
     const exam::TaskExam posed = core::PosedExam(task);
@@ -419,36 +423,54 @@ val ExamTasks() {
     val v = val::object();
     v.set("id", task.id);
     v.set("title", task.title);
-    v.set("program", posed.program);
+    v.set("program", core::ExamProgramIn(lang, posed.program).value_or(posed.program));
     out.call<void>("push", v);
   }
   return out;
 }
 
-// A program over the last build's picture: its map (what it prints at each pixel, the grid,
-// axes and graphs on top; with `outputsShown` false the regions white, the graphs alone cutting
-// the square, until the student's table is checked), the regions' letters and the table. With a
-// task id, the task's answer is the region and its letter places are used.
-val Exam(const std::string& source, bool outputsShown) {
+// A program in `language` over the last build's picture: its map (what it prints at each pixel,
+// the grid, axes and graphs on top; with `outputsShown` false the regions white, the graphs alone
+// cutting the square, until the student's table is checked), the regions' letters and the table.
+// With a task id, the task's answer is the region and its letter places are used.
+val Exam(const std::string& source, bool outputsShown, const std::string& language) {
   const Session& s = TheSession();
+  const core::Language lang = core::LanguageNamed(language).value_or(core::Language::pascal);
   val out = val::object();
-  const exam::ProgramResult compiled = exam::CompileProgram(source);
-  out.set("ok", compiled.program != nullptr);
-  if (!compiled.program) {
-    const pascal::CompileError error = compiled.error.value_or(pascal::CompileError{});
+  // Pascal's program runs on its own fast path; another language's through its table reading.
+  std::shared_ptr<const exam::Program> program;
+  std::unique_ptr<exam::TableProgram> script;
+  std::optional<core::StudentError> fault;
+  if (lang == core::Language::pascal) {
+    exam::ProgramResult compiled = exam::CompileProgram(source);
+    program = std::move(compiled.program);
+    if (compiled.error) {
+      fault = core::StudentError{compiled.error->line, compiled.error->column,
+                                 compiled.error->message};
+    }
+  } else {
+    core::TableReading reading = core::ReadTableProgram(lang, source);
+    script = std::move(reading.program);
+    fault = std::move(reading.error);
+  }
+  out.set("ok", program != nullptr || script != nullptr);
+  if (!program && !script) {
+    const core::StudentError error = fault.value_or(core::StudentError{});
     out.set("line", error.line);
     out.set("column", error.column);
     out.set("error", "Программа не компилируется: " + core::PlaceText(error.line, error.column) + ": " +
                          error.message);
     return out;
   }
-  const exam::Program& program = *compiled.program;
   const plot::Picture& built = s.state.PicBmp;
   const int size = built.Width();
   const double range = -s.state.XMin.Value();
-  ToRgba(core::ExamMap(built, outputsShown ? exam::MapClasses(program, size, range)
-                                            : std::vector<exam::OutputClass>{}),
-         ExamRgba());
+  std::vector<exam::OutputClass> classes;
+  if (outputsShown) {
+    classes = program ? exam::MapClasses(*program, size, range)
+                      : exam::MapClasses(*script, size, range);
+  }
+  ToRgba(core::ExamMap(built, classes), ExamRgba());
 
   const exam::RegionMap regions = core::ExamRegions(s.inputs, s.examLetters);
   val letters = val::array();
@@ -460,7 +482,8 @@ val Exam(const std::string& source, bool outputsShown) {
     letters.call<void>("push", v);
   }
   out.set("letters", letters);
-  const exam::Table table = exam::MakeTable(program, regions);
+  const exam::Table table =
+      program ? exam::MakeTable(*program, regions) : exam::MakeTable(*script, regions);
   out.set("columns", Strings(table.columns));
   val rows = val::array();
   for (const exam::TableRow& row : table.rows) {
@@ -497,18 +520,65 @@ void SetExamTask(const std::string& id) {
   }
 }
 
-// A point the student proposes where the program errs, against the posed task's answer, or the
-// condition on the picture for the student's own program.
-val ExamPoint(const std::string& source, const std::string& xText, const std::string& yText) {
+// A point the student proposes where the program (in `language`: "pascal", "python", "cpp";
+// Pascal for any other name) errs, against the posed task's answer, or the condition on the
+// picture for the student's own program.
+val ExamPointIn(const std::string& source, const std::string& xText, const std::string& yText,
+                const std::string& language) {
   const Session& s = TheSession();
   const drill::Task* task = s.examTask.empty() ? nullptr : FindTask(s.examTask);
   const core::ProposedPoint point = core::JudgeProposedPoint(
-      source, task ? task->answer : s.inputs.texts.condition, xText, yText);
+      core::LanguageNamed(language).value_or(core::Language::pascal), source,
+      task ? task->answer : s.inputs.texts.condition, xText, yText);
   val out = val::object();
   out.set("judged", point.judged);
   out.set("fails", point.fails);
   out.set("message", point.message);
   return out;
+}
+
+// The same for a Pascal program (the call without a language).
+val ExamPoint(const std::string& source, const std::string& xText, const std::string& yText) {
+  return ExamPointIn(source, xText, yText, "pascal");
+}
+
+// ---- The worksheet ----
+
+namespace {
+
+// The words measured by the page's own font: measure(text, pixels, italic) gives
+// [advance, ascent, descent] in CSS pixels.
+class PageTextMeasure : public TextMeasure {
+ public:
+  explicit PageTextMeasure(val measure) : measure_(std::move(measure)) {}
+  double Ascent(int pixels, bool italic) const override { return Measure("x", pixels, italic, 1); }
+  double Descent(int pixels, bool italic) const override {
+    return Measure("x", pixels, italic, 2);
+  }
+  double Advance(const std::string& text, int pixels, bool italic) const override {
+    return Measure(text, pixels, italic, 0);
+  }
+
+ private:
+  double Measure(const std::string& text, int pixels, bool italic, int which) const {
+    return measure_(text, pixels, italic)[which].as<double>();
+  }
+  val measure_;
+};
+
+}  // namespace
+
+// The vector worksheet of what is shown, as the window saves it: during a task (`taskId`) its
+// graphs and its answer's region hatched, else the last build's graphs and condition's region
+// filled grey; each graph labelled where there is room. Empty before the first build.
+std::string WorksheetSvgOf(const std::string& taskId, val measure) {
+  const Session& s = TheSession();
+  const int size = s.state.PicBmp.Width();
+  if (size <= 0) return {};
+  const drill::Task* task = taskId.empty() ? nullptr : FindTask(taskId);
+  const Worksheet sheet = task != nullptr ? core::WorksheetOf(*task, size) : core::WorksheetOf(s.inputs);
+  const WorksheetStyle style{.hatch = task != nullptr, .labels = true};
+  return core::WorksheetSvgText(sheet, style, PageTextMeasure(std::move(measure)));
 }
 
 val Defaults() {
@@ -542,4 +612,6 @@ EMSCRIPTEN_BINDINGS(oblast) {
   emscripten::function("examPixels", &ExamPixels);
   emscripten::function("setExamTask", &SetExamTask);
   emscripten::function("examPoint", &ExamPoint);
+  emscripten::function("examPoint", &ExamPointIn);  // with the language as a fourth argument
+  emscripten::function("worksheetSvg", &WorksheetSvgOf);
 }

@@ -6,533 +6,87 @@
 #include <QPageSize>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSvgGenerator>
-#include <algorithm>
-#include <cmath>
 #include <memory>
-#include <optional>
-
-#include "worksheet/hatch.h"
+#include <variant>
 
 namespace oblast {
 
 namespace {
 
-const QColor kRegionGrey(0xC8, 0xC8, 0xC8);
-const QColor kGridColour(0xB4, 0xB4, 0xB4);
-const QColor kOutlineColour(0x30, 0x30, 0x30);
-const QColor kInk(0, 0, 0);
-
-QPainterPath PathOf(const Polyline& line, bool closed) {
-  QPainterPath path;
-  if (line.empty()) return path;
-  path.moveTo(line[0].x, line[0].y);
-  for (std::size_t i = 1; i < line.size(); ++i) path.lineTo(line[i].x, line[i].y);
-  if (closed) path.closeSubpath();
-  return path;
-}
-
-double FontPixelsFor(double pageSize) {
-  return std::clamp(pageSize / 25, 7.0, 12.0);
-}
-
-QFont WorksheetFont(double pixels) {
-  QFont font(QStringLiteral("Liberation Sans"));
+QFont WorksheetFont(int pixels, bool italic) {
+  QFont font(QString::fromLatin1(kWorksheetFontFamily));
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(static_cast<int>(std::lround(pixels)));
+  font.setPixelSize(pixels);
+  font.setItalic(italic);
   return font;
 }
 
-// The numbers stand every `step` units, so that neighbours do not touch.
-int NumberStep(double unitPixels, double fontPixels) {
-  for (const int step : {1, 2, 5, 10, 20}) {
-    if (step * unitPixels >= 2.4 * fontPixels) return step;
-  }
-  return 20;
-}
-
-QString NumberText(int n) {
-  // A true minus sign, as in print.
-  return n < 0 ? QStringLiteral("\u2212") + QString::number(-n) : QString::number(n);
-}
-
-// Whether the segment p-q meets the rectangle (Liang-Barsky).
-bool SegmentMeetsRect(const PointD& p, const PointD& q, const QRectF& r) {
-  double t0 = 0;
-  double t1 = 1;
-  const double dx = q.x - p.x;
-  const double dy = q.y - p.y;
-  const double ps[4] = {-dx, dx, -dy, dy};
-  const double qs[4] = {p.x - r.left(), r.right() - p.x, p.y - r.top(), r.bottom() - p.y};
-  for (int i = 0; i < 4; ++i) {
-    if (ps[i] == 0) {
-      if (qs[i] < 0) return false;
-    } else {
-      const double t = qs[i] / ps[i];
-      if (ps[i] < 0) {
-        t0 = std::max(t0, t);
-      } else {
-        t1 = std::min(t1, t);
-      }
-    }
-  }
-  return t0 <= t1;
-}
-
-// The room a word keeps from a graph's line: half the widest pen and a pixel.
-constexpr double kInkClearance = 1.5;
-
-// Where the words of the picture go: the axis letters, the unit numbers and the graphs' labels,
-// each in a box that touches no graph, no other word and no edge of the page. A box is tried in
-// a few places in turn and the first free one is kept.
-class TextLayout {
+// The words measured in Qt's font, as it sets them.
+class QtTextMeasure : public TextMeasure {
  public:
-  TextLayout(double size, const std::vector<std::vector<Polyline>>& graphs,
-             const QFontMetricsF& metrics)
-      : size_(size), graphs_(graphs), metrics_(metrics) {}
-
-  // The box of a text whose left end is at x and whose top is at y.
-  QRectF Box(const QString& text, double x, double y) const {
-    return {x, y, metrics_.horizontalAdvance(text), metrics_.ascent() + metrics_.descent()};
+  double Ascent(int pixels, bool italic) const override { return Metrics(pixels, italic).ascent(); }
+  double Descent(int pixels, bool italic) const override {
+    return Metrics(pixels, italic).descent();
   }
-
-  // Inside the page with a margin; a viewer without the picture's font sets the words in a
-  // somewhat wider one, so a word keeps room for that towards the right-hand edge.
-  bool OnPage(const QRectF& r) const {
-    constexpr double kMargin = 2;
-    return r.left() >= kMargin && r.top() >= 1 && r.bottom() <= size_ - 1 &&
-           r.right() + 0.15 * r.width() <= size_ - kMargin;
+  double Advance(const std::string& text, int pixels, bool italic) const override {
+    return Metrics(pixels, italic).horizontalAdvance(QString::fromStdString(text));
   }
-
-  bool ClearOfWords(const QRectF& r) const {
-    return std::none_of(taken_.begin(), taken_.end(),
-                        [&](const QRectF& other) { return other.intersects(r); });
-  }
-
-  // No graph comes within `clearance` of the box; graph `own` only within `ownClearance`.
-  bool ClearOfGraphs(const QRectF& r, double clearance, std::size_t own = SIZE_MAX,
-                     double ownClearance = 0) const {
-    for (std::size_t g = 0; g < graphs_.size(); ++g) {
-      const double c = g == own ? ownClearance : clearance;
-      const QRectF grown = r.adjusted(-c, -c, c, c);
-      for (const Polyline& piece : graphs_[g]) {
-        for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
-          if (SegmentMeetsRect(piece[i], piece[i + 1], grown)) return false;
-        }
-      }
-    }
-    return true;
-  }
-
-  void Take(const QRectF& r) { taken_.push_back(r); }
-  bool Free(const QRectF& r) const { return OnPage(r) && ClearOfWords(r); }
 
  private:
-  double size_;
-  const std::vector<std::vector<Polyline>>& graphs_;
-  const QFontMetricsF& metrics_;
-  std::vector<QRectF> taken_;
+  static QFontMetricsF Metrics(int pixels, bool italic) {
+    return QFontMetricsF(WorksheetFont(pixels, italic));
+  }
 };
 
-// Draws a text in its box.
-void DrawText(QPainter& painter, const QFontMetricsF& metrics, const QRectF& box,
-              const QString& text) {
-  painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), text);
+QPainterPath PathOf(const DrawnPath& drawn) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  for (const Polyline& line : drawn.lines) {
+    if (line.empty()) continue;
+    path.moveTo(line[0].x, line[0].y);
+    for (std::size_t i = 1; i < line.size(); ++i) path.lineTo(line[i].x, line[i].y);
+    if (drawn.closed) path.closeSubpath();
+  }
+  return path;
 }
 
-// A word of the axes chosen before anything is painted, so that the region's hatching can leave
-// its box clear.
-struct AxisWord {
-  QRectF box;
-  QString text;
-  bool italic = false;
-};
-
-// An axis letter: the first of its places that is free and clear of the graphs; when every one
-// meets a graph, the first that is free at all; none free: its first place.
-// A unit number keeps its place under the axis (left of it) whether a graph passes there or
-// not, as on a printed sheet; only where that place is taken (the letter beside an arrow) or
-// off the page does it take the next free one; none free: no number.
-std::optional<QRectF> ChooseWordPlace(TextLayout& layout, const std::vector<QRectF>& places,
-                                      bool letter) {
-  std::optional<QRectF> chosen;
-  if (letter) {
-    for (const QRectF& r : places) {
-      if (layout.Free(r) && layout.ClearOfGraphs(r, kInkClearance)) {
-        chosen = r;
-        break;
-      }
-    }
-  }
-  if (!chosen) {
-    for (const QRectF& r : places) {
-      if (layout.Free(r)) {
-        chosen = r;
-        break;
-      }
-    }
-  }
-  if (!chosen && letter && !places.empty()) chosen = places.front();
-  if (chosen) layout.Take(*chosen);
-  return chosen;
-}
-
-// The places of a unit number of w × h at a tick, best first: under the x axis (left of the y
-// axis), centred on the tick. Only a tick at the page's edge needs another: across the axis
-// beside the tick, inwards, clear of the arrow head (`arrowRoom` wide) and of its letter.
-std::vector<QRectF> NumberPlaces(QPointF tick, double w, double h, bool onXAxis,
-                                 double arrowRoom) {
-  constexpr double kNear = 1;    // from the axis
-  constexpr double kBeside = 4;  // from the tick
-  const double x = tick.x();
-  const double y = tick.y();
-  if (onXAxis) {
-    return {QRectF(x - w / 2, y + kNear, w, h), QRectF(x + kBeside, y - kNear - h, w, h),
-            QRectF(x - arrowRoom - w, y - kNear - h, w, h)};
-  }
-  const double left = x - 3 - w;
-  return {QRectF(left, y - h / 2, w, h), QRectF(left, y - kBeside - h, w, h),
-          QRectF(left - kBeside, y + kBeside, w, h)};
-}
-
-// Points along a graph's pieces at these fractions of its visible length.
-std::vector<PointD> PointsAlong(const std::vector<Polyline>& pieces,
-                                std::initializer_list<double> fractions) {
-  double total = 0;
-  for (const Polyline& piece : pieces) {
-    for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
-      total += std::hypot(piece[i + 1].x - piece[i].x, piece[i + 1].y - piece[i].y);
-    }
-  }
-  std::vector<PointD> points;
-  if (total <= 0) return points;
-  for (const double f : fractions) {
-    double left = f * total;
-    for (const Polyline& piece : pieces) {
-      for (std::size_t i = 0; i + 1 < piece.size() && left >= 0; ++i) {
-        const PointD a = piece[i];
-        const PointD b = piece[i + 1];
-        const double length = std::hypot(b.x - a.x, b.y - a.y);
-        if (left <= length && length > 0) {
-          const double t = left / length;
-          points.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
-        }
-        left -= length;
-      }
-    }
-  }
-  return points;
-}
-
-// Each graph's label beside a point of the graph: a few points along it are tried, at each the
-// four corners around the point; the label must keep clear of the other graphs by a gap (so it
-// is not read as theirs), of its own graph, of every word placed before and, if at all possible,
-// of the axes. A graph without such a place goes unlabelled.
-void PaintLabels(QPainter& painter, const Worksheet& sheet,
-                 const std::vector<std::vector<Polyline>>& pageGraphs, TextLayout& layout,
-                 const QFontMetricsF& metrics, double fontPixels) {
-  const double size = sheet.size;
-  const double middle = size / 2;
-  const double gap = fontPixels / 3;
-  const QRectF xAxis(0, middle - 1.5, size, 3);
-  const QRectF yAxis(middle - 1.5, 0, 3, size);
-  for (std::size_t g = 0; g < sheet.graphs.size(); ++g) {
-    const QString text = QString::fromStdString(sheet.graphs[g].label);
-    const QRectF box = layout.Box(text, 0, 0).adjusted(-1, 0, 1, 0);
-    const std::vector<PointD> anchors =
-        PointsAlong(pageGraphs[g], {0.8, 0.2, 0.65, 0.35, 0.5, 0.9, 0.1, 0.72, 0.28});
-    std::optional<QRectF> chosen;
-    for (const bool avoidAxes : {true, false}) {
-      for (const PointD& p : anchors) {
-        const double w = box.width();
-        const double h = box.height();
-        for (const QRectF& r :
-             {QRectF(p.x + gap, p.y - gap - h, w, h), QRectF(p.x - gap - w, p.y - gap - h, w, h),
-              QRectF(p.x + gap, p.y + gap, w, h), QRectF(p.x - gap - w, p.y + gap, w, h)}) {
-          if (!layout.Free(r)) continue;
-          if (avoidAxes && (r.intersects(xAxis) || r.intersects(yAxis))) continue;
-          if (!layout.ClearOfGraphs(r, gap, g, kInkClearance)) continue;
-          chosen = r;
-          break;
-        }
-        if (chosen) break;
-      }
-      if (chosen) break;
-    }
-    if (!chosen) continue;
-    layout.Take(*chosen);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRect(*chosen);
-    painter.setPen(kInk);
-    painter.setBrush(Qt::NoBrush);
-    DrawText(painter, metrics, chosen->adjusted(1, 0, -1, 0), text);
-  }
-}
-
-}  // namespace
-
-std::vector<Polyline> PageMapping::ToPage(const std::vector<Polyline>& lines) const {
-  std::vector<Polyline> out;
-  out.reserve(lines.size());
-  for (const Polyline& line : lines) {
-    Polyline mapped;
-    mapped.reserve(line.size());
-    for (const PointD& p : line) mapped.push_back(ToPage(p));
-    out.push_back(std::move(mapped));
-  }
-  return out;
-}
-
-double HatchSpacingFor(double pageSize) {
-  return std::max(3.0, pageSize / 40);
-}
-
-namespace {
-
-// The parts of the segment a→b outside every box (Liang–Barsky for each box, the parameter
-// intervals inside the boxes taken away).
-std::vector<std::pair<PointD, PointD>> OutsideBoxes(PointD a, PointD b,
-                                                    const std::vector<QRectF>& boxes) {
-  std::vector<std::pair<double, double>> cut;
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  for (const QRectF& r : boxes) {
-    double t0 = 0, t1 = 1;
-    bool meets = true;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - r.left(), r.right() - a.x, a.y - r.top(), r.bottom() - a.y};
-    for (int k = 0; k < 4 && meets; ++k) {
-      if (p[k] == 0) {
-        if (q[k] < 0) meets = false;
-      } else {
-        const double t = q[k] / p[k];
-        if (p[k] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
-        if (t0 > t1) meets = false;
-      }
-    }
-    if (meets) cut.emplace_back(t0, t1);
-  }
-  std::sort(cut.begin(), cut.end());
-  std::vector<std::pair<PointD, PointD>> kept;
-  auto at = [&](double t) { return PointD{a.x + t * dx, a.y + t * dy}; };
-  double from = 0;
-  for (const auto& [t0, t1] : cut) {
-    if (t0 > from) kept.emplace_back(at(from), at(t0));
-    from = std::max(from, t1);
-  }
-  if (from < 1) kept.emplace_back(at(from), b);
-  return kept;
-}
-
-}  // namespace
-
-void PaintRegion(QPainter& painter, const std::vector<Polyline>& pageLoops, bool hatch,
-                 double hatchSpacing, const std::vector<QRectF>& keepClear) {
-  if (pageLoops.empty()) return;
-  QPainterPath outline;
-  outline.setFillRule(Qt::OddEvenFill);
-  for (const Polyline& loop : pageLoops) outline.addPath(PathOf(loop, true));
-  painter.save();
-  if (!hatch) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kRegionGrey);
-    painter.drawPath(outline);
-  } else {
-    QPen pen(kOutlineColour, 0.6);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    QPainterPath lines;
-    for (const auto& [a, b] : HatchSegments(pageLoops, hatchSpacing)) {
-      for (const auto& [from, to] : OutsideBoxes(a, b, keepClear)) {
-        lines.moveTo(from.x, from.y);
-        lines.lineTo(to.x, to.y);
-      }
-    }
-    painter.drawPath(lines);
-    painter.drawPath(outline);
-  }
-  painter.restore();
-}
-
-namespace {
-
-// The page's measures: its side, a unit and the middle in pixels, the arrows' size.
-struct PageMeasures {
-  double size;
-  double range;
-  double unit;
-  double middle;
-  double arrow;
-};
-
-// The grid: a line a unit, as the window draws it.
-void PaintGrid(QPainter& painter, const PageMeasures& page) {
-  QPen pen(kGridColour, 0.5);
-  painter.setPen(pen);
-  QPainterPath grid;
-  const int units = static_cast<int>(std::floor(page.range + 1e-9));
-  for (int i = -units; i <= units; ++i) {
-    const double at = page.middle + i * page.unit;
-    grid.moveTo(at, 0);
-    grid.lineTo(at, page.size);
-    grid.moveTo(0, at);
-    grid.lineTo(page.size, at);
-  }
-  painter.drawPath(grid);
-}
-
-// The axes with their arrows.
-void PaintAxes(QPainter& painter, const PageMeasures& page) {
-  const double size = page.size, middle = page.middle, arrow = page.arrow;
-  painter.setPen(QPen(kInk, 1.0));
-  QPainterPath axes;
-  axes.moveTo(0, middle);
-  axes.lineTo(size - arrow, middle);
-  axes.moveTo(middle, size);
-  axes.lineTo(middle, arrow);
-  painter.drawPath(axes);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(kInk);
-  QPainterPath heads;
-  heads.moveTo(size, middle);
-  heads.lineTo(size - arrow * 1.6, middle - arrow / 2);
-  heads.lineTo(size - arrow * 1.6, middle + arrow / 2);
-  heads.closeSubpath();
-  heads.moveTo(middle, 0);
-  heads.lineTo(middle - arrow / 2, arrow * 1.6);
-  heads.lineTo(middle + arrow / 2, arrow * 1.6);
-  heads.closeSubpath();
-  painter.drawPath(heads);
-  painter.setBrush(Qt::NoBrush);
-}
-
-// The graphs; their pieces on the page, for the words to keep off them.
-std::vector<std::vector<Polyline>> PaintGraphs(QPainter& painter, const Worksheet& sheet,
-                                               const PageMapping& map, const PageMeasures& page) {
-  std::vector<std::vector<Polyline>> pageGraphs;
-  QPen pen(kInk, std::max(1.0, page.size / 250));
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
-  painter.setPen(pen);
-  for (const WorksheetGraph& graph : sheet.graphs) {
-    pageGraphs.push_back(map.ToPage(graph.pieces));
-    QPainterPath path;
-    for (const Polyline& piece : pageGraphs.back()) path.addPath(PathOf(piece, false));
-    painter.drawPath(path);
-  }
-  return pageGraphs;
+QColor ColourOf(const std::string& name) {
+  return QColor(QString::fromStdString(name));
 }
 
 }  // namespace
 
 void PaintWorksheet(QPainter& painter, const Worksheet& sheet, const WorksheetStyle& style) {
-  const double size = sheet.size;
-  const PageMapping map{size, sheet.range};
-  const PageMeasures page{size, sheet.range, size / (2 * sheet.range), size / 2,
-                          std::max(4.0, size / 40)};
-  const double fontPixels = FontPixelsFor(size);
+  const WorksheetDrawing drawing = DrawWorksheet(sheet, style, QtTextMeasure());
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
-
-  std::vector<std::vector<Polyline>> pageGraphs;
-  for (const WorksheetGraph& graph : sheet.graphs) pageGraphs.push_back(map.ToPage(graph.pieces));
-  const double arrow = page.arrow;
-  const double unit = page.unit;
-  const double middle = page.middle;
-  const QFont font = WorksheetFont(fontPixels);
-  const QFontMetricsF metrics(font);
-  QFont italic = font;
-  italic.setItalic(true);
-  const QFontMetricsF italicMetrics(italic);
-  TextLayout layout(size, pageGraphs, metrics);
-
-  // The words of the axes are placed first: the arrow heads and the letters beside them, 0 at
-  // the origin, then the unit numbers nearest the origin first, both ends alike.
-  std::vector<AxisWord> words;
-  auto place = [&](const QString& text, const std::vector<QRectF>& places, bool letter) {
-    if (const auto box = ChooseWordPlace(layout, places, letter)) {
-      words.push_back({*box, text, letter});
-    }
-  };
-  layout.Take(QRectF(size - arrow * 1.6, middle - arrow / 2, arrow * 1.6, arrow));
-  layout.Take(QRectF(middle - arrow / 2, 0, arrow, arrow * 1.6));
-  {
-    // x under the arrow or above it; y right of the arrow or left of it.
-    const double h = italicMetrics.ascent() + italicMetrics.descent();
-    const double xw = italicMetrics.horizontalAdvance(QStringLiteral("x"));
-    const double yw = italicMetrics.horizontalAdvance(QStringLiteral("y"));
-    place(QStringLiteral("x"),
-          {QRectF(size - arrow - xw - 1, middle + arrow / 2 + 1, xw, h),
-           QRectF(size - arrow - xw - 1, middle - arrow / 2 - 1 - h, xw, h)},
-          true);
-    const double top = std::max(1.0, arrow - italicMetrics.ascent() / 2);
-    place(QStringLiteral("y"),
-          {QRectF(middle + arrow / 2 + 2, top, yw, h),
-           QRectF(middle - arrow / 2 - 2 - yw, top, yw, h)},
-          true);
-  }
-  {
-    const double h = metrics.ascent() + metrics.descent();
-    const QString zero = QStringLiteral("0");
-    // 0 in the corner below and left of the origin, else in another corner.
-    const double zw = metrics.horizontalAdvance(zero);
-    place(zero,
-          {QRectF(middle - 3 - zw, middle + 1, zw, h), QRectF(middle - 3 - zw, middle - 1 - h, zw, h),
-           QRectF(middle + 3, middle + 1, zw, h), QRectF(middle + 3, middle - 1 - h, zw, h)},
-          false);
-    const int step = NumberStep(unit, fontPixels);
-    const int last = static_cast<int>(std::floor(sheet.range + 1e-9));
-    for (int n = step; n <= last; n += step) {
-      for (const int v : {-n, n}) {
-        const QString text = NumberText(v);
-        const double w = metrics.horizontalAdvance(text);
-        place(text, NumberPlaces({middle + v * unit, middle}, w, h, true, arrow * 1.6 + 2), false);
-        place(text, NumberPlaces({middle, middle - v * unit}, w, h, false, arrow * 1.6 + 2), false);
+  for (const auto& item : drawing.items) {
+    if (const auto* path = std::get_if<DrawnPath>(&item)) {
+      if (path->stroke.empty()) {
+        painter.setPen(Qt::NoPen);
+      } else {
+        QPen pen(ColourOf(path->stroke), path->strokeWidth);
+        pen.setCapStyle(path->cap == LineCap::round    ? Qt::RoundCap
+                        : path->cap == LineCap::square ? Qt::SquareCap
+                                                       : Qt::FlatCap);
+        pen.setJoinStyle(path->cap == LineCap::round ? Qt::RoundJoin : Qt::BevelJoin);
+        painter.setPen(pen);
       }
+      painter.setBrush(path->fill.empty() ? QBrush(Qt::NoBrush) : QBrush(ColourOf(path->fill)));
+      painter.drawPath(PathOf(*path));
+    } else {
+      const auto& text = std::get<DrawnText>(item);
+      painter.setPen(Qt::black);
+      painter.setFont(WorksheetFont(text.pixels, text.italic));
+      painter.drawText(QPointF(text.x, text.baseline), QString::fromStdString(text.text));
     }
   }
-
-  painter.fillRect(QRectF(0, 0, size, size), Qt::white);
-  {
-    // No hatch line crosses a word of the axes.
-    std::vector<QRectF> boxes;
-    for (const AxisWord& w : words) boxes.push_back(w.box.adjusted(-1, 0, 1, 0));
-    PaintRegion(painter, map.ToPage(sheet.outline), style.hatch, HatchSpacingFor(size), boxes);
-  }
-  PaintGrid(painter, page);
-  PaintAxes(painter, page);
-  PaintGraphs(painter, sheet, map, page);
-  // The words of the axes.
-  painter.setPen(kInk);
-  for (const AxisWord& w : words) {
-    painter.setFont(w.italic ? italic : font);
-    DrawText(painter, w.italic ? italicMetrics : metrics, w.box, w.text);
-  }
-  painter.setFont(font);
-  if (style.labels) PaintLabels(painter, sheet, pageGraphs, layout, metrics, fontPixels);
   painter.restore();
 }
 
 QByteArray WorksheetSvg(const Worksheet& sheet, const WorksheetStyle& style) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setSize(QSize(sheet.size, sheet.size));
-  svg.setViewBox(QRectF(0, 0, sheet.size, sheet.size));
-  svg.setResolution(72);
-  svg.setTitle(QStringLiteral("oblast"));
-  {
-    QPainter painter(&svg);
-    PaintWorksheet(painter, sheet, style);
-  }
-  buffer.close();
-  return bytes;
+  return QByteArray::fromStdString(DrawingSvg(DrawWorksheet(sheet, style, QtTextMeasure())));
 }
 
 QByteArray WorksheetPdf(const Worksheet& sheet, const WorksheetStyle& style) {

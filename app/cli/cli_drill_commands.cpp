@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -37,16 +38,20 @@ const char* KindWord(drill::Counterexample::Kind kind) {
   return "";
 }
 
-// The fields of one verdict record after its first word, TAB-led. A runtime record names what
-// the student's program stops with in its own language (Pascal's error, CPython's exception,
-// C++'s SIGFPE).
-std::string ExampleFields(const drill::Counterexample& e,
-                          core::Language language = core::Language::pascal,
-                          const std::string& condition = {}) {
+// What the student's condition or program stops with at a `runtime` counterexample, in its own
+// language (Pascal's error, CPython's exception, C++'s SIGFPE).
+using RuntimeOf = std::function<core::RuntimeRecord(const drill::Counterexample&)>;
+
+RuntimeOf ConditionRuntime(core::Language language, const std::string& condition) {
+  return [=](const drill::Counterexample& e) { return core::RuntimeAt(language, condition, e); };
+}
+
+// The fields of one verdict record after its first word, TAB-led.
+std::string ExampleFields(const drill::Counterexample& e, const RuntimeOf& runtime) {
   std::string out =
       std::string(KindWord(e.kind)) + '\t' + drill::DecimalX(e) + '\t' + drill::DecimalY(e);
   if (e.kind == drill::Counterexample::Kind::Runtime) {
-    const core::RuntimeRecord r = core::RuntimeAt(language, condition, e);
+    const core::RuntimeRecord r = runtime(e);
     out += '\t' + r.code + '\t' + Escape(r.message);
   }
   if (e.kind == drill::Counterexample::Kind::Output) out += '\t' + Escape(e.written);
@@ -58,9 +63,7 @@ std::string ErrorRecord(const pascal::CompileError& error) {
          Escape(error.message);
 }
 
-void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
-                  core::Language language = core::Language::pascal,
-                  const std::string& condition = {}) {
+void WriteVerdict(std::ostream& out, const drill::Verdict& verdict, const RuntimeOf& runtime) {
   switch (verdict.kind) {
     case drill::Verdict::Kind::Correct:
       out << "correct\n";
@@ -70,18 +73,21 @@ void WriteVerdict(std::ostream& out, const drill::Verdict& verdict,
       return;
     case drill::Verdict::Kind::Wrong:
       out << "wrong\n";
-      for (const auto& e : verdict.examples) out << ExampleFields(e, language, condition) << '\n';
+      for (const auto& e : verdict.examples) out << ExampleFields(e, runtime) << '\n';
       break;
   }
   for (const std::string& note : verdict.notes) out << "note\t" << Escape(note) << '\n';
 }
 
-// The verdict on a whole program is Pascal's for now: a program in another language is a usage
-// fault rather than a Pascal compile error.
-void RequirePascalProgram(const Options& options, const std::string& file) {
-  if (ReadLanguage(options, file) != core::Language::pascal) {
-    throw UsageError("--program: вердикт по целой программе выносится пока только для Паскаля");
-  }
+// The verdict on a whole program file in its language (--lang, else by the file's name).
+void WriteProgramVerdict(std::ostream& out, const Options& options, const drill::Task& task,
+                         const std::string& file) {
+  const core::Language language = ReadLanguage(options, file);
+  const std::string text = ReadProgramFile(file);
+  WriteVerdict(out, core::JudgeExamProgram(language, text, task),
+               [&](const drill::Counterexample& e) {
+                 return core::ProgramRuntimeAt(language, text, e);
+               });
 }
 
 // What the check of a task found when it was opened: `note<TAB><sentence>` records.
@@ -132,8 +138,8 @@ void CmdCompare(const Args& args, std::ostream& out) {
                          {"--lang", 1},
                          {"--program", 1}});
   options.ExpectPositional(0,
-                           "compare [--range R] [--func LINE]... [--no-funcs] --target TEXT "
-                           "--cond TEXT|--program FILE");
+                           "compare [--lang L] [--range R] [--func LINE]... [--no-funcs] "
+                           "--target TEXT --cond TEXT|--program FILE");
   const int range = ReadRange(options);
   const std::vector<std::string> funcs = ReadFuncLines(options);
   const std::string target = options.Required("--target", "TEXT");
@@ -144,12 +150,11 @@ void CmdCompare(const Args& args, std::ostream& out) {
     throw UsageError("compare: нужен параметр --cond TEXT или --program FILE");
   CompileTarget("compare", target);
   if (program) {
-    RequirePascalProgram(options, *program);
     drill::Task task;
     task.answer = target;
     task.range = range;
     task.funcs = funcs;
-    WriteVerdict(out, JudgeProgramFile(task, *program));
+    WriteProgramVerdict(out, options, task, *program);
     return;
   }
   const core::Language language = ReadLanguage(options);
@@ -157,7 +162,7 @@ void CmdCompare(const Args& args, std::ostream& out) {
   if (const auto stop = drill::FirstStopOfAnswer(target, range)) {
     verdict.notes.push_back(drill::AnswerStopNote(*stop));
   }
-  WriteVerdict(out, verdict, language, *condition);
+  WriteVerdict(out, verdict, ConditionRuntime(language, *condition));
 }
 
 void CmdTask(const Args& args, std::ostream& out) {
@@ -197,7 +202,7 @@ void CmdTask(const Args& args, std::ostream& out) {
     out << "done\n";
   } else if (sub == "check") {
     const Options options("task check", rest, {{"--cond", 1}, {"--program", 1}, {"--lang", 1}});
-    const char* form = "task check TASK --cond TEXT|--program FILE";
+    const char* form = "task check TASK [--lang L] --cond TEXT|--program FILE";
     options.ExpectPositional(1, form);
     options.Exclusive("--cond", "--program");
     const std::optional<std::string> condition = options.Last("--cond");
@@ -205,13 +210,13 @@ void CmdTask(const Args& args, std::ostream& out) {
     if (!condition && !program) throw UsageError(std::string("ожидается: ") + form);
     const drill::Task task = FindTask(options.Positional()[0]);
     if (program) {
-      RequirePascalProgram(options, *program);
-      WriteVerdict(out, JudgeProgramFile(task, *program));
+      WriteProgramVerdict(out, options, task, *program);
       WriteFindings(out, task);
       return;
     }
     const core::Language language = ReadLanguage(options);
-    WriteVerdict(out, core::JudgeInLanguage(language, *condition, task), language, *condition);
+    WriteVerdict(out, core::JudgeInLanguage(language, *condition, task),
+                 ConditionRuntime(language, *condition));
     WriteFindings(out, task);
   } else {
     throw UsageError("неизвестная команда «task " + Escape(sub) + "»");
@@ -278,7 +283,9 @@ void CmdGrade(const Args& args, std::ostream& out) {
         out << ErrorRecord(g.verdict->error.value_or(pascal::CompileError{}));
         break;
       case drill::Verdict::Kind::Wrong:
-        out << "wrong\t" << ExampleFields(g.verdict->examples.front(), language, *g.line.condition);
+        out << "wrong\t"
+            << ExampleFields(g.verdict->examples.front(),
+                             ConditionRuntime(language, *g.line.condition));
         break;
     }
     out << '\n';

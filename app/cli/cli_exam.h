@@ -2,13 +2,9 @@
 
 #include <string>
 
-#include "core/exam_sheet.h"
-
 namespace oblast::cli {
 
-// The drill's verdict on the exam's program in FILE against a task whose answer compiles: the
-// program's fault as the verdict's compile error, or correct / wrong with counterexamples. An
-// unreadable file is a UsageError.
-drill::Verdict JudgeProgramFile(const drill::Task& task, const std::string& file);
+// The exam's program in FILE, as it stands; an unreadable file is a UsageError.
+std::string ReadProgramFile(const std::string& path);
 
 }  // namespace oblast::cli

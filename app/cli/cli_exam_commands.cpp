@@ -14,20 +14,12 @@
 
 namespace oblast::cli {
 
-namespace {
-
 std::string ReadProgramFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw UsageError("не удаётся прочитать файл программы «" + Escape(path) + "»");
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-}  // namespace
-
-drill::Verdict JudgeProgramFile(const drill::Task& task, const std::string& file) {
-  return core::JudgeExamProgram(ReadProgramFile(file), task);
 }
 
 void CmdProgram(const Args& words, std::ostream& out) {

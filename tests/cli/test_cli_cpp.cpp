@@ -84,5 +84,20 @@ TEST(CliCpp, TableOfAProgramThatDoesNotCompile) {
   std::filesystem::remove(file);
 }
 
+TEST(CliCpp, WholeProgramJudgedAsGppCompilesIt) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "oblast_cli_half.cxx";
+  std::ofstream(file) << "#include <iostream>\nusing namespace std;\nint main() {\n"
+                         "  double x, y;\n  cin >> x >> y;\n  if (y <= 1/2*x + 1)\n"
+                         "    cout << \"принадлежит\";\n  else\n    cout << \"не принадлежит\";\n}\n";
+  // 1/2 is 0: the program draws y <= 1, wrong wherever 0.5*x is not 0.
+  const CliRun run = RunWith({"compare", "--range", "3", "--no-funcs", "--target", "y<=0.5*x+1",
+                              "--program", file.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "wrong\nextra\t-2.5\t0.5\nmissing\t2.5\t1.5\nmissing\t1.2\t1.2\nextra\t-1.3\t0.7\n"
+            "missing\t2.9\t2.2\n");
+  std::filesystem::remove(file);
+}
+
 }  // namespace
 }  // namespace oblast::cli

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "app/cli/cli.h"
@@ -99,6 +100,39 @@ TEST(CliPython, TableOfAScript) {
   std::ofstream(refused) << "x = float(input())\ny = float(input())\nif x > 0\n    print(1)\n";
   EXPECT_EQ(RunWith({"table", "--lang", "python", refused}).out,
             "error\t3\t9\tпосле условия if ставят двоеточие\n");
+}
+
+TEST(CliPython, WholeScriptJudgedInItsLanguage) {
+  const std::string right = ::testing::TempDir() + "/right.py";
+  std::ofstream(right) << "x, y = map(float, input().split())\nif 0 <= y <= 2 - x*x:\n"
+                          "    print('принадлежит')\nelse:\n    print('не принадлежит')\n";
+  const std::string caret = ::testing::TempDir() + "/caret.py";
+  std::ofstream(caret) << "x = float(input())\ny = float(input())\nif y >= 0:\n"
+                          "    if y <= 2 - x^2:\n        print('принадлежит')\n"
+                          "    else:\n        print('не принадлежит')\nelse:\n"
+                          "    print('не принадлежит')\n";
+  const Args compare = {"compare", "--range", "3", "--no-funcs", "--target", "(y>=0)and(y<=2-x*x)",
+                        "--program"};
+  Args args = compare;
+  args.push_back(right);
+  EXPECT_EQ(RunWith(args).out, "correct\n");
+  args = compare;
+  args.push_back(caret);
+  const CliRun run = RunWith(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  // Below the axis the script never reaches ^; above it CPython stops with TypeError.
+  EXPECT_TRUE(run.out.starts_with("wrong\nruntime\t0\t1\tTypeError\tв Python степень пишется "))
+      << run.out;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("runtime\t")) continue;
+    const std::size_t y = line.find('\t', line.find('\t') + 1) + 1;
+    EXPECT_NE(line[y], '-') << line;
+  }
+  // The name decides the language; --lang overrides it.
+  EXPECT_TRUE(RunWith({"task", "check", "lines-corner", "--program", caret}).out.starts_with("wrong\n"));
+  EXPECT_TRUE(RunWith({"task", "check", "lines-corner", "--lang", "pascal", "--program", caret})
+                  .out.starts_with("error\t1\t"));
 }
 
 }  // namespace

@@ -359,10 +359,10 @@ TEST(CoreExamTest, AProposedPointIsJudgedAtTheNumbersAsTyped) {
   const std::string program =
       "var x, y: real;\nbegin\n  readln(x, y);\n  if x > 0 then write('принадлежит')\n"
       "  else write('не принадлежит')\nend.";
-  const ProposedPoint edge = JudgeProposedPoint(program, "x>=0", "0", "1,5");
+  const ProposedPoint edge = JudgeProposedPoint(Language::pascal, program, "x>=0", "0", "1,5");
   EXPECT_TRUE(edge.judged);
   EXPECT_TRUE(edge.fails) << edge.message;
-  const ProposedPoint inside = JudgeProposedPoint(program, "x>=0", " 0.25", "-3");
+  const ProposedPoint inside = JudgeProposedPoint(Language::pascal, program, "x>=0", " 0.25", "-3");
   EXPECT_TRUE(inside.judged);
   EXPECT_FALSE(inside.fails) << inside.message;
   const struct {
@@ -373,11 +373,44 @@ TEST(CoreExamTest, AProposedPointIsJudgedAtTheNumbersAsTyped) {
       {program, "x>=0", "1,2,3", "Введите два числа: x и y."},
   };
   for (const auto& r : refused) {
-    const ProposedPoint point = JudgeProposedPoint(r.program, r.target, r.x, "0");
+    const ProposedPoint point = JudgeProposedPoint(Language::pascal, r.program, r.target, r.x, "0");
     EXPECT_FALSE(point.judged);
     EXPECT_EQ(point.message, r.message);
   }
-  EXPECT_EQ(JudgeProposedPoint(program, "x>=", "1", "0").message.rfind("условие не читается как Паскаль: ", 0), 0u);
+  EXPECT_EQ(JudgeProposedPoint(Language::pascal, program, "x>=", "1", "0").message.rfind("условие не читается как Паскаль: ", 0), 0u);
+}
+
+TEST(CoreExamTest, AProposedPointIsJudgedAlikeInEveryLanguage) {
+  // One program in three languages: 'принадлежит' inside the small circle.
+  const struct {
+    Language language;
+    std::string program;
+  } programs[] = {
+      {Language::pascal,
+       "var x, y: real;\nbegin\n  readln(x, y);\n  if x*x+y*y <= 0.04 then write('принадлежит')\n"
+       "  else write('не принадлежит')\nend."},
+      {Language::python,
+       "x, y = map(float, input().split())\nif x*x + y*y <= 0.04:\n    print('принадлежит')\n"
+       "else:\n    print('не принадлежит')\n"},
+      {Language::cpp,
+       "#include <iostream>\nusing namespace std;\nint main() {\n  double x, y;\n  cin >> x >> y;\n"
+       "  if (x*x + y*y <= 0.04) cout << \"принадлежит\"; else cout << \"не принадлежит\";\n}\n"},
+  };
+  for (const auto& p : programs) {
+    SCOPED_TRACE(std::string(LanguageName(p.language)));
+    // On the circle the program is right in exact arithmetic; the doubles' run is only rounding.
+    const ProposedPoint edge = JudgeProposedPoint(p.language, p.program, "x*x+y*y<=0.04", "0,2", "0");
+    EXPECT_TRUE(edge.judged);
+    EXPECT_FALSE(edge.fails) << edge.message;
+    EXPECT_NE(edge.message.find("лишь потому, что компьютер хранит эти числа с округлением"),
+              std::string::npos)
+        << edge.message;
+    // Against a wider circle it errs there.
+    const ProposedPoint wider = JudgeProposedPoint(p.language, p.program, "x*x+y*y<=1", "0.5", "0");
+    EXPECT_TRUE(wider.fails) << wider.message;
+    EXPECT_EQ(JudgeProposedPoint(p.language, "if", "x>0", "1", "0").message,
+              "Сначала исправьте ошибку в программе.");
+  }
 }
 
 TEST(CoreExamTest, PosedProgramLettersAndTheWholeProgramJudged) {
@@ -386,10 +419,10 @@ TEST(CoreExamTest, PosedProgramLettersAndTheWholeProgramJudged) {
   const exam::TaskExam posed = PosedExam(*task);
   EXPECT_NE(posed.program.find("readln"), std::string::npos) << posed.program;
   // The bank's wrong program is wrong, and says where.
-  const drill::Verdict verdict = JudgeExamProgram(posed.program, *task);
+  const drill::Verdict verdict = JudgeExamProgram(Language::pascal, posed.program, *task);
   ASSERT_EQ(verdict.kind, drill::Verdict::Kind::Wrong);
   EXPECT_FALSE(verdict.examples.empty());
-  const drill::Verdict broken = JudgeExamProgram("begin if then end.", *task);
+  const drill::Verdict broken = JudgeExamProgram(Language::pascal, "begin if then end.", *task);
   EXPECT_EQ(broken.kind, drill::Verdict::Kind::CompileError);
   ASSERT_TRUE(broken.error);
 

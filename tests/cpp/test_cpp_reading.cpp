@@ -195,7 +195,14 @@ TEST(CppReading, GridAnswersAsEachPoint) {
   for (int i = -6; i <= 6; ++i) xs.push_back(i * 0.5);
   for (int i = -8; i <= 8; ++i) ys.push_back(i * 0.375);
   xs.push_back(-0.0);
-  for (const std::string& c : Conditions()) {
+  // A part written twice is computed once; parts alike but for one function, variable,
+  // operand or constant are not one part.
+  std::vector<std::string> conditions = Conditions();
+  for (const char* alike :
+       {"sqrt(x*x) < fabs(x*x) || x-y < y-x", "x*0.5 < x*0.25 && y*0.5 > 0.25*y",
+        "(x < y) && (y < x) || (x < y) && !(y <= x)", "-x < -y || -x > y"})
+    conditions.emplace_back(alike);
+  for (const std::string& c : conditions) {
     const auto condition = CompileCondition(c).condition;
     if (!condition) continue;
     SCOPED_TRACE(c);

@@ -18,6 +18,7 @@
 #include "exam/translation.h"
 #include "pascal/pascal.h"
 #include "tests/support/gpp_oracle.h"
+#include "tests/support/translation_cases.h"
 
 namespace oblast::exam {
 namespace {
@@ -104,6 +105,37 @@ TEST(CppTable, EveryBankProgramGivesThePascalTableWithCppHeadings) {
       EXPECT_EQ(cppTable.rows[r].cells, pascalTable.rows[r].cells) << cppTable.rows[r].letter;
       EXPECT_EQ(cppTable.rows[r].output, pascalTable.rows[r].output) << cppTable.rows[r].letter;
       EXPECT_EQ(cppTable.rows[r].correct, pascalTable.rows[r].correct) << cppTable.rows[r].letter;
+    }
+  }
+}
+
+// A translated condition keeps only the brackets its meaning needs: the heading reads as a
+// student writes C++, and g++'s program writes what the Pascal program writes at every point.
+TEST(CppTable, TranslatedConditionsKeepOnlyTheBracketsTheyNeed) {
+  std::vector<std::string> sources;
+  std::vector<std::shared_ptr<const Program>> programs;
+  for (const testing::TranslationCase& c : testing::TranslationCases()) {
+    const ProgramResult pascalProgram = CompileProgram(testing::TranslationProgram(c.pascal));
+    ASSERT_TRUE(pascalProgram.program) << c.pascal;
+    const std::optional<std::string> source = CppProgramOf(*pascalProgram.program);
+    ASSERT_TRUE(source) << c.pascal;
+    const CppTable table = CppTableProgram(*source);
+    ASSERT_TRUE(table.program) << *source;
+    EXPECT_EQ(table.program->ConditionTexts(), std::vector<std::string>{c.cpp}) << c.pascal;
+    sources.push_back(*source);
+    programs.push_back(pascalProgram.program);
+  }
+  OBLAST_REQUIRE_GPP();
+  const auto points = testing::TranslationPoints();
+  std::vector<std::string> inputs;
+  for (const auto& [x, y] : points) inputs.push_back(Typed(x) + " " + Typed(y));
+  const auto runs = testing::GppProgramRuns(sources, inputs);
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    SCOPED_TRACE(sources[k]);
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      ASSERT_TRUE(runs[k][p].compiled);
+      EXPECT_EQ(runs[k][p].out, programs[k]->Run(points[p].first, points[p].second).text)
+          << "at " << inputs[p];
     }
   }
 }

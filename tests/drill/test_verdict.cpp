@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "drill/verdict.h"
+#include "drill/verdict_probe.h"
 
 namespace oblast::drill {
 namespace {
@@ -185,3 +186,40 @@ TEST(Verdict, CounterexamplesAreSaidInRussianWithADecimalComma) {
 
 }  // namespace
 }  // namespace oblast::drill
+
+namespace oblast::drill::probe {
+namespace {
+
+// The compiled answers stand only where nothing around differs: every grid of three answers
+// (2 stops) up to 2 x 2, and grids drawn at random on 3 x 3 and 4 x 4, against the eight
+// neighbours looked at one by one.
+TEST(VerdictLattice, AnAnswerIsSureOnlyWhereItsNeighboursAllAgreeAndItDoesNotStop) {
+  for (int n : {1, 2, 3, 4}) {
+    const auto cells = static_cast<std::size_t>(n * n);
+    const int grids = n <= 2 ? static_cast<int>(std::pow(3, n * n)) : 20000;
+    std::uint32_t seed = 12345;
+    for (int g = 0; g < grids; ++g) {
+      std::vector<std::uint8_t> answers(cells);
+      for (std::size_t k = 0; k < cells; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        answers[k] = n <= 2
+                         ? static_cast<std::uint8_t>(g / static_cast<int>(std::pow(3, k)) % 3)
+                         : static_cast<std::uint8_t>((seed >> 24) % 3 == 0 ? (seed >> 16) % 3 : 1);
+      }
+      const std::vector<std::uint8_t> sure = SureAnswers(answers, n, 2);
+      for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+          const std::uint8_t own = answers[static_cast<std::size_t>(i * n + j)];
+          bool expected = own != 2;
+          for (int a = std::max(0, i - 1); a <= std::min(n - 1, i + 1); ++a)
+            for (int b = std::max(0, j - 1); b <= std::min(n - 1, j + 1); ++b)
+              expected = expected && answers[static_cast<std::size_t>(a * n + b)] == own;
+          ASSERT_EQ(sure[static_cast<std::size_t>(i * n + j)], expected) << n << " " << g;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace oblast::drill::probe

@@ -95,7 +95,13 @@ TEST(PythonReading, GridAgreesWithPointByPoint) {
   std::vector<double> xs, ys;
   for (int j = 0; j < 41; ++j) xs.push_back((j - 20) / 4.0);
   for (int i = 0; i < 41; ++i) ys.push_back((20 - i) / 4.0);
-  for (const std::string& text : kConditions) {
+  // A part that raises wherever it is evaluated, evaluated at some points only; an int's
+  // bitwise operator, which does not raise.
+  std::vector<std::string> conditions = kConditions;
+  for (const char* more :
+       {"x < 0 < y ^ 2", "(~x < 1) if x > 0 else y > 0", "3 & 1 == 1 and x is not None"})
+    conditions.emplace_back(more);
+  for (const std::string& text : conditions) {
     const CompileResult r = CompileCondition(text);
     if (!r.condition) continue;
     std::vector<std::uint8_t> grid(xs.size() * ys.size());

@@ -26,6 +26,9 @@ const std::vector<std::string> kScripts = {
     // tabs, a blank line, a comment, print of numbers
     "x = float(input('x? '))\ny = float(input())\n\n# the region\nif x > 0:\n\tprint('да', x)\n"
     "else:\n\tprint(x, y, x / 4, 1e-5 * x, 2 ** 60 * x)\n",
+    // the names taken in the order written: y gets the first number typed
+    "y, x = map(float, input().split())\nif y > x:\n    print('принадлежит')\n"
+    "else:\n    print('не принадлежит')\n",
     // a statement on the line of its if
     "x = float(input())\ny = float(input())\nif x > y: print('принадлежит')\nelse: print('нет')\n",
     // CPython refuses these

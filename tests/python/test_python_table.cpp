@@ -12,6 +12,7 @@
 #include "pascal/pascal.h"
 #include "python/program.h"
 #include "python_oracle.h"
+#include "tests/support/translation_cases.h"
 
 namespace oblast::exam {
 namespace {
@@ -130,6 +131,57 @@ TEST(PythonTable, OutputsAreWhatCPythonPrintsAtTheRowsPoints) {
     }
   }
   EXPECT_EQ(stops, 3u);  // left of the axis: above, between and below the lines
+}
+
+// A translated condition keeps only the brackets its meaning needs: the heading reads as a
+// student writes Python, and CPython prints what the Pascal program writes at every point.
+TEST(PythonTable, TranslatedConditionsKeepOnlyTheBracketsTheyNeed) {
+  std::vector<std::string> scripts;
+  std::vector<std::shared_ptr<const Program>> programs;
+  for (const testing::TranslationCase& c : testing::TranslationCases()) {
+    const ProgramResult pascalProgram = CompileProgram(testing::TranslationProgram(c.pascal));
+    ASSERT_TRUE(pascalProgram.program) << c.pascal;
+    const std::optional<std::string> script = PythonScriptOf(*pascalProgram.program);
+    ASSERT_TRUE(script) << c.pascal;
+    const ScriptTable table = PythonTableProgram(*script);
+    ASSERT_TRUE(table.program) << *script;
+    EXPECT_EQ(table.program->ConditionTexts(), std::vector<std::string>{c.python}) << c.pascal;
+    scripts.push_back(*script);
+    programs.push_back(pascalProgram.program);
+  }
+  if (testing::PythonInterpreter().empty()) GTEST_SKIP() << "python3 is not installed";
+  const auto points = testing::TranslationPoints();
+  const auto cpython = testing::AskPythonScripts(scripts, points);
+  for (std::size_t k = 0; k < scripts.size(); ++k) {
+    SCOPED_TRACE(scripts[k]);
+    ASSERT_TRUE(cpython[k].compiles);
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      EXPECT_EQ(cpython[k].outputs[p], programs[k]->Run(points[p].first, points[p].second).text)
+          << "at " << points[p].first << " " << points[p].second;
+    }
+  }
+}
+
+// The map of a script: each pixel coloured by what CPython does there, as a Pascal program's is.
+TEST(PythonTable, MapClassesSortWhatTheScriptDoesAtEachPixel) {
+  // The lines-strip script paints the Pascal program's map pixel for pixel.
+  const ProgramResult pascalProgram = CompileProgram(FindBankProgram("lines-strip")->program);
+  ASSERT_TRUE(pascalProgram.program);
+  const ScriptTable strip = PythonTableProgram(kStrip);
+  ASSERT_TRUE(strip.program);
+  EXPECT_EQ(MapClasses(*strip.program, 40, 5), MapClasses(*pascalProgram.program, 40, 5));
+
+  // Stops left of the axis, prints a misspelt answer above y = 3, nothing between.
+  const ScriptTable mixed = PythonTableProgram(
+      "from math import *\nx, y = map(float, input().split())\nif y <= sqrt(x):\n"
+      "    print('принадлежит')\nelif y > 3:\n    print('принодлежит')\n");
+  ASSERT_TRUE(mixed.program);
+  const std::vector<OutputClass> map = MapClasses(*mixed.program, 20, 5);  // x = (j - 10) / 2
+  const auto at = [&](int column, int row) { return map[static_cast<std::size_t>(row * 20 + column)]; };
+  EXPECT_EQ(at(2, 10), OutputClass::Runtime);     // (-4; 0)
+  EXPECT_EQ(at(18, 10), OutputClass::Belongs);    // (4; 0)
+  EXPECT_EQ(at(12, 2), OutputClass::Other);       // (1; 4)
+  EXPECT_EQ(at(12, 6), OutputClass::Nothing);     // (1; 2)
 }
 
 }  // namespace

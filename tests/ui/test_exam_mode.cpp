@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QThreadPool>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +51,11 @@ TExamWindow* ExamOnBankTask(TMainForm& form) {
   auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
   mode->Action()->trigger();
   return mode->Active() ? mode->Window() : nullptr;
+}
+
+// Waits for the whole program's verdict, judged off the window's thread.
+bool VerdictShown(const TExamWindow& window) {
+  return QTest::qWaitFor([&] { return !window.Judging(); }, 30000);
 }
 
 class ExamModeTest : public QObject {
@@ -109,6 +116,7 @@ class ExamModeTest : public QObject {
     QVERIFY(window->PointLabel->text().contains(QStringLiteral("неверно")));
 
     window->JudgeBtn->click();
+    QVERIFY(VerdictShown(*window));
     QVERIFY(window->JudgeLabel->text().contains(QStringLiteral("Программа неверна")));
 
     // The fault marked, then the fixed program judged correct.
@@ -127,6 +135,7 @@ class ExamModeTest : public QObject {
     window->Recompile();
     QVERIFY(window->CurrentProgram() != nullptr);
     window->JudgeBtn->click();
+    QVERIFY(VerdictShown(*window));
     QVERIFY2(window->JudgeLabel->text().contains(QStringLiteral("Программа верна")),
              qPrintable(window->JudgeLabel->text()));
 
@@ -426,6 +435,88 @@ class ExamModeTest : public QObject {
     QVERIFY(window->Editor->toPlainText().contains(QStringLiteral("if y>=-2 then")));
   }
 
+  // No task, the main window's condition in Python, then in C++: the start program comes in that
+  // language, the table judges each region against the condition as that language reads it, and
+  // so does the point checked.
+  void freeModeReadsTheConditionInItsLanguage() {
+    TMainForm form;
+    new TMainExtras(&form);
+    QVERIFY(ShowAndActivate(form));
+    auto* combo = form.findChild<QComboBox*>(QStringLiteral("LanguageCombo"));
+    combo->setCurrentIndex(1);
+    QTRY_VERIFY(!form.Building());
+    form.FuncMemo->setPlainText(QStringLiteral("y=2-x*x\ny=x\nx=0.5-y"));
+    // a chain of comparisons: Python's own, no Pascal
+    form.LogEdit->setPlainText(QStringLiteral("x <= y <= 2 - x*x and x < 0.5 - y"));
+    form.GoBtnClick();
+    QTRY_VERIFY(!form.Building() && form.PassCount() > 0);
+    auto* mode = form.findChild<TExamMode*>(QStringLiteral("ExamMode"));
+    mode->Action()->trigger();
+    TExamWindow* window = mode->Window();
+
+    struct Step {
+      int language;
+      QString condition;  // empty: as built above
+      QString programSays;
+    };
+    const Step steps[] = {
+        {1, {}, QStringLiteral("x, y = map(float, input().split())")},
+        // `and` below the comparisons: C++'s, no Pascal
+        {2, QStringLiteral("y >= x and y <= 2 - x*x and x < 0.5 - y"), QStringLiteral("cout <<")},
+    };
+    for (const Step& step : steps) {
+      if (!step.condition.isEmpty()) {
+        form.LogEdit->setPlainText(step.condition);
+        combo->setCurrentIndex(step.language);
+        QTRY_VERIFY(!form.Building());
+        form.GoBtnClick();
+        QTRY_VERIFY(!form.Building());
+      }
+      const QString program = window->Editor->toPlainText();
+      QVERIFY2(program.contains(step.programSays), qPrintable(program));
+      QCOMPARE(window->FaultLabel->text(), QStringLiteral("Программа компилируется: условий 3."));
+      // The last column judges each region: where the start program writes nothing, «нет».
+      const int columns = window->TableView->columnCount();
+      QCOMPARE(columns, 6);
+      QCOMPARE(window->TableView->horizontalHeaderItem(columns - 1)->text(),
+               QStringLiteral("Обрабатывается\nверно"));
+      QStringList judged;
+      for (int r = 0; r < window->TableView->rowCount(); ++r) {
+        const QString output = window->TableView->item(r, columns - 2)->text();
+        const QString right = window->TableView->item(r, columns - 1)->text();
+        QCOMPARE(right, output == QStringLiteral("ничего не выводит") ? QStringLiteral("нет")
+                                                                      : QStringLiteral("да"));
+        judged << right;
+      }
+      QVERIFY(judged.contains(QStringLiteral("да")) && judged.contains(QStringLiteral("нет")));
+      // A point, against the condition as the language reads it.
+      window->PointX->setText(QStringLiteral("0"));
+      window->PointY->setText(QStringLiteral("3"));
+      window->PointBtn->click();
+      QVERIFY2(window->PointLabel->text().contains(QStringLiteral(
+                   "Программа в редакторе: верно: программа ничего не выведет, а точка не "
+                   "принадлежит области")),
+               qPrintable(window->PointLabel->text()));
+      window->JudgeBtn->click();
+      QVERIFY(VerdictShown(*window));
+      QVERIFY2(QTextDocumentFragment::fromHtml(window->JudgeLabel->text())
+                   .toPlainText()
+                   .startsWith(QStringLiteral("Программа неверна.\n• область ")),
+               qPrintable(window->JudgeLabel->text()));
+    }
+
+    // A condition the language does not read: the point has nothing to be judged against.
+    form.LogEdit->setPlainText(QStringLiteral("x^2 + y^2 <= 4"));  // ^ on doubles: no C++
+    form.GoBtnClick();
+    QTRY_VERIFY(!form.Building());
+    window->PointX->setText(QStringLiteral("0"));
+    window->PointY->setText(QStringLiteral("3"));
+    window->PointBtn->click();
+    QVERIFY2(window->PointLabel->text().startsWith(
+                 QStringLiteral("условие в главном окне не читается как C++: ")),
+             qPrintable(window->PointLabel->text()));
+  }
+
   // A task without a program of its own opens the exam window with an empty editor and says so,
   // never with the program or the point of the task before it.
   void taskWithoutProgramStartsEmptyAndForgetsThePoint() {
@@ -544,6 +635,7 @@ class ExamModeTest : public QObject {
 
     // The fix is judged on its own, and its misspelt output is named.
     window.JudgeWholeProgram();
+    QVERIFY(VerdictShown(window));
     QVERIFY2(window.JudgeLabel->text().contains(
                  QStringLiteral("программа выводит 'не приналежит' — в тексте ошибка")),
              qPrintable(window.JudgeLabel->text()));
@@ -560,6 +652,69 @@ class ExamModeTest : public QObject {
     QCOMPARE(window.PointX->mapTo(&window, QPoint()).y(), pointRow);
   }
 
+  // A judgement that takes long: «Проверяю…» while the window stays live; only the newest
+  // judgement's verdict is shown, an edit makes the one under way stale, and the window may go
+  // while it judges.
+  void aSlowJudgementSaysCheckingAndOnlyTheNewestIsShown() {
+    // Every judgement waits at the gate until the test lets one through.
+    auto gate = std::make_shared<QSemaphore>();
+    const TExamWindow::TJudge slow =
+        [gate](const exam::Program& program, const pascal::CompiledExpression& target,
+               const exam::RegionMap& regions, const std::vector<std::string>& lines) {
+          gate->acquire();
+          return exam::JudgeProgram(program, target, regions, lines);
+        };
+    QThreadPool::globalInstance()->setMaxThreadCount(
+        std::max(4, QThreadPool::globalInstance()->maxThreadCount()));
+    const auto settle = [] {
+      QThreadPool::globalInstance()->waitForDone();
+      QTest::qWait(50);
+    };
+
+    auto* form = new TMainForm;
+    TExamMode* mode =
+        OpenExam(*form, "y=x+1\ny=-x+2\ny=x*x-1", "(y<=x+1) and (y<=-x+2) and (y>=x*x-1)");
+    QVERIFY(mode != nullptr);
+    TExamWindow* window = mode->Window();
+    window->SetJudge(slow);
+    const QSignalSpy judged(window, &TExamWindow::Judged);
+
+    window->JudgeBtn->click();
+    QVERIFY(window->Judging());
+    QTRY_COMPARE(window->JudgeLabel->text(), QStringLiteral("Проверяю…"));
+    // Live: no wait cursor, no modal box, and the point's field takes typing.
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QTest::keyClicks(window->PointX, QStringLiteral("0,5"));
+    QCOMPARE(window->PointX->text(), QStringLiteral("0,5"));
+
+    // Asked again before the first is done: whichever ends first, one verdict is shown.
+    window->JudgeBtn->click();
+    gate->release(2);
+    QTRY_COMPARE(judged.count(), 1);
+    settle();
+    QCOMPARE(judged.count(), 1);
+    QVERIFY(!window->Judging());
+    QVERIFY2(window->JudgeLabel->text().contains(QStringLiteral("Программа неверна")),
+             qPrintable(window->JudgeLabel->text()));
+
+    // Typed into while it judges: that verdict would speak of the text before.
+    window->JudgeBtn->click();
+    QTest::keyClicks(window->Editor, QStringLiteral(" "));
+    QVERIFY(!window->Judging());
+    gate->release();
+    settle();
+    QCOMPARE(judged.count(), 1);
+    QCOMPARE(window->JudgeLabel->text(), QString());
+
+    // The main window (and the exam window with it) gone while a judgement runs.
+    window->JudgeBtn->click();
+    QVERIFY(window->Judging());
+    delete form;
+    gate->release();
+    settle();
+  }
+
   // A program that leaves out a circle with no decimal point on it: the verdict names an exact
   // point of the circle as the drill writes it, never in Pascal's notation.
   void anIrrationalCounterexampleIsWrittenAsTheDrillWritesIt() {
@@ -570,6 +725,7 @@ class ExamModeTest : public QObject {
         "  else write('не принадлежит')\nend.\n"));
     window.Recompile();
     window.JudgeWholeProgram();
+    QVERIFY(VerdictShown(window));
     const QString said = window.JudgeLabel->text();
     QVERIFY2(said.contains(QStringLiteral("√3 ≈ 1,73")), qPrintable(said));
     QVERIFY2(!said.contains(QStringLiteral("sqrt")), qPrintable(said));

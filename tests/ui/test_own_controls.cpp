@@ -164,7 +164,7 @@ class OwnControlsTest : public QObject {
     help.close();
     help.show();
     QVERIFY(QTest::qWaitForWindowExposed(&help));
-    QCOMPARE(bar->value(), end);
+    QTRY_COMPARE(bar->value(), end);  // the text may be laid out again in steps
   }
 
   void helpDocument() {

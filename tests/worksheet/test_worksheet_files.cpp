@@ -200,6 +200,19 @@ TEST_F(WorksheetFileTest, LabelsNameTheGraphs) {
   }
 }
 
+TEST_F(WorksheetFileTest, LabelsWithMarkupCharactersReadBackAsTyped) {
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, 1);
+  state.XMin = plot::ScaleBoundForPosition(plot::kDefaultScalePosition);
+  state.YMin = state.XMin;
+  const Worksheet sheet = PrepareWorksheet(state, {{"y=(x<1)*2", "y=x&1"}, ""});
+  const SvgContent svg = ReadSvg(WorksheetSvg(sheet, {.labels = true}));
+  ASSERT_TRUE(svg.wellFormed);
+  for (const char* label : {"y=(x<1)*2", "y=x&1"}) {
+    EXPECT_TRUE(svg.texts.contains(QString::fromUtf8(label))) << label;
+  }
+}
+
 TEST_F(WorksheetFileTest, PdfIsOnePageOfTheFieldsSize) {
   const QByteArray pdf = WorksheetPdf(WorkedExample(3), {.hatch = true, .labels = true});
   ASSERT_TRUE(pdf.startsWith("%PDF-"));

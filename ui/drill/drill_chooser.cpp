@@ -90,7 +90,19 @@ TDrillChooser::TDrillChooser(QWidget* parent, bool inTask, bool answerAllowed) :
   setWindowTitle(QStringLiteral("Задачи"));
   CloseOnEscape(this);
   tasks_ = drill::Bank();
+  QHBoxLayout* panes = MakePanes();
+  QDialogButtonBox* buttons = MakeButtons(inTask, answerAllowed);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(panes, 1);
+  layout->addWidget(buttons);
+  resize(680, 480);
+  ReopenRememberedFiles();
+  if (!tasks_.empty()) list_->setCurrentRow(0);
+  ShowSelected();
+}
 
+// The list of tasks (and what became of the files it lists) left, the selected one right.
+QHBoxLayout* TDrillChooser::MakePanes() {
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("DrillTaskList"));
   list_->setMinimumWidth(220);
@@ -122,7 +134,10 @@ TDrillChooser::TDrillChooser(QWidget* parent, bool inTask, bool answerAllowed) :
   auto* top = new QHBoxLayout;
   top->addLayout(left, 1);
   top->addLayout(right);
+  return top;
+}
 
+QDialogButtonBox* TDrillChooser::MakeButtons(bool inTask, bool answerAllowed) {
   auto* buttons = new QDialogButtonBox(this);
   startButton_ = buttons->addButton(QStringLiteral("Решать"), QDialogButtonBox::AcceptRole);
   startButton_->setObjectName(QStringLiteral("DrillStart"));
@@ -162,12 +177,11 @@ TDrillChooser::TDrillChooser(QWidget* parent, bool inTask, bool answerAllowed) :
   connect(open, &QPushButton::clicked, this, &TDrillChooser::OpenFileClick);
   connect(list_, &QListWidget::currentRowChanged, this, &TDrillChooser::ShowSelected);
   connect(list_, &QListWidget::itemActivated, this, [this] { Finish(TChoice::Task); });
+  return buttons;
+}
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top, 1);
-  layout->addWidget(buttons);
-  resize(680, 480);
-  // The files opened before, as they are now; one that no longer opens is said and forgotten.
+// The files opened before, as they are now; one that no longer opens is said and forgotten.
+void TDrillChooser::ReopenRememberedFiles() {
   const QStringList remembered = RememberedFiles();
   QStringList kept;
   QStringList gone;
@@ -185,8 +199,6 @@ TDrillChooser::TDrillChooser(QWidget* parent, bool inTask, bool answerAllowed) :
                         gone.join(QStringLiteral("\n")));
     filesNote_->show();
   }
-  if (!tasks_.empty()) list_->setCurrentRow(0);
-  ShowSelected();
 }
 
 void TDrillChooser::AddItem(const drill::Task& task) {

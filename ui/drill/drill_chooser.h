@@ -10,6 +10,8 @@
 
 #include "core/core.h"
 
+class QDialogButtonBox;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -51,6 +53,9 @@ class TDrillChooser : public QDialog {
   QLabel* FilesNote() const { return filesNote_; }
 
  private:
+  QHBoxLayout* MakePanes();
+  QDialogButtonBox* MakeButtons(bool inTask, bool answerAllowed);
+  void ReopenRememberedFiles();
   void AddItem(const drill::Task& task);
   void AddFileTasks(std::vector<drill::Task> loaded);
   void DropFileTasks(const std::filesystem::path& file);

@@ -169,9 +169,9 @@ std::optional<std::string> TExamMode::OutcomeAt(double x, double y) const {
 void TExamMode::TaskFromMainWindow() {
   TMainForm* form = extras_->Form();
   const std::vector<std::string> lines = plot::InputsFromFields(form->LastInputs()).funcLines;
-  if (const TStudentLanguage* language = extras_->StudentLanguage()) {
-    window_->SetLanguage(language->Chosen());
-  }
+  core::Language language = core::Language::pascal;
+  if (const TStudentLanguage* student = extras_->StudentLanguage()) language = student->Chosen();
+  window_->SetLanguage(language);
   const double range = -form->State().XMin.Value();
   // With a drill task chosen, the task's answer is the region, and the exam's wrong program
   // of the task (where the bank has one) comes into the editor once, when the task starts.
@@ -194,7 +194,8 @@ void TExamMode::TaskFromMainWindow() {
   if (!programTask_.empty()) window_->PoseProgram({});
   programTask_.clear();
   window_->SetSaveTarget(std::nullopt);
-  window_->SetTask(lines, range, form->LastInputs().condition);
+  // The free mode's region is the main window's condition, in the language it is written in.
+  window_->SetTask(lines, range, form->LastInputs().condition, {}, language);
 }
 
 // The built picture with its white background and fill replaced by the colour of what the

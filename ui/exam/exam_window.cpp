@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPromise>
 #include <QScrollArea>
 #include <QTextBlock>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -118,6 +121,13 @@ QString MisspeltOutput(const std::string& text) {
   return Q(core::MisspeltOutput(text));
 }
 
+// A whole program judged on a worker: the verdict and its counterexamples in words.
+struct TJudgement {
+  exam::Verdict verdict;
+  std::vector<std::string> lines;
+  bool failed = false;  // the judgement threw
+};
+
 }  // namespace
 
 TProgramEditor::TProgramEditor(QWidget* parent) : QPlainTextEdit(parent) {
@@ -209,13 +219,25 @@ void TProgramEditor::GoTo(int line, int column) {
   setFocus();
 }
 
-TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+TExamWindow::TExamWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), judge_(exam::JudgeProgram) {
   setObjectName(QStringLiteral("ExamWindow"));
   setWindowTitle(QStringLiteral("Программа экзамена: таблица областей"));
   resize(620, 720);
   CloseOnEscape(this);
 
   auto* layout = new QVBoxLayout(this);
+  AddEditor(layout);
+  AddTables(layout);
+  AddLegend(layout);
+  AddPointRow(layout);
+  AddJudgeRow(layout);
+  Connect();
+  Recompile();
+  ShowPosedState();
+}
+
+void TExamWindow::AddEditor(QVBoxLayout* layout) {
   auto* editorCaption =
       new QLabel(QStringLiteral("Программа (x и y читаются из входных данных):"), this);
   layout->addWidget(editorCaption);
@@ -225,7 +247,10 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   FaultLabel = AddKeptLines(layout, QStringLiteral("FaultLabel"), 2);
   FaultLabel->setCursor(Qt::PointingHandCursor);
   FaultLabel->installEventFilter(this);
+}
 
+// The program's table; the student's table of a posed question and its buttons under it.
+void TExamWindow::AddTables(QVBoxLayout* layout) {
   TableCaption = AddKeptLines(layout, QStringLiteral("TableCaption"), 1);
   TableView = AddTable(layout, QStringLiteral("ExamTable"), 6);
   RegionNotesLabel = new QLabel(this);
@@ -251,7 +276,10 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   TableScoreLabel->setObjectName(QStringLiteral("TableScoreLabel"));
   answerRow->addWidget(TableScoreLabel, 1);
   layout->addLayout(answerRow);
+}
 
+// The copy of the table beside the map's legend, and which program the map shows.
+void TExamWindow::AddLegend(QVBoxLayout* layout) {
   auto* copyRow = new QHBoxLayout;
   CopyBtn = new QPushButton(QStringLiteral("Копировать таблицу"), this);
   CopyBtn->setToolTip(
@@ -268,7 +296,9 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   copyRow->addWidget(LegendLabel, 1);
   layout->addLayout(copyRow);
   MapLabel = AddKeptLines(layout, QStringLiteral("MapLabel"), 2);
+}
 
+void TExamWindow::AddPointRow(QVBoxLayout* layout) {
   auto* pointRow = new QHBoxLayout;
   pointRow->addWidget(new QLabel(QStringLiteral("Точка, где программа ошибается: x ="), this));
   PointX = new QLineEdit(this);
@@ -285,7 +315,10 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   pointRow->addStretch(1);
   layout->addLayout(pointRow);
   PointLabel = AddKeptLines(layout, QStringLiteral("PointLabel"), 2);
+}
 
+// The whole program judged, the save into a task's file, and the verdict's room.
+void TExamWindow::AddJudgeRow(QVBoxLayout* layout) {
   auto* judgeRow = new QHBoxLayout;
   JudgeBtn = new QPushButton(QStringLiteral("Проверить программу"), this);
   JudgeBtn->setToolTip(QStringLiteral("Верна ли программа во всём квадрате, границы тоже"));
@@ -314,12 +347,14 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   judgeRoom->setWidget(JudgeLabel);
   judgeRoom->setFixedHeight(5 * fontMetrics().lineSpacing() + 6);
   layout->addWidget(judgeRoom);
+}
 
+void TExamWindow::Connect() {
   typingPause_.setSingleShot(true);
   typingPause_.setInterval(400);
   connect(&typingPause_, &QTimer::timeout, this, &TExamWindow::Recompile);
   connect(Editor, &QPlainTextEdit::textChanged, this, [this] {
-    JudgeLabel->clear();
+    ForgetJudgement();
     SaveLabel->clear();
     PointLabel->clear();
     typingPause_.start();
@@ -335,8 +370,6 @@ TExamWindow::TExamWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     ShowPosedState();
     emit Changed();  // the map shows the outputs now
   });
-  Recompile();
-  ShowPosedState();
 }
 
 void TExamWindow::SetSaveTarget(std::optional<drill::Task> task) {
@@ -565,7 +598,8 @@ std::pair<int, int> TExamWindow::CheckAnswerTable() {
 }
 
 void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double range,
-                          const std::string& target, const std::vector<exam::LetterPlace>& places) {
+                          const std::string& target, const std::vector<exam::LetterPlace>& places,
+                          core::Language targetLanguage) {
   const auto samePlaces = [&] {
     if (places.size() != places_.size()) return false;
     for (std::size_t i = 0; i < places.size(); ++i) {
@@ -580,22 +614,26 @@ void TExamWindow::SetTask(const std::vector<std::string>& funcLines, double rang
     range_ = range;
     places_ = places;
     dragged_.clear();
-    regions_ = std::make_unique<exam::RegionMap>(funcLines_, range_, 1000, places_);
+    regions_ = std::make_shared<exam::RegionMap>(funcLines_, range_, 1000, places_);
   }
   target_.reset();
+  pascalTarget_.reset();
   targetProblem_.clear();
   if (QString::fromStdString(target).trimmed().isEmpty()) {
     targetProblem_ = QStringLiteral("условие в главном окне пусто: не с чем сравнивать");
   } else {
-    const pascal::CompileResult compiled = core::CompileCondition(target);
-    if (compiled.expression) {
-      target_ = compiled.expression;
+    core::StudentRegion region = core::StudentRegionOf(targetLanguage, target);
+    if (region.region) {
+      target_ = std::move(region.region);
+      if (targetLanguage == core::Language::pascal)
+        pascalTarget_ = core::CompileCondition(target).expression;
     } else {
-      targetProblem_ = QStringLiteral("условие в главном окне не читается как Паскаль: ") +
-                       Q(compiled.error->message);
+      targetProblem_ = QStringLiteral("условие в главном окне не читается как %1: ")
+                           .arg(Q(std::string(core::LanguageTitle(targetLanguage)))) +
+                       Q(region.error->message);
     }
   }
-  JudgeLabel->clear();
+  ForgetJudgement();
   PointLabel->clear();
   RefreshTable();
   RefreshAnswerTable();
@@ -618,6 +656,7 @@ bool TExamWindow::PlaceLetter(const std::string& letter, double x, double y) {
     places.push_back(place);
   }
   dragged_ = std::move(places);
+  if (regions_.use_count() > 1) regions_ = std::make_shared<exam::RegionMap>(*regions_);
   regions_->PlaceLetters(dragged_);
   RefreshTable();
   RefreshAnswerTable();
@@ -627,6 +666,7 @@ bool TExamWindow::PlaceLetter(const std::string& letter, double x, double y) {
 
 void TExamWindow::Recompile() {
   typingPause_.stop();
+  ForgetJudgement();  // it spoke of the program as it was read before
   const std::string text = Editor->toPlainText().toStdString();
   program_.reset();
   script_.reset();
@@ -754,6 +794,9 @@ void TExamWindow::CheckProposedPoint() {
 }
 
 void TExamWindow::JudgeWholeProgram() {
+  if (typingPause_.isActive()) Recompile();   // the text as it stands, not as it was read
+  const unsigned generation = ++generation_;  // whatever was judged before is stale
+  judging_ = false;
   if (!Readable()) {
     JudgeLabel->setText(QStringLiteral("Программа не компилируется: ") + FaultLabel->text());
     return;
@@ -762,20 +805,10 @@ void TExamWindow::JudgeWholeProgram() {
     JudgeLabel->setText(targetProblem_);
     return;
   }
-  if (!program_) {
+  if (!program_ || !pascalTarget_) {
     JudgeByTable();
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const exam::Verdict verdict = exam::JudgeProgram(*program_, *target_, *regions_, funcLines_);
-  QApplication::restoreOverrideCursor();
-  if (verdict.correct) {
-    JudgeLabel->setText(
-        QStringLiteral("<b style=\"color:#006000\">Программа верна</b>: во всём квадрате, "
-                       "границы тоже, она выводит 'принадлежит' ровно в области."));
-    return;
-  }
-  QString text = QStringLiteral("<b style=\"color:#c00000\">Программа неверна.</b>");
   // A text printed that is neither answer is a slip of its own, named before any point.
   QStringList misspelt;
   for (const exam::TableRow& row : table_.rows) {
@@ -783,15 +816,64 @@ void TExamWindow::JudgeWholeProgram() {
                        row.output.starts_with("ошибка");
     if (!known && !misspelt.contains(Q(row.output))) misspelt << Q(row.output);
   }
+  judging_ = true;
+  auto promise = std::make_shared<QPromise<TJudgement>>();
+  auto* watcher = new QFutureWatcher<TJudgement>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, misspelt] {
+    watcher->deleteLater();
+    if (generation != generation_ || watcher->future().resultCount() == 0) return;
+    judging_ = false;
+    const TJudgement judgement = watcher->future().result();
+    if (judgement.failed) {
+      JudgeLabel->setText(QStringLiteral("Не удалось проверить программу."));
+    } else {
+      ShowVerdict(judgement.verdict, judgement.lines, misspelt);
+    }
+    emit Judged();
+  });
+  watcher->setFuture(promise->future());
+  // The worker keeps what it reads alive: the window may replace it, or close, while it judges.
+  QThreadPool::globalInstance()->start(
+      [promise, judge = judge_, program = program_, target = pascalTarget_,
+       regions = std::shared_ptr<const exam::RegionMap>(regions_), funcLines = funcLines_] {
+        promise->start();
+        TJudgement judgement;
+        try {
+          judgement.verdict = judge(*program, *target, *regions, funcLines);
+          judgement.lines = core::ExamCounterexampleLines(*program, *target, judgement.verdict);
+        } catch (const std::exception&) {
+          judgement.failed = true;
+        }
+        promise->addResult(std::move(judgement));
+        promise->finish();
+      });
+  QTimer::singleShot(kPatience, this, [this, generation] {
+    if (generation == generation_ && judging_) JudgeLabel->setText(QStringLiteral("Проверяю…"));
+  });
+}
+
+void TExamWindow::ShowVerdict(const exam::Verdict& verdict, const std::vector<std::string>& lines,
+                              const QStringList& misspelt) {
+  if (verdict.correct) {
+    JudgeLabel->setText(
+        QStringLiteral("<b style=\"color:#006000\">Программа верна</b>: во всём квадрате, "
+                       "границы тоже, она выводит 'принадлежит' ровно в области."));
+    return;
+  }
+  QString text = QStringLiteral("<b style=\"color:#c00000\">Программа неверна.</b>");
   for (const QString& output : misspelt) {
     text += QStringLiteral(" ") + MisspeltOutput(output.toStdString()).toHtmlEscaped() +
             QStringLiteral(".");
   }
   text += QStringLiteral(" Например:");
-  for (const std::string& line : core::ExamCounterexampleLines(*program_, *target_, verdict)) {
-    text += QStringLiteral("<br>• ") + Q(line).toHtmlEscaped();
-  }
+  for (const std::string& line : lines) text += QStringLiteral("<br>• ") + Q(line).toHtmlEscaped();
   JudgeLabel->setText(text);
+}
+
+void TExamWindow::ForgetJudgement() {
+  ++generation_;
+  judging_ = false;
+  JudgeLabel->clear();
 }
 
 }  // namespace oblast
@@ -825,30 +907,8 @@ void TExamWindow::JudgeByTable() {
 
 std::vector<exam::OutputClass> TExamWindow::MapClasses(int size, double range) const {
   if (program_) return exam::MapClasses(*program_, size, range);
-  std::vector<exam::OutputClass> classes;
-  if (!script_ || size <= 0) return classes;
-  std::vector<double> xs, ys;
-  for (int i = 0; i < size; ++i) {
-    xs.push_back(exam::PixelX(i, size, range));
-    ys.push_back(exam::PixelY(i, size, range));
-  }
-  classes.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-  script_->RunGrid(
-      xs, ys,
-      [&](std::size_t i, std::size_t j, const std::string& written, std::span<const exam::Cell>) {
-        exam::OutputClass c = exam::OutputClass::Other;
-        if (written == "принадлежит") {
-          c = exam::OutputClass::Belongs;
-        } else if (written == "не принадлежит") {
-          c = exam::OutputClass::NotBelongs;
-        } else if (written == "—") {
-          c = exam::OutputClass::Nothing;
-        } else if (written.starts_with("ошибка")) {
-          c = exam::OutputClass::Runtime;
-        }
-        classes[i * static_cast<std::size_t>(size) + j] = c;
-      });
-  return classes;
+  if (!script_ || size <= 0) return {};
+  return exam::MapClasses(*script_, size, range);
 }
 
 std::optional<std::string> TExamWindow::OutcomeAt(double x, double y) const {

@@ -8,11 +8,14 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/exam_sheet.h"
 #include "core/language.h"
+
+class QVBoxLayout;
 
 namespace oblast {
 
@@ -41,17 +44,29 @@ class TProgramEditor : public QPlainTextEdit {
 // The exam's question about a program: its editor, the table of the regions, a point checked,
 // the whole program judged. What it needs from the main window (function lines, range, the
 // condition that describes the region) comes in through SetTask.
+// A Pascal program is judged off the window's thread: the window stays live, a judgement that
+// takes longer than kPatience milliseconds says «Проверяю…», and a newer judgement, an edit or a
+// new task makes an older result stale.
 class TExamWindow : public QWidget {
   Q_OBJECT
 
  public:
+  // The whole Pascal program against the target over the regions' square; Qt-free, run on a
+  // worker thread with what it is given kept alive for it.
+  using TJudge = std::function<exam::Verdict(
+      const exam::Program& program, const pascal::CompiledExpression& target,
+      const exam::RegionMap& regions, const std::vector<std::string>& funcLines)>;
+  static constexpr int kPatience = 100;
+
   explicit TExamWindow(QWidget* parent);
 
-  // The function lines and range that cut the square, and the region as a Pascal condition
+  // The function lines and range that cut the square, and the region as a condition in
+  // targetLanguage (a task's answer is Pascal; the free mode's is the main window's condition)
   // (empty or not compiling: no judging, the table without its last column).
   // places: where a task's paper puts the letters.
   void SetTask(const std::vector<std::string>& funcLines, double range, const std::string& target,
-               const std::vector<exam::LetterPlace>& places = {});
+               const std::vector<exam::LetterPlace>& places = {},
+               core::Language targetLanguage = core::Language::pascal);
 
   // The student puts a letter where the paper has it: the region at (x, y) gets the letter, the
   // region that had it gets that region's letter, every other letter stays. False (nothing
@@ -127,32 +142,53 @@ class TExamWindow : public QWidget {
   void CheckProposedPoint();
   void JudgeWholeProgram();
   void CopyTable() const;
+  // Whether a judgement of the whole program is under way (its verdict not yet shown).
+  bool Judging() const { return judging_; }
+  // Replaces the judgement (the core's by default); tests put a slow one in.
+  void SetJudge(TJudge judge) { judge_ = std::move(judge); }
 
  signals:
   // The program or the regions changed: the map and letters are to be drawn again.
   void Changed();
+  // A judgement's verdict is shown (stale ones are dropped without a word).
+  void Judged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The window's parts from top to bottom, then what their signals do.
+  void AddEditor(QVBoxLayout* layout);
+  void AddTables(QVBoxLayout* layout);
+  void AddLegend(QVBoxLayout* layout);
+  void AddPointRow(QVBoxLayout* layout);
+  void AddJudgeRow(QVBoxLayout* layout);
+  void Connect();
   void RefreshTable();
   void FillTableView();
   void RefreshAnswerTable();
   void ShowPosedState();
   void JudgeByTable();
+  // The verdict under way, or shown, no longer speaks of what the window holds.
+  void ForgetJudgement();
+  void ShowVerdict(const exam::Verdict& verdict, const std::vector<std::string>& lines,
+                   const QStringList& misspelt);
 
   QTimer typingPause_;
   core::Language language_ = core::Language::pascal;
   std::shared_ptr<const exam::Program> program_;
   std::shared_ptr<const exam::TableProgram> script_;  // the editor's program in another language
   std::optional<core::StudentError> fault_;
-  std::unique_ptr<exam::RegionMap> regions_;
+  // Shared with a judgement under way; letters placed while it runs go to a copy.
+  std::shared_ptr<exam::RegionMap> regions_;
   std::vector<std::string> funcLines_;
   std::vector<exam::LetterPlace> places_;   // the task's
   std::vector<exam::LetterPlace> dragged_;  // the student's, all letters, once one was moved
   double range_ = 5;
-  std::shared_ptr<const pascal::CompiledExpression> target_;
+  std::shared_ptr<const drill::TMembership> target_;  // the region, in exact arithmetic too
+  // The region as Pascal reads it, when it is Pascal: a Pascal program is judged against it
+  // over the whole square.
+  std::shared_ptr<const pascal::CompiledExpression> pascalTarget_;
   QString targetProblem_;
   exam::Table table_;
   std::shared_ptr<const exam::Program> posedProgram_;
@@ -163,6 +199,9 @@ class TExamWindow : public QWidget {
   std::optional<drill::Task> saveTarget_;
   bool noProgram_ = false;  // the task under way has no program: the student writes one
   bool tableChecked_ = false;
+  TJudge judge_;
+  unsigned generation_ = 0;  // of the newest judgement asked for; older results are stale
+  bool judging_ = false;
 };
 
 }  // namespace oblast

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "ui/window/fonts.h"
@@ -40,6 +41,14 @@ THelpForm::THelpForm(QWidget* parent) : QDialog(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(vzHideRichEdit1);
   setFocusProxy(vzHideRichEdit1);
+  QScrollBar* bar = vzHideRichEdit1->verticalScrollBar();
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+    if (scrollToRestore_ < 0 || !isVisible()) return;
+    bar->setValue(scrollToRestore_);
+    if (maximum >= scrollToRestore_) scrollToRestore_ = -1;
+  });
+  // The reader's own scrolling wins over a place still being restored.
+  connect(bar, &QScrollBar::actionTriggered, this, [this] { scrollToRestore_ = -1; });
 
   FormCreate();
 }
@@ -61,6 +70,16 @@ void THelpForm::showEvent(QShowEvent* event) {
   }
   QDialog::showEvent(event);
   vzHideRichEdit1->setFocus();
+  if (scrollToRestore_ >= 0) {
+    QScrollBar* bar = vzHideRichEdit1->verticalScrollBar();
+    bar->setValue(scrollToRestore_);
+    if (bar->value() == scrollToRestore_) scrollToRestore_ = -1;
+  }
+}
+
+void THelpForm::hideEvent(QHideEvent* event) {
+  scrollToRestore_ = vzHideRichEdit1->verticalScrollBar()->value();
+  QDialog::hideEvent(event);
 }
 
 void THelpForm::keyPressEvent(QKeyEvent* event) {

@@ -18,11 +18,15 @@ class THelpForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormCreate();
   bool centred_ = false;
+  // Where the view stood when it was hidden, until it stands there again: a view shown again may
+  // lay its text out anew in steps, and its range grows back only step by step.
+  int scrollToRestore_ = -1;
 };
 
 }  // namespace oblast

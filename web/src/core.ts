@@ -105,14 +105,21 @@ export interface Core {
   // `findings`: what the task check finds in the opened tasks, in one text (empty: nothing).
   openTasks(text: string, fileName: string): { tasks?: BankTask[]; findings?: string; error?: string };
   defaults(): { funcs: string[]; condition: string; sizeItem: number; scalePosition: number };
-  examTasks(): ExamTask[];
-  // The map shows what the program prints only once `outputsShown`; before, the regions white.
-  exam(program: string, outputsShown: boolean): ExamResult;
+  // The tasks posing a program, the program as `language` writes it.
+  examTasks(language: string): ExamTask[];
+  // The program read in `language`; the map shows what it prints only once `outputsShown`;
+  // before, the regions white.
+  exam(program: string, outputsShown: boolean, language: string): ExamResult;
   setExamTask(id: string): void;
   // A point where the program errs, proposed by the student ("1,7", "-0.25"): judged against the
-  // posed task's answer (or the picture's condition), or why it could not be.
-  examPoint(program: string, x: string, y: string): { judged: boolean; fails: boolean; message: string };
+  // posed task's answer (or the picture's condition), the program run in `language`, or why it
+  // could not be.
+  examPoint(program: string, x: string, y: string, language: string): { judged: boolean; fails: boolean; message: string };
   examPixels(): Uint8Array;
+  // The vector worksheet (an SVG document) of the last build, or during a task (`taskId`) of the
+  // task with its answer hatched; empty before any build. `measure` gives a word's
+  // [advance, ascent, descent] in CSS pixels.
+  worksheetSvg(taskId: string, measure: (text: string, pixels: number, italic: boolean) => number[]): string;
 }
 
 type Factory = (options?: object) => Promise<Core>;

@@ -3,6 +3,8 @@
 // picture of Pascal's answer, the exam's letters) lives in layers above it.
 
 import { BankTask, Core, ExamResult, ExamTask, Explained, Judgement, loadCore } from './core';
+import { ExamProgram, choicesIn, putChoices } from './exam';
+import { wireLive, wireSheet } from './sheet';
 import { Fragment, Language, formatFragment, isLanguage, kRanges, kSizes, nearestRange, packText, parseFragment, unpackText } from './fragment';
 
 const $ = <T extends HTMLElement>(id: string): T => {
@@ -60,10 +62,17 @@ let builtSize = 0;
 let examResult: ExamResult | null = null;
 // The exam's map shows what the program prints once the student's table is checked.
 let examChecked = false;
+// The task's program in the chosen language, and what the student typed in each.
+let examProgram: ExamProgram | null = null;
+// The language the exam's table was made for.
+let examLanguage: Language = 'pascal';
 // The pixel last explained, marked on the picture until the next build.
 let explained: [number, number] | null = null;
 // Builds asked for while one runs are folded into one more.
 let building = false;
+// The function lines and the condition of the picture shown.
+let builtTexts = '';
+const fieldTexts = (): string => funcsField.value + '\0' + condField.value;
 let buildAgain = false;
 // Words for the next build's message, beside the build's own boxes.
 let notes: string[] = [];
@@ -76,6 +85,7 @@ function language(): Language {
 }
 function setLanguage(lang: Language): void {
   langSelect.value = lang;
+  examProgram?.switchTo(lang);
   try {
     localStorage.setItem(kLanguageKey, lang);
   } catch {
@@ -275,7 +285,6 @@ function redraw(): void {
 function updateStrip(): void {
   const verdict = core.pascalVerdict();
   pascalButton.textContent = verdict.language;
-  $<HTMLParagraphElement>('exam-lang-note').hidden = language() === 'pascal';
   pascalButton.title = `Ответ настоящей программы (${verdict.language}, F6)`;
   strip.classList.toggle('fault', verdict.line !== undefined);
   if (examPanel.open && !pascalView) {
@@ -350,6 +359,7 @@ async function build(): Promise<void> {
 
 async function runBuild(): Promise<void> {
   let messages: string[];
+  builtTexts = fieldTexts();
   try {
     const result = core.build(funcsField.value, condField.value, sizeItem(), Number(scale.value) - 4, language());
     messages = result.messages;
@@ -438,7 +448,8 @@ function leaveTask(): void {
 
 let examTasks: ExamTask[] = [];
 function fillExamTasks(): void {
-  examTasks = core.examTasks();
+  examTasks = core.examTasks('pascal');
+  examProgram = new ExamProgram(core, programField, language());
   const own = document.createElement('option');
   own.value = '';
   own.textContent = 'Своя программа';
@@ -460,8 +471,8 @@ function chooseExamTask(): void {
   $<HTMLInputElement>('exam-x').value = '';
   $<HTMLInputElement>('exam-y').value = '';
   $<HTMLParagraphElement>('exam-point-result').textContent = '';
+  examProgram?.pose(t ? t.id : '', language());
   if (!t) return;
-  programField.value = t.program;
   const b = bank.find((x) => x.id === t.id);
   if (b) {
     funcsField.value = b.funcs.join('\n');
@@ -475,10 +486,14 @@ const kChoices: Record<string, string[]> = {
 };
 
 function runExam(fresh: boolean): void {
-  if (fresh) examChecked = false;
-  if (fresh) showSolution(false);
+  // In another language the table is the new program's: the choices stay, unchecked.
+  const relanguaged = !fresh && examLanguage !== language();
+  const kept = relanguaged ? choicesIn(examTable) : null;
+  if (fresh || relanguaged) examChecked = false;
+  if (fresh || relanguaged) showSolution(false);
+  examLanguage = language();
   const shown = examChecked || examShow.getAttribute('aria-pressed') === 'true';
-  examResult = core.exam(programField.value, shown);
+  examResult = core.exam(programField.value, shown, language());
   if (!examResult.ok) {
     examVerdict.textContent = examResult.error;
     examVerdict.className = 'wrong';
@@ -501,10 +516,11 @@ function runExam(fresh: boolean): void {
       return item;
     }),
   );
-  if (fresh) {
+  if (fresh || relanguaged) {
     examVerdict.textContent = 'Заполните таблицу: что проверит каждое условие и что выведет программа в каждой области.';
     examVerdict.className = '';
     makeExamTable(examResult);
+    if (kept) putChoices(examTable, kept);
   }
   examCheck.disabled = false;
 }
@@ -923,6 +939,8 @@ function wire(): void {
   $<HTMLButtonElement>('help-open').addEventListener('click', openHelp);
   $<HTMLButtonElement>('help-close').addEventListener('click', () => help.close());
   $<HTMLButtonElement>('print').addEventListener('click', () => window.print());
+  wireSheet(core, () => task?.id ?? '');
+  wireLive([funcsField, condField], () => void build(), () => builtTexts === fieldTexts());
   taskAnswer.addEventListener('click', () => {
     if (judgement?.answer) {
       drillVerdict.textContent = `Ответ: ${judgement.answer}`;
@@ -945,11 +963,15 @@ function wire(): void {
   });
   const checkPoint = (): void => {
     const result = $<HTMLParagraphElement>('exam-point-result');
-    const point = core.examPoint(programField.value, $<HTMLInputElement>('exam-x').value, $<HTMLInputElement>('exam-y').value);
+    const point = core.examPoint(programField.value, $<HTMLInputElement>('exam-x').value, $<HTMLInputElement>('exam-y').value, language());
     result.textContent = point.message;
     result.className = point.judged ? (point.fails ? 'fails' : 'holds') : '';
   };
   $<HTMLButtonElement>('exam-point').addEventListener('click', checkPoint);
+  // The program's fault: a tap puts the caret where the language stops reading.
+  examVerdict.addEventListener('click', () => {
+    if (examResult && !examResult.ok) putCaret(programField, examResult.line, examResult.column);
+  });
   for (const id of ['exam-x', 'exam-y']) {
     $<HTMLInputElement>(id).addEventListener('keydown', (event) => {
       if (event.key === 'Enter') checkPoint();
@@ -1007,8 +1029,20 @@ async function start(): Promise<void> {
   }
 }
 
-// The browser round asks the page itself how long a build takes.
-(window as unknown as { oblastMeasure: (count: number) => number }).oblastMeasure = (count) =>
-  core.medianBuildMs(count);
+// The browser round asks the page itself how long a build takes, in milliseconds: the median of
+// `count` builds of the fields as Build runs them through the core, timed here, and of the build
+// pass alone, timed in the core.
+(window as unknown as { oblastMeasure: (count: number) => { page: number; pass: number } }).oblastMeasure = (count) => {
+  const times: number[] = [];
+  for (let i = 0; i < count; ++i) {
+    const start = performance.now();
+    core.build(funcsField.value, condField.value, sizeItem(), Number(scale.value) - 4, language());
+    times.push(performance.now() - start);
+  }
+  times.sort((a, b) => a - b);
+  const n = times.length;
+  const page = n % 2 ? times[(n - 1) / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+  return { page, pass: core.medianBuildMs(count) };
+};
 
 void start();

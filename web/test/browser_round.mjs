@@ -339,28 +339,6 @@ describe('the page as a student uses it', () => {
     await assertPictureIs(render({}), 'the worked example');
   });
 
-  test('a worksheet prints the picture and the task, nothing of the page', async () => {
-    await open('');
-    await page.$eval('#drill-panel', (d) => { d.open = true; });
-    await (await page.$('#task-next')).tap();
-    await waitBuilt();
-    const taskText = await text('#task-text');
-    await page.emulateMediaType('print');
-    try {
-      const shown = await page.evaluate(() =>
-        ['picture', 'overlay', 'print-task', 'funcs', 'cond', 'strip', 'build', 'drill-panel', 'explain-panel', 'coords']
-          .filter((id) => {
-            const box = document.getElementById(id).getBoundingClientRect();
-            return box.width > 0 && box.height > 0;
-          }));
-      assert.deepEqual(shown, ['picture', 'overlay', 'print-task']);
-      assert.equal(await text('#print-task'), taskText);
-      assert.ok(await page.$eval('header', (h) => h.getBoundingClientRect().height === 0));
-    } finally {
-      await page.emulateMediaType(null);
-    }
-  });
-
   test('F1 opens the window\'s help, Esc closes it', async () => {
     await open('');
     await page.keyboard.press('F1');
@@ -625,8 +603,6 @@ describe("the condition in the student's language", () => {
     await open(fragmentOf({ funcs: [], cond: '0<=y<=x*x', range: 3 }));
     assert.equal(await page.$eval('#lang', (s) => s.value), 'python');
     assert.match(await text('#strip'), /^Python: /);
-    // The exam's programs are Pascal's still, and the panel says so.
-    assert.equal(await page.$eval('#exam-lang-note', (n) => n.hidden), false);
   });
 
   test('a point explained and the drill verdict are the language\'s', async () => {
@@ -655,6 +631,194 @@ describe("the condition in the student's language", () => {
     assert.match(said.at(-1), /^Неверно: /);
     assert.match(await text('#drill-verdict'), /^Неверно: в точке \(.*\) программа останавливается: .*TypeError/);
     assert.doesNotMatch(await text('#drill-verdict'), /ошибка 20\d/);
+  });
+});
+
+describe("the exam in the student's language", () => {
+  after(() => open('#lang=pascal'));
+
+  // The page's exam panel opened on the first bank task that poses a program.
+  async function openExam(fragment) {
+    await open(fragment);
+    await page.$eval('#exam-panel', (d) => { d.open = true; });
+    await page.select('#exam-task', await page.$eval('#exam-task', (s) => s.options[1].value));
+    await page.waitForFunction(() => document.querySelectorAll('#exam-table select').length > 0, { timeout: 120_000 });
+    await waitBuilt();
+  }
+  // oblast-cli table of a program text in a language, with the task's answer as the target.
+  function cliTable(program, file, lang, task) {
+    writeFileSync(join(scratch, file), program);
+    const args = ['table', '--lang', lang, '--range', String(task.range), '--target', task.answer];
+    for (const f of task.funcs) args.push('--func', f);
+    const lines = execFileSync(cli, [...args, join(scratch, file)], { encoding: 'utf8' }).split('\n');
+    return {
+      columns: lines[0].split('\t').slice(1),
+      rows: lines.slice(1).filter((l) => l && !l.startsWith('note\t')).map((l) => l.split('\t')),
+    };
+  }
+  const bankTask = (id) =>
+    readdirSync(new URL('../../resources/tasks/', import.meta.url))
+      .filter((f) => f.endsWith('.json'))
+      .flatMap((f) => JSON.parse(readFileSync(new URL('../../resources/tasks/' + f, import.meta.url), 'utf8')).tasks)
+      .find((t) => t.id === id);
+
+  test("a bank task's program, its table, a proposed point and a slip are the language's", async () => {
+    const cases = [
+      // [language, file, the program as the language writes it, a slip typed into it, what is said of it]
+      ['python', 'shown.py', /input\(\)[\s\S]*\bif .*:\n[\s\S]*print\('/, (p) => p.replace(/^(\s*if .*):$/m, '$1'),
+        /^Программа не компилируется: строка \d+, столбец \d+: \S/],
+      ['cpp', 'shown.cpp', /cin >> x[\s\S]*\bif \(/, (p) => p.replace('if (', 'if (x^2 > 0 && '),
+        /^Программа не компилируется: строка \d+, столбец \d+: .*\^ — это исключающее или/],
+    ];
+    for (const [lang, file, written, slip, said] of cases) {
+      await openExam('#lang=' + lang);
+      const id = await page.$eval('#exam-task', (s) => s.value);
+      const program = await page.$eval('#program', (e) => e.value);
+      assert.match(program, written, lang);
+      assert.doesNotMatch(program, /\b(begin|readln|then)\b/, lang);
+      // The table's headings quote the conditions as the language writes them; what the program
+      // prints in each region is what it prints run in the language.
+      const key = cliTable(program, file, lang, bankTask(id));
+      const headings = await page.$$eval('#exam-table tr:first-child th', (t) => t.map((e) => e.textContent));
+      assert.deepEqual(headings, ['Область', ...key.columns.slice(0, -1)], lang);
+      await (await page.$('#exam-show')).tap();
+      const solution = await page.$$eval('#exam-solution tr', (trs) => trs.slice(1).map((tr) => Array.from(tr.children, (c) => c.textContent)));
+      assert.deepEqual(solution, key.rows.map((r) => [r[0], ...r.slice(3, -1)]), lang);
+      // A point in a region the program handles wrongly fails it.
+      const wrong = key.rows.find((r) => r.at(-1) === 'нет');
+      await page.type('#exam-x', wrong[1]);
+      await page.type('#exam-y', wrong[2]);
+      await (await page.$('#exam-point')).tap();
+      assert.equal(await page.$eval('#exam-point-result', (p) => p.className), 'fails', `${lang}: ${await text('#exam-point-result')}`);
+      // A slip: the language's own advice, at its place; a tap there puts the caret on it.
+      await page.$eval('#program', (e, text) => { e.value = text; }, slip(program));
+      await (await page.$('#exam-run')).tap();
+      const message = await text('#exam-verdict');
+      assert.match(message, said, lang);
+      const lines = program.split('\n');
+      const slipLine = slip(program).split('\n').findIndex((l, i) => l !== lines[i]) + 1;
+      assert.equal(Number(message.match(/строка (\d+)/)[1]), slipLine, `${lang}: the slip's line`);
+      await (await page.$('#exam-verdict')).tap();
+      const caretLine = await page.$eval('#program', (e) => e.value.slice(0, e.selectionStart).split('\n').length);
+      assert.equal(caretLine, slipLine, lang);
+    }
+  });
+
+  test('another language shows the task in it and keeps what the student typed', async () => {
+    await openExam('#lang=pascal');
+    const pascal = await page.$eval('#program', (e) => e.value);
+    const fixed = pascal.replace(/\bend\.\s*$/, '  { исправлено }\nend.');
+    await page.$eval('#program', (e, text) => { e.value = text; }, fixed);
+    await page.select('#exam-cell-0-0', await page.$eval('#exam-cell-0-0', (s) => s.options[1].value));
+    const choice = await page.$eval('#exam-cell-0-0', (s) => s.value);
+
+    await page.select('#lang', 'python');
+    await waitBuilt();
+    assert.match(await page.$eval('#program', (e) => e.value), /input\(\)/);
+    assert.equal(await page.$eval('#exam-cell-0-0', (s) => s.value), choice, 'the table keeps its choices');
+    await page.select('#lang', 'pascal');
+    await waitBuilt();
+    assert.equal(await page.$eval('#program', (e) => e.value), fixed);
+  });
+});
+
+describe('the worksheet', () => {
+  // The region's paths of a worksheet SVG: [fill, stroke, stroke-width, d] of each <path>.
+  const paths = (svg) =>
+    [...svg.matchAll(/<g fill="([^"]*)" stroke="([^"]*)"(?: stroke-width="([^"]*)")?[^>]*>\s*<path d="([^"]*)"/g)].map((m) => m.slice(1));
+  const hatchOf = (svg) => paths(svg).find(([, stroke, width]) => stroke === '#303030' && width === '0.6');
+  const greyOf = (svg) => paths(svg).find(([fill]) => fill === '#c8c8c8');
+
+  // What «Лист (SVG)» downloads: the file's name and text.
+  const download = () =>
+    page.evaluate(() => new Promise((resolve) => {
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        HTMLAnchorElement.prototype.click = click;
+        void fetch(this.href).then((r) => r.text()).then((text) => resolve({ name: this.download, text }));
+      };
+      document.getElementById('sheet-svg').click();
+    }));
+
+  async function startFirstTask() {
+    await open('');
+    await page.$eval('#drill-panel', (d) => { d.open = true; });
+    await (await page.$('#task-next')).tap();
+    await waitBuilt();
+    return page.$eval('#task', (s) => s.value);
+  }
+
+  test('«Лист (SVG)» downloads the picture as the command line writes it; a task with its region hatched', async () => {
+    await open('');
+    const free = await download();
+    assert.equal(free.name, 'oblast.svg');
+    assert.match(free.text, /^<\?xml[^>]*>\s*<svg [^>]*viewBox="0 0 200 200"/);
+    assert.equal(hatchOf(free.text), undefined, 'no hatching outside a task');
+    // The region traced by the same core as the command line's, point for point.
+    const file = join(scratch, 'sheet.svg');
+    execFileSync(cli, ['render', '--out', file]);
+    assert.ok(greyOf(free.text), 'the region filled grey');
+    assert.equal(greyOf(free.text)[3], greyOf(readFileSync(file, 'utf8'))[3]);
+    for (const label of ['y=2-x*x', 'y=x', 'x=0.5-y']) assert.ok(free.text.includes(`>${label}</text>`), label);
+
+    const id = await startFirstTask();
+    const sheet = await download();
+    assert.equal(sheet.name, `oblast-${id}.svg`);
+    assert.equal(greyOf(sheet.text), undefined);
+    const hatch = hatchOf(sheet.text);
+    assert.ok(hatch && (hatch[3].match(/M/g) ?? []).length >= 8, 'the answer region hatched');
+  });
+
+  test('print shows the vector sheet and the task, nothing of the interface', async () => {
+    await startFirstTask();
+    const taskText = await text('#task-text');
+    await page.emulateMediaType('print');
+    try {
+      await page.waitForSelector('#print-sheet svg');
+      const shown = await page.evaluate(() =>
+        ['print-sheet', 'print-task', 'picture', 'overlay', 'funcs', 'cond', 'strip', 'build', 'live', 'sheet-svg', 'drill-panel', 'explain-panel', 'coords']
+          .filter((id) => {
+            const box = document.getElementById(id).getBoundingClientRect();
+            return box.width > 0 && box.height > 0;
+          }));
+      assert.deepEqual(shown, ['print-sheet', 'print-task']);
+      assert.equal(await text('#print-task'), taskText);
+      assert.ok(hatchOf(await page.$eval('#print-sheet', (e) => e.innerHTML)), 'the sheet hatched');
+      assert.ok(await page.$eval('header', (h) => h.getBoundingClientRect().height === 0));
+    } finally {
+      await page.emulateMediaType(null);
+    }
+  });
+
+  test('«Живой» builds after a pause in typing, only when on, and is remembered', async () => {
+    const input = { funcs: ['y=x*x'], size: 200, range: 3 };
+    await open(fragmentOf({ ...input, cond: 'y>x*x' }));
+    assert.equal(await page.$eval('#live', (b) => b.checked), false, 'off at first');
+    await page.evaluate(() => {
+      window.builds = 0;
+      new MutationObserver(() => { if (document.body.dataset.state === 'building') ++window.builds; })
+        .observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
+    });
+    const typeCondition = async (cond) => {
+      await page.click('#cond', { clickCount: 3 });
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type(cond);
+      await new Promise((resolve) => setTimeout(resolve, 800));
+    };
+    try {
+      await typeCondition('y<2');
+      assert.equal(await page.evaluate(() => window.builds), 0, 'off: typing builds nothing');
+      await page.click('#live');
+      await typeCondition('(y>x*x)and(y<2)');
+      await waitBuilt();
+      assert.equal(await page.evaluate(() => window.builds), 1, 'on: one build after the pause');
+      await assertPictureIs(render({ ...input, cond: '(y>x*x)and(y<2)' }), 'the live picture');
+      await page.reload({ waitUntil: 'load' });
+      await waitBuilt();
+      assert.equal(await page.$eval('#live', (b) => b.checked), true, 'remembered');
+    } finally {
+      await page.evaluate(() => localStorage.removeItem('oblast.live'));
+    }
   });
 });
 
@@ -823,7 +987,8 @@ describe('size and speed', () => {
   test('the page measures its build of the worked example at 400', async () => {
     await open(fragmentOf({ size: 400 }));
     const median = await page.evaluate(() => window.oblastMeasure(20));
-    console.log(`browser round: median of 20 builds of the worked example at 400: ${median.toFixed(1)} ms`);
-    assert.ok(Number.isFinite(median) && median > 0);
+    console.log(`browser round: median of 20 builds of the worked example at 400: ${median.page.toFixed(1)} ms ` +
+      `through the core as the page builds (performance.now()), ${median.pass.toFixed(1)} ms the build pass alone`);
+    assert.ok(median.page > 0 && median.pass > 0);
   });
 });

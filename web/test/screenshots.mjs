@@ -1,5 +1,5 @@
-// The README's pictures of the page: the built site in headless Chromium at a desk (1280 × 900)
-// and on a phone (390 × 844, touch, pixel ratio 2).
+// The README's pictures of the page: the built site in headless Chromium at a desk (1280 × 900),
+// on a phone (390 × 844, touch, pixel ratio 2) and as it prints a task (print media, 1280 × 900).
 //
 //   node web/test/screenshots.mjs [SITE] [OUT_FOLDER]
 // with CHROMIUM naming the browser (default /usr/bin/chromium).
@@ -49,6 +49,38 @@ try {
     window.scrollTo(0, 0);
   });
   await page.screenshot({ path: join(out, 'web-phone.png') });
+
+  // Printed: the same task's worksheet and text, nothing of the interface.
+  await page.setViewport({ width: 1280, height: 900 });
+  await built(page);
+  await page.emulateMediaType('print');
+  await page.waitForSelector('#print-sheet svg');
+  await page.screenshot({ path: join(out, 'web-print.png') });
+
+  // The exam in Python, at a desk and on a phone: a bank task's program as Python writes it,
+  // the table's headings quoting it, the table shown and the map of what the script prints.
+  // At a desk the program beside the picture; on a phone the panel's map and table, scrolled into
+  // view under the picture.
+  await page.emulateMediaType('screen');
+  for (const [name, viewport, shown] of [
+    ['web-exam-python-desktop.png', { width: 1280, height: 900 }, 'exam-task'],
+    ['web-exam-python-phone.png', { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 2 }, 'exam-verdict'],
+  ]) {
+    await page.setViewport(viewport);
+    await page.goto('about:blank');
+    await page.goto(`${base}#lang=python`);
+    await built(page);
+    await page.$eval('#exam-panel', (d) => { d.open = true; });
+    await page.select('#exam-task', await page.$eval('#exam-task', (s) => s.options[1].value));
+    await page.waitForFunction(() => document.querySelectorAll('#exam-table select').length > 0, { timeout: 120_000 });
+    await built(page);
+    await page.click('#exam-show');
+    await page.evaluate((shown) => {
+      document.activeElement.blur();
+      document.getElementById(shown).scrollIntoView();
+    }, shown);
+    await page.screenshot({ path: join(out, name) });
+  }
 } finally {
   await browser.close();
   server.close();

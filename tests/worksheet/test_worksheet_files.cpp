@@ -201,9 +201,9 @@ TEST_F(WorksheetFileTest, LabelsNameTheGraphs) {
 }
 
 TEST_F(WorksheetFileTest, LabelsWithMarkupCharactersReadBackAsTyped) {
-  PlotState state;
-  ApplyFieldSize(state, 1);
-  state.XMin = ScaleBoundForPosition(kDefaultScalePosition);
+  plot::PlotState state;
+  plot::ApplyFieldSize(state, 1);
+  state.XMin = plot::ScaleBoundForPosition(plot::kDefaultScalePosition);
   state.YMin = state.XMin;
   const Worksheet sheet = PrepareWorksheet(state, {{"y=(x<1)*2", "y=x&1"}, ""});
   const SvgContent svg = ReadSvg(WorksheetSvg(sheet, {.labels = true}));

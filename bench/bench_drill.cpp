@@ -16,7 +16,7 @@ void BM_Compare_Default(benchmark::State& state) {
   const std::string student =
       state.range(0) == 0 ? target
                           : "(x<0)and(y<=2-x*x)and(y>x)or(x>=0)and(y>=0)and(y<=2-x*x)and(x<0.5-y)";
-  const drill::TProbeShape shape{5, {plot::kDefaultFuncLines.begin(), plot::kDefaultFuncLines.end()}, {}};
+  const drill::ProbeShape shape{5, {plot::kDefaultFuncLines.begin(), plot::kDefaultFuncLines.end()}, {}};
   const auto expected =
       state.range(0) == 0 ? drill::Verdict::Kind::Correct : drill::Verdict::Kind::Wrong;
   for (auto _ : state) {
@@ -29,7 +29,7 @@ BENCHMARK(BM_Compare_Default)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The verdict on one pair, again and again; any other verdict than the one expected is an error.
 void CompareLoop(benchmark::State& state, const char* target, const char* student,
-                 const drill::TProbeShape& shape) {
+                 const drill::ProbeShape& shape) {
   for (auto _ : state) {
     const drill::Verdict verdict = drill::CompareConditions(target, student, shape);
     if (verdict.kind != drill::Verdict::Kind::Wrong) state.SkipWithError("unexpected verdict");

@@ -26,7 +26,7 @@ namespace {
 
 // The student's region as read (null when it does not compile, with its error).
 DrillJudgement JudgeRegionAt(const drill::Task& task, const std::string& condition,
-                             Language language, const drill::TMembership* studentRegion,
+                             Language language, const drill::Membership* studentRegion,
                              const std::optional<StudentError>& error, const plot::PlotState& picture) {
   DrillJudgement judgement;
   const int size = picture.FieldSize;
@@ -37,7 +37,7 @@ DrillJudgement JudgeRegionAt(const drill::Task& task, const std::string& conditi
   const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
   std::vector<std::uint8_t> target;
   if (answer.expression && size > 0) {
-    target = drill::AnswerRaster(drill::TConditionMembership(answer.expression), size, range);
+    target = drill::AnswerRaster(drill::PascalMembership(answer.expression), size, range);
     judgement.hatch.assign(target.size(), 0);
     for (int i = 0; i < size; ++i) {
       for (int j = 0; j < size; ++j) {
@@ -61,7 +61,7 @@ DrillJudgement JudgeRegionAt(const drill::Task& task, const std::string& conditi
     return judgement;
   }
   if (!answer.expression) throw std::invalid_argument("the task's answer does not compile");
-  const drill::TConditionMembership answerRegion(answer.expression);
+  const drill::PascalMembership answerRegion(answer.expression);
   judgement.verdict =
       drill::CompareRegions(answerRegion, *studentRegion, drill::ShapeForTexts({task.range, task.funcs, {}}, task.answer, condition));
   if (judgement.verdict.kind == drill::Verdict::Kind::Correct) {
@@ -105,8 +105,8 @@ DrillJudgement JudgeDrillAt(const drill::Task& task, const std::string& conditio
   std::optional<StudentError> error;
   if (compiled.error) error = StudentError{compiled.error->line, compiled.error->column,
                                            compiled.error->message};
-  std::unique_ptr<drill::TConditionMembership> region;
-  if (compiled.expression) region = std::make_unique<drill::TConditionMembership>(compiled.expression);
+  std::unique_ptr<drill::PascalMembership> region;
+  if (compiled.expression) region = std::make_unique<drill::PascalMembership>(compiled.expression);
   return JudgeRegionAt(task, condition, Language::pascal, region.get(), error, picture);
 }
 

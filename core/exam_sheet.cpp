@@ -18,7 +18,7 @@ namespace {
 // A whole program in Python or C++ as the verdict reads it; null with the fault where the
 // language refuses it, and null for Pascal (exam/'s own program).
 struct StudentProgram {
-  std::unique_ptr<exam::TStudentProgramMembership> membership;
+  std::unique_ptr<exam::StudentProgramMembership> membership;
   std::optional<StudentError> error;
 };
 
@@ -30,7 +30,7 @@ StudentProgram StudentProgramOf(Language language, std::string_view programText)
       if (!compiled.script) {
         out.error = StudentError{compiled.error->line, compiled.error->column, compiled.error->message};
       } else {
-        out.membership = std::make_unique<exam::TScriptMembership>(compiled.script);
+        out.membership = std::make_unique<exam::ScriptMembership>(compiled.script);
       }
       break;
     }
@@ -39,7 +39,7 @@ StudentProgram StudentProgramOf(Language language, std::string_view programText)
       if (!compiled.program) {
         out.error = StudentError{compiled.error->line, compiled.error->column, compiled.error->message};
       } else {
-        out.membership = std::make_unique<exam::TCppProgramMembership>(compiled.program);
+        out.membership = std::make_unique<exam::CppProgramMembership>(compiled.program);
       }
       break;
     }
@@ -50,7 +50,7 @@ StudentProgram StudentProgramOf(Language language, std::string_view programText)
 }
 
 // What the program does, in a sentence: "выведет 'принадлежит'", "ничего не выведет", …
-std::string DoesText(const exam::TStudentProgramMembership::Run& run) {
+std::string DoesText(const exam::StudentProgramMembership::Run& run) {
   if (run.stops) return "остановится с ошибкой " + run.code + " (" + run.message + ")";
   if (run.text.empty()) return "ничего не выведет";
   return "выведет '" + exam::TrimmedText(run.text) + "'";
@@ -67,23 +67,23 @@ std::optional<std::string> ExamProgramIn(Language language, std::string_view pas
 }
 
 exam::PointCheck CheckPointIn(Language language, std::string_view programText,
-                              const drill::TMembership& target, const exact::Rational& x,
+                              const drill::Membership& target, const exact::Rational& x,
                               const exact::Rational& y) {
   if (language == Language::pascal) {
     const exam::ProgramResult compiled = exam::CompileProgram(programText);
     if (compiled.program) return exam::CheckPoint(*compiled.program, target, x, y);
   }
   const exact::Point p = exact::Point::Of(x, y);
-  const drill::TMembership& answer = target;
+  const drill::Membership& answer = target;
   const drill::Reply truth = answer.Exact(p);
   // In exact arithmetic at the numbers as typed, as the verdict judges the program; where the
   // program run at the doubles does otherwise, the sentence says why.
   const StudentProgram student = StudentProgramOf(language, programText);
-  exam::TStudentProgramMembership::Run run;
+  exam::StudentProgramMembership::Run run;
   std::string rounded;
   if (student.membership) {
     run = student.membership->ExactRun(p);
-    const exam::TStudentProgramMembership::Run typed = student.membership->RunAt(p.dx, p.dy);
+    const exam::StudentProgramMembership::Run typed = student.membership->RunAt(p.dx, p.dy);
     if (typed.stops != run.stops || exam::TrimmedText(typed.text) != exam::TrimmedText(run.text)) {
       rounded = " (программа при вводе " + exact::DecimalText(x) + " " + exact::DecimalText(y) +
                 " " + DoesText(typed) +
@@ -107,7 +107,7 @@ exam::PointCheck CheckPointIn(Language language, std::string_view programText,
 exam::PointCheck CheckPointIn(Language language, std::string_view programText,
                               const pascal::CompiledExpression& target, const exact::Rational& x,
                               const exact::Rational& y) {
-  const drill::TConditionMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
+  const drill::PascalMembership answer(std::shared_ptr<const pascal::CompiledExpression>(
       std::shared_ptr<const pascal::CompiledExpression>{}, &target));
   return CheckPointIn(language, programText, answer, x, y);
 }
@@ -226,8 +226,8 @@ drill::Verdict JudgeExamProgram(Language language, std::string_view programText,
                                 const drill::Task& task) {
   const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
   if (!answer.expression) throw std::invalid_argument("the task's answer does not compile");
-  const drill::TConditionMembership target(answer.expression);
-  const drill::TProbeShape probe{task.range, task.funcs, drill::NumbersIn(task.answer)};
+  const drill::PascalMembership target(answer.expression);
+  const drill::ProbeShape probe{task.range, task.funcs, drill::NumbersIn(task.answer)};
   if (language != Language::pascal) {
     const StudentProgram student = StudentProgramOf(language, programText);
     if (!student.membership) {
@@ -251,7 +251,7 @@ RuntimeRecord ProgramRuntimeAt(Language language, std::string_view programText,
   if (language == Language::python) {
     const StudentProgram student = StudentProgramOf(language, programText);
     if (student.membership) {
-      const exam::TStudentProgramMembership::Run run =
+      const exam::StudentProgramMembership::Run run =
           student.membership->ExactRun(drill::ExactPointOf(example));
       if (run.stops) return {run.code, run.message};
     }

@@ -39,7 +39,7 @@ exam::PointCheck CheckPointIn(Language language, std::string_view programText,
                               const exact::Rational& y);
 // The same against a target in any language, as StudentRegionOf reads it.
 exam::PointCheck CheckPointIn(Language language, std::string_view programText,
-                              const drill::TMembership& target, const exact::Rational& x,
+                              const drill::Membership& target, const exact::Rational& x,
                               const exact::Rational& y);
 
 // Writes `program` into the task's file as the exam program it poses (the file's other fields and

@@ -177,19 +177,19 @@ StudentRegion StudentRegionOf(Language language, std::string_view condition) {
     case Language::python: {
       const python::CompileResult r = python::CompileCondition(condition);
       if (r.error) out.error = ErrorOf(*r.error);
-      else out.region = std::make_shared<drill::TPythonMembership>(r.condition);
+      else out.region = std::make_shared<drill::PythonMembership>(r.condition);
       break;
     }
     case Language::cpp: {
       const cpp::CompileResult r = cpp::CompileCondition(condition);
       if (r.error) out.error = ErrorOf(*r.error);
-      else out.region = std::make_shared<drill::TCppConditionMembership>(r.condition);
+      else out.region = std::make_shared<drill::CppMembership>(r.condition);
       break;
     }
     case Language::pascal: {
       const pascal::CompileResult r = pascal::CompileCondition(condition);
       if (r.error) out.error = ErrorOf(*r.error);
-      else out.region = std::make_shared<drill::TConditionMembership>(r.expression);
+      else out.region = std::make_shared<drill::PascalMembership>(r.expression);
       break;
     }
   }
@@ -197,7 +197,7 @@ StudentRegion StudentRegionOf(Language language, std::string_view condition) {
 }
 
 drill::Verdict CompareInLanguage(Language language, const std::string& target,
-                                 const std::string& condition, const drill::TProbeShape& shape) {
+                                 const std::string& condition, const drill::ProbeShape& shape) {
   switch (language) {
     case Language::python:
       return drill::ComparePythonCondition(target, condition, shape);

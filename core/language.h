@@ -96,7 +96,7 @@ Reading ExplainInLanguage(Language language, std::string_view condition, double 
 // The condition as the drill's verdict reads it, in exact arithmetic and at doubles; null, with
 // the language's error, when it does not compile.
 struct StudentRegion {
-  std::shared_ptr<const drill::TMembership> region;
+  std::shared_ptr<const drill::Membership> region;
   std::optional<StudentError> error;
 };
 StudentRegion StudentRegionOf(Language language, std::string_view condition);
@@ -107,7 +107,7 @@ drill::Verdict JudgeInLanguage(Language language, std::string_view condition,
                                const drill::Task& task);
 // The same against an answer given as text (compare --target).
 drill::Verdict CompareInLanguage(Language language, const std::string& target,
-                                 const std::string& condition, const drill::TProbeShape& shape);
+                                 const std::string& condition, const drill::ProbeShape& shape);
 
 // What the student's program stops with at a `runtime` counterexample, in its language's terms:
 // Pascal's run-time error number, the exception CPython raises there, or C++'s SIGFPE; with the

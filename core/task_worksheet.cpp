@@ -18,7 +18,7 @@ std::vector<bool> TaskRegionMask(const drill::Task& task, int size) {
   const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
   if (!answer.expression) return mask;
   const std::vector<std::uint8_t> raster =
-      drill::AnswerRaster(drill::TConditionMembership(answer.expression), size, task.range);
+      drill::AnswerRaster(drill::PascalMembership(answer.expression), size, task.range);
   for (std::size_t k = 0; k < raster.size(); ++k) {
     mask[k] = raster[k] == static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
   }
@@ -59,7 +59,7 @@ Worksheet WorksheetOf(const drill::Task& task, int size) {
   Worksheet sheet = PrepareWorksheet(TaskPlotState(task, size), inputs);
   const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
   if (!answer.expression) return sheet;
-  const drill::TConditionMembership region(answer.expression);
+  const drill::PascalMembership region(answer.expression);
   constexpr auto kYes = static_cast<std::uint8_t>(pascal::Answer::Kind::Yes);
   TraceWorksheetRegion(
       sheet,

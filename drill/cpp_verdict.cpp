@@ -17,13 +17,13 @@ Reply ReplyOf(cpp::Answer a) {
 
 }  // namespace
 
-TCppConditionMembership::TCppConditionMembership(
+CppMembership::CppMembership(
     std::shared_ptr<const cpp::CompiledCondition> condition)
     : condition_(std::move(condition)), exact_(CppExactReading(*condition_)) {}
 
-TCppConditionMembership::~TCppConditionMembership() = default;
+CppMembership::~CppMembership() = default;
 
-pascal::Answer TCppConditionMembership::At(double x, double y) const {
+pascal::Answer CppMembership::At(double x, double y) const {
   const cpp::Answer a = cpp::Evaluate(*condition_, x, y);
   pascal::Answer out;
   out.kind = static_cast<pascal::Answer::Kind>(a.kind);
@@ -31,7 +31,7 @@ pascal::Answer TCppConditionMembership::At(double x, double y) const {
   return out;
 }
 
-void TCppConditionMembership::Grid(std::span<const double> xs, std::span<const double> ys,
+void CppMembership::Grid(std::span<const double> xs, std::span<const double> ys,
                                    std::span<std::uint8_t> out) const {
   cpp::EvaluateGrid(*condition_, xs, ys, out);
 }
@@ -39,7 +39,7 @@ void TCppConditionMembership::Grid(std::span<const double> xs, std::span<const d
 // Exactly where exact arithmetic can say it; where it meets what the compiled program turns
 // into NaN or an infinity (a square root of a negative number, a division of doubles by zero),
 // or an operation it does not know, the program's own answer at the nearest doubles.
-Reply TCppConditionMembership::Exact(const exact::Point& p) const {
+Reply CppMembership::Exact(const exact::Point& p) const {
   if (exact_) {
     const exact::Result r = exact_->At(p);
     if (r.kind == exact::Result::Kind::Yes || r.kind == exact::Result::Kind::No) {
@@ -57,20 +57,20 @@ Reply TCppConditionMembership::Exact(const exact::Point& p) const {
   return ReplyOf(cpp::Evaluate(*condition_, p.dx, p.dy));
 }
 
-std::vector<const exact::Evaluator*> TCppConditionMembership::Readings() const {
+std::vector<const exact::Evaluator*> CppMembership::Readings() const {
   if (exact_) return {&*exact_};
   return {};
 }
 
 Verdict CompareCppCondition(const std::string& target, const std::string& student,
-                            const TProbeShape& shape) {
+                            const ProbeShape& shape) {
   pascal::CompileResult t = pascal::CompileCondition(target);
   if (!t.expression) throw std::invalid_argument("the target does not compile");
   cpp::CompileResult s = cpp::CompileCondition(student);
   if (!s.condition) {
     return RefusedVerdict(s.error->line, s.error->column, s.error->message);
   }
-  return CompareRegions(TConditionMembership(t.expression), TCppConditionMembership(s.condition),
+  return CompareRegions(PascalMembership(t.expression), CppMembership(s.condition),
                         ShapeForTexts(shape, target, student));
 }
 

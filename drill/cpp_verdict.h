@@ -15,10 +15,10 @@ namespace oblast::drill {
 
 // A condition compiled by the C++ reading. Its run-time stop, SIGFPE, is given as Pascal's
 // integer division by zero in the verdict's records (the same fault).
-class TCppConditionMembership : public TMembership {
+class CppMembership : public Membership {
  public:
-  explicit TCppConditionMembership(std::shared_ptr<const cpp::CompiledCondition> condition);
-  ~TCppConditionMembership() override;
+  explicit CppMembership(std::shared_ptr<const cpp::CompiledCondition> condition);
+  ~CppMembership() override;
   pascal::Answer At(double x, double y) const override;
   void Grid(std::span<const double> xs, std::span<const double> ys,
             std::span<std::uint8_t> out) const override;
@@ -35,6 +35,6 @@ class TCppConditionMembership : public TMembership {
 // std::invalid_argument otherwise). A C++ condition that does not compile is its error record,
 // the place and the Russian message g++'s first error gets.
 Verdict CompareCppCondition(const std::string& target, const std::string& student,
-                            const TProbeShape& shape);
+                            const ProbeShape& shape);
 
 }  // namespace oblast::drill

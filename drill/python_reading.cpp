@@ -317,14 +317,14 @@ std::optional<exact::Expr> PythonExact(const python::CompiledCondition& conditio
   return translator.Take(root);
 }
 
-TPythonMembership::TPythonMembership(std::shared_ptr<const python::CompiledCondition> condition)
+PythonMembership::PythonMembership(std::shared_ptr<const python::CompiledCondition> condition)
     : condition_(std::move(condition)) {
   if (auto expr = PythonExact(*condition_)) exact_ = std::make_unique<exact::Evaluator>(std::move(*expr));
 }
 
-TPythonMembership::~TPythonMembership() = default;
+PythonMembership::~PythonMembership() = default;
 
-pascal::Answer TPythonMembership::At(double x, double y) const {
+pascal::Answer PythonMembership::At(double x, double y) const {
   const python::Answer::Kind kind = python::EvaluateKind(*condition_, x, y);
   pascal::Answer out;
   out.kind = static_cast<pascal::Answer::Kind>(kind);
@@ -332,35 +332,35 @@ pascal::Answer TPythonMembership::At(double x, double y) const {
   return out;
 }
 
-void TPythonMembership::Grid(std::span<const double> xs, std::span<const double> ys,
+void PythonMembership::Grid(std::span<const double> xs, std::span<const double> ys,
                              std::span<std::uint8_t> out) const {
   python::EvaluateGrid(*condition_, xs, ys, out);
 }
 
-Reply TPythonMembership::Exact(const exact::Point& p) const {
+Reply PythonMembership::Exact(const exact::Point& p) const {
   if (exact_) return ReplyOfExact(exact_->At(p));
   return ReplyOfAnswer(python::EvaluateKind(*condition_, p.dx, p.dy));
 }
 
-Reply TPythonMembership::Exact(double x, double y) const {
+Reply PythonMembership::Exact(double x, double y) const {
   if (exact_) return ReplyOfExact(exact_->At(x, y));
   return ReplyOfAnswer(python::EvaluateKind(*condition_, x, y));
 }
 
-std::vector<const exact::Evaluator*> TPythonMembership::Readings() const {
+std::vector<const exact::Evaluator*> PythonMembership::Readings() const {
   if (exact_) return {exact_.get()};
   return {};
 }
 
 Verdict ComparePythonCondition(const std::string& target, const std::string& student,
-                               const TProbeShape& shape) {
+                               const ProbeShape& shape) {
   pascal::CompileResult t = pascal::CompileCondition(target);
   if (!t.expression) throw std::invalid_argument("the target does not compile");
   python::CompileResult s = python::CompileCondition(student);
   if (!s.condition) {
     return RefusedVerdict(s.error->line, s.error->column, s.error->message);
   }
-  return CompareRegions(TConditionMembership(t.expression), TPythonMembership(s.condition),
+  return CompareRegions(PascalMembership(t.expression), PythonMembership(s.condition),
                         ShapeForTexts(shape, target, student));
 }
 

@@ -19,10 +19,10 @@ namespace oblast::drill {
 // (a name CPython does not know, strings, bitwise operators, a fractional power other than 0.5).
 std::optional<exact::Expr> PythonExact(const python::CompiledCondition& condition);
 
-class TPythonMembership : public TMembership {
+class PythonMembership : public Membership {
  public:
-  explicit TPythonMembership(std::shared_ptr<const python::CompiledCondition> condition);
-  ~TPythonMembership() override;
+  explicit PythonMembership(std::shared_ptr<const python::CompiledCondition> condition);
+  ~PythonMembership() override;
   pascal::Answer At(double x, double y) const override;
   void Grid(std::span<const double> xs, std::span<const double> ys,
             std::span<std::uint8_t> out) const override;
@@ -38,7 +38,7 @@ class TPythonMembership : public TMembership {
 
 // The verdict on a Python condition against a Pascal answer (which must compile).
 Verdict ComparePythonCondition(const std::string& target, const std::string& student,
-                               const TProbeShape& shape);
+                               const ProbeShape& shape);
 
 // What CPython raises at a runtime counterexample: the exception at its doubles, or the one the
 // undefined operation stands for (ZeroDivisionError, ValueError).

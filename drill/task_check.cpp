@@ -24,9 +24,9 @@ int CharsIn(std::string_view text, std::size_t bytes) {
 }
 
 // The region as the picture draws it: a point where the answer stops is outside.
-class TAsDrawn : public TMembership {
+class AsDrawn : public Membership {
  public:
-  explicit TAsDrawn(const TMembership& inner) : inner_(inner) {}
+  explicit AsDrawn(const Membership& inner) : inner_(inner) {}
   Answer At(double x, double y) const override {
     const Answer a = inner_.At(x, y);
     return a.kind == Answer::Kind::Runtime ? Answer{} : a;
@@ -45,11 +45,11 @@ class TAsDrawn : public TMembership {
 
  private:
   static Reply Drawn(Reply r) { return r.kind == Reply::Kind::Runtime ? Reply{} : r; }
-  const TMembership& inner_;
+  const Membership& inner_;
 };
 
 // A region with no point at all.
-class TNowhere : public TMembership {
+class Nowhere : public Membership {
  public:
   Answer At(double, double) const override { return {}; }
   void Grid(std::span<const double>, std::span<const double>,
@@ -60,7 +60,7 @@ class TNowhere : public TMembership {
   bool FastGrid() const override { return true; }
 };
 
-TProbeShape ShapeOf(const std::string& answer, int range, const std::vector<std::string>& funcs) {
+ProbeShape ShapeOf(const std::string& answer, int range, const std::vector<std::string>& funcs) {
   return ShapeForTexts({range, funcs, {}}, answer, {});
 }
 
@@ -179,12 +179,12 @@ struct BoundaryLook {
 };
 
 BoundaryLook LookAtBoundary(const pascal::CompiledExpression& compiled,
-                            const TConditionMembership& answer, const Lattice& lattice,
+                            const PascalMembership& answer, const Lattice& lattice,
                             const Comparison& cmp) {
   BoundaryLook look;
   const pascal::CompileResult flippedCompiled = pascal::CompileCondition(cmp.flippedAnswer);
   if (!flippedCompiled.expression) return look;
-  const TConditionMembership flipped(flippedCompiled.expression);
+  const PascalMembership flipped(flippedCompiled.expression);
   const int n = lattice.n;
   const std::vector<double>& values = lattice.values;
   const std::vector<std::uint8_t>& kinds = lattice.kinds;
@@ -318,14 +318,14 @@ std::vector<TaskFinding> CheckTask(const Task& task) {
   }
   const pascal::CompileResult compiled = pascal::CompileCondition(task.answer);
   if (!compiled.expression) return findings;
-  const TConditionMembership answer(compiled.expression);
+  const PascalMembership answer(compiled.expression);
   const Lattice lattice(*compiled.expression, task.range);
   constexpr auto kYes = static_cast<std::uint8_t>(Answer::Kind::Yes);
   const bool regionOnLattice =
       std::find(lattice.kinds.begin(), lattice.kinds.end(), kYes) != lattice.kinds.end();
   // A region thinner than the lattice is looked for as the verdict looks for a thin part.
   if (!regionOnLattice &&
-      CompareRegions(TAsDrawn(answer), TNowhere(), ShapeOf(task.answer, task.range, task.funcs))
+      CompareRegions(AsDrawn(answer), Nowhere(), ShapeOf(task.answer, task.range, task.funcs))
               .kind == Verdict::Kind::Correct) {
     findings.push_back(
         {TaskFinding::Kind::NoRegion, false,

@@ -13,22 +13,22 @@ namespace oblast::drill {
 
 using pascal::Answer;
 
-void TMembership::Grid(std::span<const double> xs, std::span<const double> ys,
+void Membership::Grid(std::span<const double> xs, std::span<const double> ys,
                        std::span<std::uint8_t> out) const {
   for (std::size_t i = 0; i < ys.size(); ++i) {
     for (std::size_t j = 0; j < xs.size(); ++j) out[i * xs.size() + j] = static_cast<std::uint8_t>(At(xs[j], ys[i]).kind);
   }
 }
 
-TConditionMembership::TConditionMembership(
+PascalMembership::PascalMembership(
     std::shared_ptr<const pascal::CompiledExpression> condition)
     : condition_(std::move(condition)), exact_(ExactReading(*condition_)) {}
 
-Answer TConditionMembership::At(double x, double y) const {
+Answer PascalMembership::At(double x, double y) const {
   return pascal::Evaluate(*condition_, x, y);
 }
 
-void TConditionMembership::Grid(std::span<const double> xs, std::span<const double> ys,
+void PascalMembership::Grid(std::span<const double> xs, std::span<const double> ys,
                                 std::span<std::uint8_t> out) const {
   pascal::EvaluateGrid(*condition_, xs, ys, out);
 }
@@ -43,19 +43,19 @@ Reply ReplyOf(const exact::Result& r) {
 }
 }  // namespace
 
-bool TConditionMembership::FastGrid() const { return condition_->grid != nullptr; }
+bool PascalMembership::FastGrid() const { return condition_->grid != nullptr; }
 
-Reply TConditionMembership::Exact(const exact::Point& p) const { return ReplyOf(exact_.At(p)); }
+Reply PascalMembership::Exact(const exact::Point& p) const { return ReplyOf(exact_.At(p)); }
 
-Reply TConditionMembership::Exact(double x, double y) const { return ReplyOf(exact_.At(x, y)); }
+Reply PascalMembership::Exact(double x, double y) const { return ReplyOf(exact_.At(x, y)); }
 
-Verdict CompareRegions(const TMembership& target, const TMembership& student,
-                       const TProbeShape& shape) {
+Verdict CompareRegions(const Membership& target, const Membership& student,
+                       const ProbeShape& shape) {
   return probe::Prober(target, student, shape).Run();
 }
 
 Verdict CompareConditions(const std::string& target, const std::string& student,
-                          const TProbeShape& shape) {
+                          const ProbeShape& shape) {
   pascal::CompileResult t = pascal::CompileCondition(target);
   if (!t.expression) throw std::invalid_argument("the target does not compile");
   pascal::CompileResult s = pascal::CompileCondition(student);
@@ -65,7 +65,7 @@ Verdict CompareConditions(const std::string& target, const std::string& student,
     verdict.error = s.error.value_or(pascal::CompileError{});
     return verdict;
   }
-  return CompareRegions(TConditionMembership(t.expression), TConditionMembership(s.expression),
+  return CompareRegions(PascalMembership(t.expression), PascalMembership(s.expression),
                         ShapeForTexts(shape, target, student));
 }
 
@@ -80,7 +80,7 @@ Verdict RefusedVerdict(int line, int column, std::string message) {
   return verdict;
 }
 
-TProbeShape ShapeForTexts(TProbeShape shape, const std::string& target,
+ProbeShape ShapeForTexts(ProbeShape shape, const std::string& target,
                           const std::string& student) {
   // The work grows with the length of the conditions times the points probed.
   const std::size_t length = std::max(target.size(), student.size());
@@ -122,7 +122,7 @@ std::vector<std::string> NumbersIn(const std::string& text) {
   return numbers;
 }
 
-std::vector<std::uint8_t> AnswerRaster(const TMembership& region, int size, int range) {
+std::vector<std::uint8_t> AnswerRaster(const Membership& region, int size, int range) {
   const int origin = size / 2;
   const double k = static_cast<double>(origin) / range;
   std::vector<double> xs(size), ys(size);

@@ -27,9 +27,9 @@ struct Reply {
 
 // Something that answers yes, no, or "stops with a run-time error" at a point: a compiled
 // condition, or a whole program of the exam.
-class TMembership {
+class Membership {
  public:
-  virtual ~TMembership() = default;
+  virtual ~Membership() = default;
   // As the compiled program answers with x and y read as doubles.
   virtual pascal::Answer At(double x, double y) const = 0;
   // Every point of a grid, as pascal::EvaluateGrid stores it: out[i * xs.size() + j] is the
@@ -49,9 +49,9 @@ class TMembership {
 };
 
 // A condition compiled by the Pascal reading.
-class TConditionMembership : public TMembership {
+class PascalMembership : public Membership {
  public:
-  explicit TConditionMembership(std::shared_ptr<const pascal::CompiledExpression> condition);
+  explicit PascalMembership(std::shared_ptr<const pascal::CompiledExpression> condition);
   pascal::Answer At(double x, double y) const override;
   void Grid(std::span<const double> xs, std::span<const double> ys,
             std::span<std::uint8_t> out) const override;
@@ -67,7 +67,7 @@ class TConditionMembership : public TMembership {
 
 // What the probing knows of the task's picture: the range and the function lines whose graphs
 // bound the region (lines that do not compile are left out).
-struct TProbeShape {
+struct ProbeShape {
   int range = 5;
   std::vector<std::string> funcs;
   // Numbers worth a closer look beside the lattice, as written in either condition ("0.3"):
@@ -79,13 +79,13 @@ struct TProbeShape {
   int coarser = 0;
 };
 
-// The numbers written in a text (Pascal's number syntax), for TProbeShape::numbers.
+// The numbers written in a text (Pascal's number syntax), for ProbeShape::numbers.
 std::vector<std::string> NumbersIn(const std::string& text);
 
 // The probing of two condition texts, whatever language wrote them: the numbers either writes
 // looked at closely, and a lattice a few times wider for conditions of thousands of characters,
 // so that the verdict still comes within a second.
-TProbeShape ShapeForTexts(TProbeShape shape, const std::string& target,
+ProbeShape ShapeForTexts(ProbeShape shape, const std::string& target,
                           const std::string& student);
 
 struct Counterexample {
@@ -125,16 +125,16 @@ inline constexpr std::size_t kMaxCounterexamples = 5;
 Verdict RefusedVerdict(int line, int column, std::string message);
 
 // The student's answers against the target's over the shape's square.
-Verdict CompareRegions(const TMembership& target, const TMembership& student,
-                       const TProbeShape& shape);
+Verdict CompareRegions(const Membership& target, const Membership& student,
+                       const ProbeShape& shape);
 // The same for two condition texts; the target must compile (std::invalid_argument otherwise).
 Verdict CompareConditions(const std::string& target, const std::string& student,
-                          const TProbeShape& shape);
+                          const ProbeShape& shape);
 
 // The answer at the centre of every pixel of a picture of the given side and range, row by
 // row from the top, as Answer::Kind (the picture's own pixel positions: x = (j - O) / k,
 // y = (O - i) / k).
-std::vector<std::uint8_t> AnswerRaster(const TMembership& region, int size, int range);
+std::vector<std::uint8_t> AnswerRaster(const Membership& region, int size, int range);
 
 // The point in a sentence, each coordinate as written: "(0,5; −1,25)"; an exact expression with
 // its value to two places, "(0; √3 ≈ 1,73)".
@@ -147,8 +147,8 @@ std::string DescribeCounterexample(const Counterexample& example,
 // student's condition prints for that input: "ответ задачи: точка принадлежит области;
 // ваше условие: не принадлежит; программа с вашим условием при вводе 0.3 0 выведет
 // 'не принадлежит'".
-std::string CounterexampleSentence(const Counterexample& example, const TMembership& target,
-                                   const TMembership& student,
+std::string CounterexampleSentence(const Counterexample& example, const Membership& target,
+                                   const Membership& student,
                                    const std::string& runtimeMessage = {});
 // The point as a caption beside its ring: each coordinate to at most two decimals,
 // "(0,3; −1,25)", "≈" before a rounded one; an exact expression with its value beside it,

@@ -181,7 +181,7 @@ Verdict Prober::Tell() {
 // The decimals of either text that a computer stores inexactly (0.2, 1.1).
 std::vector<std::string> Prober::InexactNumbers() const {
   std::vector<std::string> out;
-  for (const TMembership* m : {&target_, &student_}) {
+  for (const Membership* m : {&target_, &student_}) {
     for (const exact::Evaluator* reading : m->Readings()) {
       for (const exact::Node& n : reading->Tree().nodes) {
         if (n.op != exact::Op::Const || n.type != exact::Type::Real ||

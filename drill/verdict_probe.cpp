@@ -132,7 +132,7 @@ int PlacesOf(const exact::Rational& v) {
   return exact::DecimalPlaces(v);
 }
 
-Prober::Prober(const TMembership& target, const TMembership& student, const TProbeShape& shape)
+Prober::Prober(const Membership& target, const Membership& student, const ProbeShape& shape)
     : target_(target), student_(student), range_(std::clamp(shape.range, 1, 1000)) {
   // A lattice of binary steps, so that every whole number, half and quarter inside the
   // square is one of its points, with some 250 to 330 points a side.
@@ -471,7 +471,7 @@ void Prober::Intersect(const Graph& g, const Graph& h) {
 // The boundaries the conditions draw that are polynomials of x and y (a line, a circle, a
 // parabola written with decimals), each once.
 void Prober::CollectBoundaries() {
-  for (const TMembership* m : {&target_, &student_}) {
+  for (const Membership* m : {&target_, &student_}) {
     for (const exact::Evaluator* reading : m->Readings()) {
       const exact::Expr& e = reading->Tree();
       int comparisons = 0;

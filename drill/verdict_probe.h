@@ -74,7 +74,7 @@ struct Curve {
 
 class Prober {
  public:
-  Prober(const TMembership& target, const TMembership& student, const TProbeShape& shape);
+  Prober(const Membership& target, const Membership& student, const ProbeShape& shape);
   Verdict Run();
 
  private:
@@ -131,8 +131,8 @@ class Prober {
   static constexpr std::size_t kMaxFixed = 96;
   int found_ = 0;
 
-  const TMembership& target_;
-  const TMembership& student_;
+  const Membership& target_;
+  const Membership& student_;
   int range_;
   double step_ = 1;
   std::vector<double> lattice_;

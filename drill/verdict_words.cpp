@@ -90,8 +90,8 @@ std::string Typed(const std::string& text, double value) {
 
 }  // namespace
 
-std::string CounterexampleSentence(const Counterexample& example, const TMembership& target,
-                                   const TMembership& student,
+std::string CounterexampleSentence(const Counterexample& example, const Membership& target,
+                                   const Membership& student,
                                    const std::string& runtimeMessage) {
   const exact::Point p = ExactPointOf(example);
   std::string out = std::string("ответ задачи: ") + Said(target.Exact(p).kind) +

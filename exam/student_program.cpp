@@ -10,7 +10,7 @@ namespace oblast::exam {
 namespace {
 
 // The run sorted as the map colours it, in the verdict's terms.
-drill::Reply ReplyOf(const TStudentProgramMembership::Run& run) {
+drill::Reply ReplyOf(const StudentProgramMembership::Run& run) {
   drill::Reply reply;
   const std::string text = TrimmedText(run.text);
   if (run.stops) {
@@ -29,8 +29,8 @@ drill::Reply ReplyOf(const TStudentProgramMembership::Run& run) {
   return reply;
 }
 
-TStudentProgramMembership::Run RunOf(const python::Outcome& outcome) {
-  TStudentProgramMembership::Run run;
+StudentProgramMembership::Run RunOf(const python::Outcome& outcome) {
+  StudentProgramMembership::Run run;
   run.text = outcome.text;
   if (outcome.exception != python::Exception::None) {
     run.stops = true;
@@ -40,8 +40,8 @@ TStudentProgramMembership::Run RunOf(const python::Outcome& outcome) {
   return run;
 }
 
-TStudentProgramMembership::Run RunOf(const cpp::Outcome& outcome) {
-  TStudentProgramMembership::Run run;
+StudentProgramMembership::Run RunOf(const cpp::Outcome& outcome) {
+  StudentProgramMembership::Run run;
   run.text = outcome.text;
   if (outcome.kind == cpp::Outcome::Kind::Runtime) {
     run.stops = true;
@@ -53,9 +53,9 @@ TStudentProgramMembership::Run RunOf(const cpp::Outcome& outcome) {
 
 }  // namespace
 
-TStudentProgramMembership::~TStudentProgramMembership() = default;
+StudentProgramMembership::~StudentProgramMembership() = default;
 
-pascal::Answer TStudentProgramMembership::At(double x, double y) const {
+pascal::Answer StudentProgramMembership::At(double x, double y) const {
   const drill::Reply reply = ReplyOf(RunAt(x, y));
   pascal::Answer answer;
   if (reply.kind == drill::Reply::Kind::Yes) answer.kind = pascal::Answer::Kind::Yes;
@@ -66,11 +66,11 @@ pascal::Answer TStudentProgramMembership::At(double x, double y) const {
   return answer;
 }
 
-drill::Reply TStudentProgramMembership::Exact(const exact::Point& p) const {
+drill::Reply StudentProgramMembership::Exact(const exact::Point& p) const {
   return ReplyOf(ExactRun(p));
 }
 
-std::vector<const exact::Evaluator*> TStudentProgramMembership::Readings() const {
+std::vector<const exact::Evaluator*> StudentProgramMembership::Readings() const {
   std::vector<const exact::Evaluator*> out;
   for (const auto& c : conditions_) {
     for (const exact::Evaluator* r : c->Readings()) out.push_back(r);
@@ -78,7 +78,7 @@ std::vector<const exact::Evaluator*> TStudentProgramMembership::Readings() const
   return out;
 }
 
-TScriptMembership::TScriptMembership(std::shared_ptr<const python::Script> script)
+ScriptMembership::ScriptMembership(std::shared_ptr<const python::Script> script)
     : script_(std::move(script)) {
   if (!python::DirectInput(*script_)) return;
   for (const std::string& text : python::ConditionTexts(*script_)) {
@@ -89,17 +89,17 @@ TScriptMembership::TScriptMembership(std::shared_ptr<const python::Script> scrip
       return;
     }
     compiled_.push_back(compiled.condition);
-    conditions_.push_back(std::make_unique<drill::TPythonMembership>(compiled.condition));
+    conditions_.push_back(std::make_unique<drill::PythonMembership>(compiled.condition));
   }
 }
 
-TScriptMembership::~TScriptMembership() = default;
+ScriptMembership::~ScriptMembership() = default;
 
-TStudentProgramMembership::Run TScriptMembership::RunAt(double x, double y) const {
+StudentProgramMembership::Run ScriptMembership::RunAt(double x, double y) const {
   return RunOf(python::RunScript(*script_, x, y));
 }
 
-TStudentProgramMembership::Run TScriptMembership::ExactRun(const exact::Point& p) const {
+StudentProgramMembership::Run ScriptMembership::ExactRun(const exact::Point& p) const {
   if (conditions_.empty()) return RunAt(p.dx, p.dy);
   std::vector<python::Answer> answers(conditions_.size());
   for (std::size_t c = 0; c < conditions_.size(); ++c) {
@@ -114,11 +114,11 @@ TStudentProgramMembership::Run TScriptMembership::ExactRun(const exact::Point& p
   return RunOf(python::RunScriptWithAnswers(*script_, p.dx, p.dy, answers));
 }
 
-std::vector<std::string> TScriptMembership::ConditionTexts() const {
+std::vector<std::string> ScriptMembership::ConditionTexts() const {
   return python::ConditionTexts(*script_);
 }
 
-TCppProgramMembership::TCppProgramMembership(std::shared_ptr<const cpp::Program> program)
+CppProgramMembership::CppProgramMembership(std::shared_ptr<const cpp::Program> program)
     : program_(std::move(program)) {
   if (!program_->DirectInput()) return;
   for (const cpp::ProgramCondition& c : program_->Conditions()) {
@@ -127,17 +127,17 @@ TCppProgramMembership::TCppProgramMembership(std::shared_ptr<const cpp::Program>
       conditions_.clear();
       return;
     }
-    conditions_.push_back(std::make_unique<drill::TCppConditionMembership>(compiled.condition));
+    conditions_.push_back(std::make_unique<drill::CppMembership>(compiled.condition));
   }
 }
 
-TCppProgramMembership::~TCppProgramMembership() = default;
+CppProgramMembership::~CppProgramMembership() = default;
 
-TStudentProgramMembership::Run TCppProgramMembership::RunAt(double x, double y) const {
+StudentProgramMembership::Run CppProgramMembership::RunAt(double x, double y) const {
   return RunOf(program_->Run(x, y));
 }
 
-TStudentProgramMembership::Run TCppProgramMembership::ExactRun(const exact::Point& p) const {
+StudentProgramMembership::Run CppProgramMembership::ExactRun(const exact::Point& p) const {
   if (conditions_.empty()) return RunAt(p.dx, p.dy);
   std::vector<cpp::Answer> answers(conditions_.size());
   for (std::size_t c = 0; c < conditions_.size(); ++c) {
@@ -149,16 +149,16 @@ TStudentProgramMembership::Run TCppProgramMembership::ExactRun(const exact::Poin
   return RunOf(program_->RunWithAnswers(p.dx, p.dy, answers));
 }
 
-std::vector<std::string> TCppProgramMembership::ConditionTexts() const {
+std::vector<std::string> CppProgramMembership::ConditionTexts() const {
   std::vector<std::string> texts;
   for (const cpp::ProgramCondition& c : program_->Conditions()) texts.push_back(c.text);
   return texts;
 }
 
-drill::Verdict CompareStudentProgram(const TStudentProgramMembership& program,
-                                     const drill::TMembership& target,
-                                     const drill::TProbeShape& shape) {
-  drill::TProbeShape probe = shape;
+drill::Verdict CompareStudentProgram(const StudentProgramMembership& program,
+                                     const drill::Membership& target,
+                                     const drill::ProbeShape& shape) {
+  drill::ProbeShape probe = shape;
   for (const std::string& text : program.ConditionTexts()) {
     for (std::string& v : drill::NumbersIn(text)) probe.numbers.push_back(std::move(v));
   }

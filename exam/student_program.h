@@ -1,6 +1,6 @@
 #pragma once
 
-// A whole program in Python or C++ as the drill's verdict sees it, as TProgramMembership sees a
+// A whole program in Python or C++ as the drill's verdict sees it, as ProgramMembership sees a
 // Pascal one: yes where it writes 'принадлежит', no where it writes 'не принадлежит', silent or
 // other text where it writes nothing or something else, and the stop where CPython raises or
 // SIGFPE kills the g++ program. Where the conditions see x and y as typed, each is read in exact
@@ -17,7 +17,7 @@
 
 namespace oblast::exam {
 
-class TStudentProgramMembership : public drill::TMembership {
+class StudentProgramMembership : public drill::Membership {
  public:
   // What the program does at a point: the text it writes, or where it stops, in its language's
   // terms (CPython's exception, SIGFPE) with a Russian message.
@@ -28,9 +28,9 @@ class TStudentProgramMembership : public drill::TMembership {
     std::string text;
   };
 
-  ~TStudentProgramMembership() override;
+  ~StudentProgramMembership() override;
   pascal::Answer At(double x, double y) const override;
-  using drill::TMembership::Exact;
+  using drill::Membership::Exact;
   drill::Reply Exact(const exact::Point& p) const override;
   std::vector<const exact::Evaluator*> Readings() const override;
   // The run in exact arithmetic at the point (as Exact judges it).
@@ -42,13 +42,13 @@ class TStudentProgramMembership : public drill::TMembership {
 
  protected:
   // One exact reading per condition; empty when the program is run as compiled.
-  std::vector<std::unique_ptr<drill::TMembership>> conditions_;
+  std::vector<std::unique_ptr<drill::Membership>> conditions_;
 };
 
-class TScriptMembership : public TStudentProgramMembership {
+class ScriptMembership : public StudentProgramMembership {
  public:
-  explicit TScriptMembership(std::shared_ptr<const python::Script> script);
-  ~TScriptMembership() override;
+  explicit ScriptMembership(std::shared_ptr<const python::Script> script);
+  ~ScriptMembership() override;
   Run ExactRun(const exact::Point& p) const override;
   std::vector<std::string> ConditionTexts() const override;
   Run RunAt(double x, double y) const override;
@@ -58,10 +58,10 @@ class TScriptMembership : public TStudentProgramMembership {
   std::vector<std::shared_ptr<const python::CompiledCondition>> compiled_;
 };
 
-class TCppProgramMembership : public TStudentProgramMembership {
+class CppProgramMembership : public StudentProgramMembership {
  public:
-  explicit TCppProgramMembership(std::shared_ptr<const cpp::Program> program);
-  ~TCppProgramMembership() override;
+  explicit CppProgramMembership(std::shared_ptr<const cpp::Program> program);
+  ~CppProgramMembership() override;
   Run ExactRun(const exact::Point& p) const override;
   std::vector<std::string> ConditionTexts() const override;
   Run RunAt(double x, double y) const override;
@@ -72,8 +72,8 @@ class TCppProgramMembership : public TStudentProgramMembership {
 
 // The drill's verdict for a whole program against the target (probing as for conditions, the
 // numbers written in the program's conditions looked at closely).
-drill::Verdict CompareStudentProgram(const TStudentProgramMembership& program,
-                                     const drill::TMembership& target,
-                                     const drill::TProbeShape& shape);
+drill::Verdict CompareStudentProgram(const StudentProgramMembership& program,
+                                     const drill::Membership& target,
+                                     const drill::ProbeShape& shape);
 
 }  // namespace oblast::exam

@@ -26,7 +26,7 @@ std::string OutputKey(const Outcome& outcome) {
   return text.empty() ? "—" : text;
 }
 
-bool AgreesExactly(const TProgramMembership& program, const drill::TMembership& target, double x,
+bool AgreesExactly(const ProgramMembership& program, const drill::Membership& target, double x,
                    double y) {
   const drill::Reply reply = program.Exact(x, y);
   const drill::Reply answer = target.Exact(x, y);
@@ -196,18 +196,18 @@ class PascalTable : public TableProgram {
               fn(i, j, OutputKey(outcome), cells);
             });
   }
-  bool Agrees(const drill::TMembership& target, double x, double y) const override {
+  bool Agrees(const drill::Membership& target, double x, double y) const override {
     return exact_ && AgreesExactly(*exact_, target, x, y);
   }
 
  private:
   const Program& program_;
   std::shared_ptr<const Program> owned_;
-  std::optional<TProgramMembership> exact_;
+  std::optional<ProgramMembership> exact_;
 };
 
 // A program's output at (x, y) written in doubles, against the target in exact arithmetic.
-bool WrittenAgrees(const std::string& written, const drill::TMembership& target, double x,
+bool WrittenAgrees(const std::string& written, const drill::Membership& target, double x,
                    double y) {
   const drill::Reply answer = target.Exact(x, y);
   return (written == "принадлежит" && answer.kind == drill::Reply::Kind::Yes) ||
@@ -235,7 +235,7 @@ class PythonTable : public TableProgram {
     }
   }
   // The script's output in doubles against the target in exact arithmetic.
-  bool Agrees(const drill::TMembership& target, double x, double y) const override {
+  bool Agrees(const drill::Membership& target, double x, double y) const override {
     return WrittenAgrees(Key(python::RunScript(script_, x, y)), target, x, y);
   }
 
@@ -274,7 +274,7 @@ class CppProgramTable : public TableProgram {
       }
     }
   }
-  bool Agrees(const drill::TMembership& target, double x, double y) const override {
+  bool Agrees(const drill::Membership& target, double x, double y) const override {
     return WrittenAgrees(Key(program_->Run(x, y)), target, x, y);
   }
 
@@ -295,7 +295,7 @@ class CppProgramTable : public TableProgram {
 // arithmetic).
 class RegionSamples {
  public:
-  RegionSamples(const TableProgram& program, std::size_t count, const drill::TMembership* target)
+  RegionSamples(const TableProgram& program, std::size_t count, const drill::Membership* target)
       : nc_(program.ConditionTexts().size()),
         program_(program),
         seen_(count * nc_, 0),
@@ -344,7 +344,7 @@ class RegionSamples {
   std::vector<std::uint8_t> seen_;
   std::vector<std::string> output_;
   std::vector<bool> outputVaries_, sampled_, correct_;
-  const drill::TMembership* target_;
+  const drill::Membership* target_;
 };
 
 // The program run over a grid of the raster's cells and at each region's own point. Points on
@@ -429,9 +429,9 @@ ScriptTable PythonTableProgram(std::string_view text) {
 namespace {
 
 // A Pascal target, borrowed, as the table and the point check ask it.
-std::optional<drill::TConditionMembership> MembershipOf(const pascal::CompiledExpression* target) {
+std::optional<drill::PascalMembership> MembershipOf(const pascal::CompiledExpression* target) {
   if (target == nullptr) return std::nullopt;
-  return std::make_optional<drill::TConditionMembership>(
+  return std::make_optional<drill::PascalMembership>(
       std::shared_ptr<const pascal::CompiledExpression>(
           std::shared_ptr<const pascal::CompiledExpression>{}, target));
 }
@@ -445,7 +445,7 @@ Table MakeTable(const Program& program, const RegionMap& regions,
 }
 
 Table MakeTable(const Program& program, const RegionMap& regions,
-                const drill::TMembership* target) {
+                const drill::Membership* target) {
   return MakeTable(PascalTable(program, target != nullptr), regions, target);
 }
 
@@ -456,7 +456,7 @@ Table MakeTable(const TableProgram& program, const RegionMap& regions,
 }
 
 Table MakeTable(const TableProgram& program, const RegionMap& regions,
-                const drill::TMembership* target) {
+                const drill::Membership* target) {
   Table table;
   table.columns = TableColumns(program, target != nullptr);
   RegionSamples samples(program, regions.Regions().size(), target);
@@ -540,11 +540,11 @@ PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& 
   return CheckPoint(program, *MembershipOf(&target), x, y);
 }
 
-PointCheck CheckPoint(const Program& program, const drill::TMembership& target,
+PointCheck CheckPoint(const Program& program, const drill::Membership& target,
                       const exact::Rational& x, const exact::Rational& y) {
   const exact::Point p = exact::Point::Of(x, y);
   const drill::Reply truth = target.Exact(p);
-  const Outcome said = OutcomeOfReply(TProgramMembership(program).Exact(p));
+  const Outcome said = OutcomeOfReply(ProgramMembership(program).Exact(p));
   const Outcome compiled = program.Run(p.dx, p.dy);
   const bool inside = truth.kind == drill::Reply::Kind::Yes;
   const std::string belongs = inside ? "точка принадлежит области" : "точка не принадлежит области";
@@ -584,7 +584,7 @@ std::optional<exact::Rational> ReadTypedNumber(std::string_view text) {
   return value;
 }
 
-TProgramMembership::TProgramMembership(const Program& program) : program_(program) {
+ProgramMembership::ProgramMembership(const Program& program) : program_(program) {
   if (!program.DirectInput()) return;
   for (std::size_t c = 0; c < program.Conditions().size(); ++c) {
     const pascal::CompiledExpression* compiled = program.Compiled(c);
@@ -596,7 +596,7 @@ TProgramMembership::TProgramMembership(const Program& program) : program_(progra
   }
 }
 
-TProgramMembership::~TProgramMembership() = default;
+ProgramMembership::~ProgramMembership() = default;
 
 namespace {
 
@@ -612,12 +612,12 @@ pascal::Answer AnswerOfOutcome(const Outcome& outcome, OutputClass c) {
 
 }  // namespace
 
-pascal::Answer TProgramMembership::At(double x, double y) const {
+pascal::Answer ProgramMembership::At(double x, double y) const {
   const Outcome outcome = program_.Run(x, y);
   return AnswerOfOutcome(outcome, Classify(outcome));
 }
 
-drill::Reply TProgramMembership::Exact(const exact::Point& p) const {
+drill::Reply ProgramMembership::Exact(const exact::Point& p) const {
   Outcome outcome;
   if (readings_.empty() && !program_.Conditions().empty()) {
     outcome = program_.Run(p.dx, p.dy);
@@ -650,17 +650,17 @@ drill::Reply TProgramMembership::Exact(const exact::Point& p) const {
   return reply;
 }
 
-std::vector<const exact::Evaluator*> TProgramMembership::Readings() const {
+std::vector<const exact::Evaluator*> ProgramMembership::Readings() const {
   std::vector<const exact::Evaluator*> out;
   for (const auto& r : readings_) out.push_back(r.get());
   return out;
 }
 
-drill::Verdict CompareProgram(const Program& program, const drill::TMembership& target,
-                              const drill::TProbeShape& shape) {
-  const TProgramMembership student(program);
+drill::Verdict CompareProgram(const Program& program, const drill::Membership& target,
+                              const drill::ProbeShape& shape) {
+  const ProgramMembership student(program);
   // the numbers written in the program's conditions are worth a closer look, as a condition's are
-  drill::TProbeShape probe = shape;
+  drill::ProbeShape probe = shape;
   for (const ProgramCondition& c : program.Conditions()) {
     for (std::string& v : drill::NumbersIn(c.text)) probe.numbers.push_back(std::move(v));
   }
@@ -672,7 +672,7 @@ Verdict JudgeProgram(const Program& program, const pascal::CompiledExpression& t
   // The drill's probing, over the range the regions were cut in.
   const auto shared = std::shared_ptr<const pascal::CompiledExpression>(
       std::shared_ptr<const pascal::CompiledExpression>{}, &target);
-  const drill::TConditionMembership answer(shared);
+  const drill::PascalMembership answer(shared);
   const drill::Verdict found = CompareProgram(
       program, answer, {static_cast<int>(std::lround(regions.Range())), funcLines, {}});
   Verdict verdict;

@@ -67,7 +67,7 @@ class TableProgram {
   virtual void RunGrid(const std::vector<double>& xs, const std::vector<double>& ys,
                        const GridFn& fn) const = 0;
   // Whether the program answers at (x, y) as the target does (in exact arithmetic).
-  virtual bool Agrees(const drill::TMembership& target, double x, double y) const = 0;
+  virtual bool Agrees(const drill::Membership& target, double x, double y) const = 0;
 };
 std::unique_ptr<TableProgram> PascalTableProgram(const Program& program);
 // A Python script's text read for the table: its output at a point is CPython's, judged there
@@ -98,8 +98,8 @@ Table MakeTable(const TableProgram& program, const RegionMap& regions,
 Table MakeTable(const Program& program, const RegionMap& regions,
                 const pascal::CompiledExpression* target = nullptr);
 Table MakeTable(const TableProgram& program, const RegionMap& regions,
-                const drill::TMembership* target);
-Table MakeTable(const Program& program, const RegionMap& regions, const drill::TMembership* target);
+                const drill::Membership* target);
+Table MakeTable(const Program& program, const RegionMap& regions, const drill::Membership* target);
 // Tab-separated text (the heading row first, the letter column named "Область") and an HTML table.
 std::string TableText(const Table& table);
 std::string TableHtml(const Table& table);
@@ -126,12 +126,12 @@ struct Verdict {
 // writes nothing or something else. In exact arithmetic each condition is read exactly (numbers
 // as written) when the conditions see x and y as read; a program that computes with variables
 // of its own is run as compiled.
-class TProgramMembership : public drill::TMembership {
+class ProgramMembership : public drill::Membership {
  public:
-  explicit TProgramMembership(const Program& program);
-  ~TProgramMembership() override;
+  explicit ProgramMembership(const Program& program);
+  ~ProgramMembership() override;
   pascal::Answer At(double x, double y) const override;
-  using drill::TMembership::Exact;
+  using drill::Membership::Exact;
   drill::Reply Exact(const exact::Point& p) const override;
   std::vector<const exact::Evaluator*> Readings() const override;
 
@@ -141,8 +141,8 @@ class TProgramMembership : public drill::TMembership {
 };
 
 // The drill's verdict for a whole program against the target (probing as for conditions).
-drill::Verdict CompareProgram(const Program& program, const drill::TMembership& target,
-                              const drill::TProbeShape& shape);
+drill::Verdict CompareProgram(const Program& program, const drill::Membership& target,
+                              const drill::ProbeShape& shape);
 
 // Correct when the program writes 'принадлежит' exactly where the target holds and
 // 'не принадлежит' everywhere else in the square, boundaries included, and never stops.
@@ -159,7 +159,7 @@ struct PointCheck {
 // computer rounds the numbers, the sentence says so too.
 PointCheck CheckPoint(const Program& program, const pascal::CompiledExpression& target,
                       const exact::Rational& x, const exact::Rational& y);
-PointCheck CheckPoint(const Program& program, const drill::TMembership& target,
+PointCheck CheckPoint(const Program& program, const drill::Membership& target,
                       const exact::Rational& x, const exact::Rational& y);
 
 // A number the student types for a point ("1,7", " -0.25 ", "2"): blanks around it ignored,

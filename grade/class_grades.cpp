@@ -31,8 +31,8 @@ std::string WindowSentence(const std::string& condition, const drill::Verdict& v
   const pascal::CompileResult answer = pascal::CompileCondition(task.answer);
   if (!student.expression || !answer.expression) return "Неверно";
   return "Неверно: " + drill::DescribeCounterexample(first) + " (" +
-         drill::CounterexampleSentence(first, drill::TConditionMembership(answer.expression),
-                                       drill::TConditionMembership(student.expression)) +
+         drill::CounterexampleSentence(first, drill::PascalMembership(answer.expression),
+                                       drill::PascalMembership(student.expression)) +
          ")";
 }
 

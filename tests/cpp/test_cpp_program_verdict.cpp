@@ -52,8 +52,8 @@ TEST(CppProgramVerdict, CounterexamplesAreWhatTheCompiledProgramDoes) {
     ASSERT_TRUE(compiled.program) << c.name << ": " << compiled.error->message;
     const pascal::CompileResult target = pascal::CompileCondition(c.target);
     ASSERT_TRUE(target.expression);
-    verdicts.push_back(CompareStudentProgram(TCppProgramMembership(compiled.program),
-                                             drill::TConditionMembership(target.expression),
+    verdicts.push_back(CompareStudentProgram(CppProgramMembership(compiled.program),
+                                             drill::PascalMembership(target.expression),
                                              {3, {}, drill::NumbersIn(c.target)}));
     programs.push_back(c.program);
     for (const drill::Counterexample& e : verdicts.back().examples)

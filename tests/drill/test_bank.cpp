@@ -88,7 +88,7 @@ bool OnABoundary(const std::string& condition, double x, double y) {
 TEST_P(BankTask, AnswersAndTypicalMistakes) {
   const Task& task = *FindBankTask(GetParam());
   const Cases cases = CasesOf(task.id);
-  const TProbeShape shape{task.range, task.funcs, {}};
+  const ProbeShape shape{task.range, task.funcs, {}};
   ASSERT_FALSE(cases.wrong.empty());
 
   EXPECT_EQ(CompareConditions(task.answer, task.answer, shape).kind, Verdict::Kind::Correct);

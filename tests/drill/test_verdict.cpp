@@ -117,8 +117,8 @@ TEST(Verdict, ABoundaryWithoutDecimalPointsIsToldAtAnExactPoint) {
   EXPECT_EQ(TwoDecimalCaption(*onAxis), "(0; √3 ≈ 1,73)");
   EXPECT_EQ(DescribeCounterexample(*onAxis),
             "точка (0; √3 ≈ 1,73) принадлежит области, а условие её не включает");
-  const TConditionMembership target(pascal::CompileCondition("x*x+y*y<=3").expression);
-  const TConditionMembership student(pascal::CompileCondition("x*x+y*y<3").expression);
+  const PascalMembership target(pascal::CompileCondition("x*x+y*y<=3").expression);
+  const PascalMembership student(pascal::CompileCondition("x*x+y*y<3").expression);
   EXPECT_TRUE(CounterexampleSentence(*onAxis, target, student)
                   .starts_with("ответ задачи: принадлежит; ваше условие: не принадлежит"));
   // Written otherwise, the same circle is the same region.

@@ -82,7 +82,7 @@ TEST(ExamBank, TwentyTasksCarryTheExamsWrongProgram) {
     ASSERT_TRUE(answer.expression);
     // wrong, as the exam says, and with a region the table shows as handled wrongly
     const drill::Verdict verdict =
-        CompareProgram(*compiled.program, drill::TConditionMembership(answer.expression),
+        CompareProgram(*compiled.program, drill::PascalMembership(answer.expression),
                        {task->range, task->funcs, drill::NumbersIn(task->answer)});
     EXPECT_EQ(verdict.kind, drill::Verdict::Kind::Wrong);
     EXPECT_FALSE(p.mistake.empty());

@@ -185,7 +185,7 @@ class TExamWindow : public QWidget {
   std::vector<exam::LetterPlace> places_;   // the task's
   std::vector<exam::LetterPlace> dragged_;  // the student's, all letters, once one was moved
   double range_ = 5;
-  std::shared_ptr<const drill::TMembership> target_;  // the region, in exact arithmetic too
+  std::shared_ptr<const drill::Membership> target_;  // the region, in exact arithmetic too
   // The region as Pascal reads it, when it is Pascal: a Pascal program is judged against it
   // over the whole square.
   std::shared_ptr<const pascal::CompiledExpression> pascalTarget_;

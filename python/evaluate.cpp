@@ -45,29 +45,10 @@ class Run {
         if (n.name == "y") return Value::Float(y_);
         if (auto v = BareName(n.name)) return *v;
         return Raise(Exception::NameError, [&] { return UnknownNameMessage(n.name); });
-      case NodeOp::Attribute: {
-        const Value base = Eval(n.kids[0]);
-        if (raised) return {};
-        if (base.kind == Value::Kind::Module) {
-          if (auto v = MathName(n.name)) return *v;
-          return Raise(Exception::AttributeError, [&] { return UnknownAttributeMessage(n.name); });
-        }
-        return Raise(Exception::AttributeError, [&] {
-          return "у значения типа " + std::string(TypeName(base)) + " нет атрибута «" + n.name + "» (AttributeError)";
-        });
-      }
-      case NodeOp::Call: {
-        const Value function = Eval(n.kids[0]);
-        if (raised) return {};
-        std::vector<Value> args;
-        args.reserve(n.kids.size() - 1);
-        for (std::size_t k = 1; k < n.kids.size(); ++k) {
-          args.push_back(Eval(n.kids[k]));
-          if (raised) return {};
-        }
-        if (auto v = CallMathOne(function, args, t_.TextOf(index), raised)) return *v;
-        return CallFunction(function, args, t_.TextOf(index));
-      }
+      case NodeOp::Attribute:
+        return Attribute(n);
+      case NodeOp::Call:
+        return Call(n, index);
       case NodeOp::Tuple: {
         Value v;
         v.kind = Value::Kind::Tuple;
@@ -107,25 +88,8 @@ class Run {
         }
         return UnaryOp(n.op, v, t_.TextOf(index));
       }
-      case NodeOp::Compare: {
-        Value left = Eval(n.kids[0]);
-        if (raised) return {};
-        for (std::size_t k = 0; k < n.cmps.size(); ++k) {
-          Value right = Eval(n.kids[k + 1]);
-          if (raised) return {};
-          const std::string_view leftText = t_.TextOf(n.kids[k]), rightText = t_.TextOf(n.kids[k + 1]);
-          if (CompareKindRefused(n.cmps[k], left, right)) {
-            return Raise(Exception::TypeError, [&] {
-              return CompareKindError(n.cmps[k], left, right, leftText, rightText)->message;
-            });
-          }
-          if (!Compare(n.cmps[k], left, right, leftText, rightText)) {
-            return Value::Bool(false);
-          }
-          left = std::move(right);
-        }
-        return Value::Bool(true);
-      }
+      case NodeOp::Compare:
+        return ComparisonChain(n);
       default: {
         const Value a = Eval(n.kids[0]);
         if (raised) return {};
@@ -140,6 +104,55 @@ class Run {
   }
 
  private:
+  // `math.name` (or a name looked up on a value that has no attributes).
+  Value Attribute(const Node& n) {
+    const Value base = Eval(n.kids[0]);
+    if (raised) return {};
+    if (base.kind == Value::Kind::Module) {
+      if (auto v = MathName(n.name)) return *v;
+      return Raise(Exception::AttributeError, [&] { return UnknownAttributeMessage(n.name); });
+    }
+    return Raise(Exception::AttributeError, [&] {
+      return "у значения типа " + std::string(TypeName(base)) + " нет атрибута «" + n.name + "» (AttributeError)";
+    });
+  }
+
+  // The function first, then its arguments left to right, then the call.
+  Value Call(const Node& n, int index) {
+    const Value function = Eval(n.kids[0]);
+    if (raised) return {};
+    std::vector<Value> args;
+    args.reserve(n.kids.size() - 1);
+    for (std::size_t k = 1; k < n.kids.size(); ++k) {
+      args.push_back(Eval(n.kids[k]));
+      if (raised) return {};
+    }
+    if (auto v = CallMathOne(function, args, t_.TextOf(index), raised)) return *v;
+    return CallFunction(function, args, t_.TextOf(index));
+  }
+
+  // `a < b <= c`: each middle operand is read once, and the chain stops at its first false link
+  // without reading the operands after it.
+  Value ComparisonChain(const Node& n) {
+    Value left = Eval(n.kids[0]);
+    if (raised) return {};
+    for (std::size_t k = 0; k < n.cmps.size(); ++k) {
+      Value right = Eval(n.kids[k + 1]);
+      if (raised) return {};
+      const std::string_view leftText = t_.TextOf(n.kids[k]), rightText = t_.TextOf(n.kids[k + 1]);
+      if (CompareKindRefused(n.cmps[k], left, right)) {
+        return Raise(Exception::TypeError, [&] {
+          return CompareKindError(n.cmps[k], left, right, leftText, rightText)->message;
+        });
+      }
+      if (!Compare(n.cmps[k], left, right, leftText, rightText)) {
+        return Value::Bool(false);
+      }
+      left = std::move(right);
+    }
+    return Value::Bool(true);
+  }
+
   template <class Message>
   Value Raise(Exception e, Message message) {
     raised = Raised{e, messages_ ? message() : std::string()};

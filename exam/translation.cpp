@@ -180,6 +180,40 @@ class Writer {
            (op == NodeOp::Const && n.type == ValueType::Integer && n.constant.integer < 0);
   }
 
+  // A constant as the language writes it: True/true, a whole number, a real as the student wrote
+  // it (a trailing point completed), pi.
+  void Constant(const pascal::Tree& t, const pascal::Node& n, std::string& out, int& binding) {
+    if (n.type == ValueType::Boolean) {
+      const bool b = n.constant.boolean;
+      out += cpp_ ? (b ? "true" : "false") : (b ? "True" : "False");
+    } else if (n.type == ValueType::Integer) {
+      out += std::to_string(n.constant.integer);
+      if (n.constant.integer < 0) binding = kUnary;
+    } else {
+      std::string text = t.text.substr(n.begin, n.end - n.begin);
+      if (text.size() >= 2 && (text[0] == 'p' || text[0] == 'P')) {
+        math_ = true;
+        text = cpp_ ? "M_PI" : "pi";
+      }
+      if (!text.empty() && text.back() == '.') text += "0";
+      out += text;
+    }
+  }
+
+  // Pascal's sqr: pow(a, 2) in C++, a**2 in Python.
+  bool Square(const pascal::Tree& t, int operand, std::string& out, int& binding) {
+    if (cpp_) {
+      out += "pow(";
+      if (!Expr(t, operand, out)) return false;
+      out += ", 2)";
+      return true;
+    }
+    binding = kPower;
+    if (!Expr(t, operand, out, kAtom)) return false;
+    out += "**2";
+    return true;
+  }
+
   bool Part(const pascal::Tree& t, int index, std::string& out, int& binding) {
     const pascal::Node& n = t.nodes[static_cast<std::size_t>(index)];
     NodeOp op = n.op;
@@ -213,21 +247,7 @@ class Writer {
     };
     switch (op) {
       case NodeOp::Const:
-        if (n.type == ValueType::Boolean) {
-          const bool b = n.constant.boolean;
-          out += cpp_ ? (b ? "true" : "false") : (b ? "True" : "False");
-        } else if (n.type == ValueType::Integer) {
-          out += std::to_string(n.constant.integer);
-          if (n.constant.integer < 0) binding = kUnary;
-        } else {
-          std::string text = t.text.substr(n.begin, n.end - n.begin);
-          if (text.size() >= 2 && (text[0] == 'p' || text[0] == 'P')) {
-            math_ = true;
-            text = cpp_ ? "M_PI" : "pi";
-          }
-          if (!text.empty() && text.back() == '.') text += "0";
-          out += text;
-        }
+        Constant(t, n, out, binding);
         return true;
       case NodeOp::Variable:
         out += n.slot == 0 ? "x" : "y";
@@ -266,17 +286,7 @@ class Writer {
       case NodeOp::LessEqual: return binary("<=", kCompare);
       case NodeOp::GreaterEqual: return binary(">=", kCompare);
       case NodeOp::Abs: return Call(cpp_ ? "fabs" : "abs", t, left, out);
-      case NodeOp::Sqr:
-        if (cpp_) {
-          out += "pow(";
-          if (!Expr(t, left, out)) return false;
-          out += ", 2)";
-          return true;
-        }
-        binding = kPower;
-        if (!Expr(t, left, out, kAtom)) return false;
-        out += "**2";
-        return true;
+      case NodeOp::Sqr: return Square(t, left, out, binding);
       case NodeOp::Sqrt: return Call("sqrt", t, left, out);
       case NodeOp::Sin: return Call("sin", t, left, out);
       case NodeOp::Cos: return Call("cos", t, left, out);
